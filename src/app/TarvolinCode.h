@@ -1,0 +1,85 @@
+#pragma once
+
+#include "app/Dialogs.h"
+#include "app/GameLocation.h"
+#include "app/controls/Collation.h"
+#include "app/controls/ItemList.h"
+#include "app/controls/SimpleControls.h"
+#include "app/controls/Static.h"
+#include "app/controls/TrackBar.h"
+#include "app/controls/UpDown.h"
+#include "app/controls/ValueTable.h"
+
+#include <QLocale>
+#include <QStringList>
+
+// The main window as plain state: one model per control, the lists that run parallel to them, and
+// the handlers. Building it scans the game folder; FormCreate then runs once before it is shown.
+class TMForm {
+public:
+    // Throws when the game folder cannot be scanned (a description that cannot be read).
+    TMForm(const GameLocation& location, Dialogs& dialogs,
+           const QLocale& locale = QLocale::system());
+    TMForm(const TMForm&) = delete;
+    TMForm& operator=(const TMForm&) = delete;
+
+    // The creation event, after the constructor and before the window is first shown.
+    void FormCreate();
+
+    // Asked by the widgets after a handler: whether the window should close now.
+    bool closeRequested() const { return closing; }
+
+    static inline const QString MapListPlaceholder = QStringLiteral("-=List of maps=-");
+
+    const QString ProgramFolder; // ends with "/"
+    const QString WorkingFolder;
+    const QString ProgramName; // the file name of the running program
+
+private:
+    Dialogs& dialogs;
+    const Collation collation;
+
+public:
+    Button StartButton;
+    PageControl Pages;
+    Page GameModsPage;
+    Page GameOptionsPage;
+    Page MorvexPage;
+    Page ProgramOptions;
+    ListBox ModList;
+    CheckListBox ConfigsListBox{&collation};
+    CheckBox RulesBox{true};
+    DropDownList ExecutableBox{&collation};
+    EditableCombo CommandLine;
+    Static ExecutableLabel;
+    DropDownList ProfilesBox;
+    Static ProfilesGroupBox;
+    Static HistoryGroupBox;
+    Button ClearCMDButton;
+    Button ClearModButton;
+    Button ClearConfigsButton;
+    Static ProfileNameLabel;
+    Edit ProfileNameEdit;
+    Button CreateButton;
+    Button DeleteButton;
+    ValueTable MorvexCvarTable{QStringLiteral("Cvar"), QStringLiteral("Value")};
+    Memo MorvexCvarInfo;
+    Button MorvexAutoButton;
+    Button MorvexSaveButton;
+    Edit MorvexValue;
+    UpDown MorvexUpDown{-32762, 32762};
+    TrackBar MorvexTrackBar{300};
+    Button MorvexLoadButton;
+    OpenDialog MorvexOpenDialog;
+    Static CreateMapLabel;
+    DropDownList MapBox{&collation};
+    Button GetButton;
+
+    // Index-parallel to ModList: the folder of each listed mod.
+    QStringList ModFolders;
+    // Index-parallel to the first entries of ProfilesBox.
+    QStringList ProfileRecords;
+
+private:
+    bool closing = false;
+};

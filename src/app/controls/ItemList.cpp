@@ -1,0 +1,157 @@
+#include "app/controls/ItemList.h"
+
+#include "app/Error.h"
+
+#include <algorithm>
+#include <vector>
+
+const QString& ItemList::item(int index) const {
+    checkIndex(index);
+    return texts.at(index);
+}
+
+void ItemList::checkIndex(int index) const {
+    if (index < 0 || index >= count())
+        throw Error(QStringLiteral("List index out of bounds (%1)").arg(index));
+}
+
+void ItemList::setItemIndex(int index) {
+    const int next = index >= 0 && index < count() ? index : -1;
+    if (next != selected) {
+        selected = next;
+        changed();
+    }
+}
+
+bool ItemList::less(const QString& a, const QString& b) const {
+    const bool aPinned = !pinned.isNull() && a == pinned;
+    const bool bPinned = !pinned.isNull() && b == pinned;
+    if (aPinned != bPinned)
+        return aPinned;
+    return order->compare(a, b) < 0;
+}
+
+int ItemList::add(const QString& text) {
+    int at = count();
+    if (order) {
+        // After equal items, so equal texts keep the order in which they came.
+        auto place =
+            std::upper_bound(texts.cbegin(), texts.cend(), text,
+                             [this](const QString& a, const QString& b) { return less(a, b); });
+        at = int(place - texts.cbegin());
+    }
+    texts.insert(at, text);
+    checks.insert(at, false);
+    if (selected >= at)
+        ++selected;
+    changed();
+    return at;
+}
+
+void ItemList::addAll(const QStringList& newTexts) {
+    if (newTexts.isEmpty())
+        return;
+    if (!order) {
+        texts.append(newTexts);
+        checks.resize(texts.size(), false);
+        changed();
+        return;
+    }
+    // Sort keys are computed once per text, so sorting tens of thousands of names stays cheap.
+    struct Keyed {
+        bool pinned;
+        QCollatorSortKey key;
+        int source; // < count(): an existing item; otherwise new item (source - count())
+    };
+    auto keyOf = [this](const QString& text, int source) {
+        return Keyed{!pinned.isNull() && text == pinned, order->sortKey(text), source};
+    };
+    auto keyLess = [](const Keyed& a, const Keyed& b) {
+        if (a.pinned != b.pinned)
+            return a.pinned;
+        return a.key.compare(b.key) < 0;
+    };
+    const int oldCount = count();
+    std::vector<Keyed> old;
+    old.reserve(oldCount);
+    for (int i = 0; i < oldCount; ++i)
+        old.push_back(keyOf(texts.at(i), i));
+    std::vector<Keyed> added;
+    added.reserve(newTexts.size());
+    for (int i = 0; i < newTexts.size(); ++i)
+        added.push_back(keyOf(newTexts.at(i), oldCount + i));
+    std::stable_sort(added.begin(), added.end(), keyLess);
+
+    std::vector<Keyed> merged;
+    merged.reserve(old.size() + added.size());
+    // Existing items go first among equals, as with single adds.
+    std::merge(std::make_move_iterator(old.begin()), std::make_move_iterator(old.end()),
+               std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()),
+               std::back_inserter(merged), keyLess);
+
+    QStringList nextTexts;
+    QList<bool> nextChecks;
+    nextTexts.reserve(qsizetype(merged.size()));
+    nextChecks.reserve(qsizetype(merged.size()));
+    int nextSelected = -1;
+    for (const Keyed& k : merged) {
+        if (k.source < oldCount) {
+            if (k.source == selected)
+                nextSelected = int(nextTexts.size());
+            nextTexts.append(texts.at(k.source));
+            nextChecks.append(checks.at(k.source));
+        } else {
+            nextTexts.append(newTexts.at(k.source - oldCount));
+            nextChecks.append(false);
+        }
+    }
+    texts = std::move(nextTexts);
+    checks = std::move(nextChecks);
+    selected = nextSelected;
+    changed();
+}
+
+void ItemList::insert(int index, const QString& text) {
+    if (order)
+        throw Error(QStringLiteral("Operation not allowed on sorted list"));
+    if (index < 0 || index > count())
+        throw Error(QStringLiteral("List index out of bounds (%1)").arg(index));
+    texts.insert(index, text);
+    checks.insert(index, false);
+    if (selected >= index)
+        ++selected;
+    changed();
+}
+
+void ItemList::remove(int index) {
+    checkIndex(index);
+    texts.removeAt(index);
+    checks.removeAt(index);
+    if (selected == index)
+        selected = -1;
+    else if (selected > index)
+        --selected;
+    changed();
+}
+
+void ItemList::clear() {
+    if (texts.isEmpty() && selected == -1)
+        return;
+    texts.clear();
+    checks.clear();
+    selected = -1;
+    changed();
+}
+
+bool ItemList::isChecked(int index) const {
+    checkIndex(index);
+    return checks.at(index);
+}
+
+void ItemList::setChecked(int index, bool on) {
+    checkIndex(index);
+    if (checks.at(index) != on) {
+        checks[index] = on;
+        changed();
+    }
+}

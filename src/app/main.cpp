@@ -1,0 +1,30 @@
+#include "app/GameLocation.h"
+#include "app/InstanceGuard.h"
+#include "app/Startup.h"
+#include "app/qt/MainWindow.h"
+#include "app/qt/QtDialogs.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QStyle>
+
+int main(int argc, char* argv[]) {
+    // Before anything else: a second copy leaves without a window, a message or a file touched.
+    const InstanceGuard guard(QStringLiteral("OneOnly"));
+    if (!guard.acquired())
+        return 1;
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tarvolin"));
+    QtDialogs dialogs;
+    return runMainWindow(GameLocation::current(), dialogs, [&](TMForm& form) {
+        MainWindow window(form, dialogs);
+        dialogs.setOwner(&window);
+        const QRect screen = window.screen()->availableGeometry();
+        window.setGeometry(
+            QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size(), screen));
+        window.show();
+        QApplication::exec();
+        dialogs.setOwner(nullptr);
+    });
+}

@@ -1,0 +1,173 @@
+#include "app/qt/MainWindow.h"
+
+#include "app/ErrorReport.h"
+#include "app/qt/ArrowButtons.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTableWidget>
+
+namespace {
+
+template <class W>
+W* place(QWidget* parent, const char* name, int left, int top, int width, int height) {
+    auto* widget = new W(parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(left, top, width, height);
+    return widget;
+}
+
+template <class W>
+W* place(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
+         int height) {
+    W* widget = place<W>(parent, name, left, top, width, height);
+    if constexpr (std::is_base_of_v<QGroupBox, W>)
+        widget->setTitle(caption);
+    else
+        widget->setText(caption);
+    return widget;
+}
+
+QComboBox* placeList(QWidget* parent, const char* name, int left, int top, int width) {
+    auto* box = place<QComboBox>(parent, name, left, top, width, 21);
+    // Lists of tens of thousands of maps open at once only when rows need no measuring.
+    if (auto* view = qobject_cast<QListView*>(box->view()))
+        view->setUniformItemSizes(true);
+    return box;
+}
+
+QWidget* addPage(QTabWidget* pages, const char* name, const QString& caption) {
+    auto* page = new QWidget;
+    page->setObjectName(QString::fromLatin1(name));
+    pages->addTab(page, caption);
+    return page;
+}
+
+} // namespace
+
+MainWindow::MainWindow(TMForm& form, Dialogs& dialogs)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint),
+      form(form), dialogs(dialogs) {
+    setObjectName(QStringLiteral("MForm"));
+    setWindowTitle(QStringLiteral("Tarvolin"));
+    setFixedSize(497, 239);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+    if (QFontDatabase::families().contains(QStringLiteral("Tahoma")))
+        setFont(QFont(QStringLiteral("Tahoma"), 8));
+
+    createControls();
+    setTabOrder();
+    bindUserActions();
+    render();
+}
+
+void MainWindow::createControls() {
+    profilesBox = placeList(this, "ProfilesBox", 8, 8, 481);
+    pages = place<QTabWidget>(this, "Pages", 8, 35, 481, 169);
+    commandLine = placeList(this, "CommandLine", 8, 210, 380);
+    commandLine->setEditable(true);
+    commandLine->setInsertPolicy(QComboBox::NoInsert);
+    startButton =
+        place<QPushButton>(this, "StartButton", QStringLiteral("Start"), 394, 210, 95, 21);
+
+    gameModsPage = addPage(pages, "GameModsPage", QStringLiteral("Game Mods"));
+    modList = place<QListWidget>(gameModsPage, "ModList", 3, 3, 230, 135);
+    configsListBox = place<QListWidget>(gameModsPage, "ConfigsListBox", 239, 3, 230, 135);
+
+    gameOptionsPage = addPage(pages, "GameOptionsPage", QStringLiteral("Game Options"));
+    rulesBox = place<QCheckBox>(gameOptionsPage, "RulesBox", QStringLiteral("Load standart rules"),
+                                3, 7, 118, 17);
+    place<QLabel>(gameOptionsPage, "ExecutableLabel", QStringLiteral("Executable"), 3, 33, 53, 13);
+    executableBox = placeList(gameOptionsPage, "ExecutableBox", 65, 30, 405);
+    place<QLabel>(gameOptionsPage, "CreateMapLabel", QStringLiteral("Create map"), 3, 60, 56, 13);
+    mapBox = placeList(gameOptionsPage, "MapBox", 65, 57, 324);
+    mapBox->setMaxVisibleItems(5);
+    getButton =
+        place<QPushButton>(gameOptionsPage, "GetButton", QStringLiteral("Get"), 395, 57, 75, 21);
+
+    morvexPage = addPage(pages, "MorvexPage", QStringLiteral("Morvex"));
+    morvexCvarTable = place<QTableWidget>(morvexPage, "MorvexCvarTable", 3, 0, 238, 113);
+    morvexCvarTable->setColumnCount(2);
+    morvexCvarTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    morvexCvarTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    morvexCvarTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    morvexCvarTable->verticalHeader()->hide();
+    morvexCvarTable->verticalHeader()->setDefaultSectionSize(15);
+    morvexCvarTable->verticalHeader()->setMinimumSectionSize(15);
+    morvexCvarTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    morvexCvarTable->setColumnWidth(0, 165);
+    morvexCvarTable->setColumnWidth(1, 67);
+    morvexCvarInfo = place<QPlainTextEdit>(morvexPage, "MorvexCvarInfo", 247, 0, 223, 113);
+    morvexCvarInfo->setReadOnly(true);
+    morvexCvarInfo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    morvexCvarInfo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    morvexCvarInfo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    morvexLoadButton = place<QPushButton>(morvexPage, "MorvexLoadButton", QStringLiteral("Load"),
+                                          247, 118, 70, 20);
+    morvexSaveButton = place<QPushButton>(morvexPage, "MorvexSaveButton", QStringLiteral("Save"),
+                                          323, 118, 70, 20);
+    morvexAutoButton = place<QPushButton>(morvexPage, "MorvexAutoButton", QStringLiteral("Auto"),
+                                          399, 118, 70, 20);
+    morvexValue = place<QLineEdit>(morvexPage, "MorvexValue", 172, 117, 54, 21);
+    morvexValue->setReadOnly(true);
+    morvexUpDown = place<ArrowButtons>(morvexPage, "MorvexUpDown", 226, 116, 15, 23);
+    morvexTrackBar = place<QSlider>(morvexPage, "MorvexTrackBar", 3, 120, 160, 45);
+    morvexTrackBar->setOrientation(Qt::Horizontal);
+    morvexTrackBar->setPageStep(1);
+    morvexTrackBar->setTickPosition(QSlider::NoTicks);
+
+    programOptions = addPage(pages, "ProgramOptions", QStringLiteral("Program Options"));
+    auto* profilesGroup = place<QGroupBox>(programOptions, "ProfilesGroupBox",
+                                           QStringLiteral("Profiles Management"), 3, 3, 230, 135);
+    place<QLabel>(profilesGroup, "ProfileNameLabel", QStringLiteral("Name of profile:"), 3, 13, 77,
+                  13);
+    profileNameEdit = place<QLineEdit>(profilesGroup, "ProfileNameEdit", 3, 32, 224, 21);
+    createButton = place<QPushButton>(profilesGroup, "CreateButton",
+                                      QStringLiteral("Create New Profile"), 3, 59, 224, 25);
+    deleteButton = place<QPushButton>(profilesGroup, "DeleteButton",
+                                      QStringLiteral("Delete Active Profile"), 3, 107, 224, 25);
+    auto* historyGroup = place<QGroupBox>(programOptions, "HistoryGroupBox",
+                                          QStringLiteral("History Management"), 240, 3, 230, 135);
+    clearCMDButton =
+        place<QPushButton>(historyGroup, "ClearCMDButton",
+                           QStringLiteral("Clear Command Line History"), 3, 13, 224, 25);
+    clearModButton = place<QPushButton>(historyGroup, "ClearModButton",
+                                        QStringLiteral("Clear Last Mod History"), 3, 59, 224, 25);
+    clearConfigsButton =
+        place<QPushButton>(historyGroup, "ClearConfigsButton",
+                           QStringLiteral("Clear Last Configs History"), 3, 107, 224, 25);
+}
+
+void MainWindow::setTabOrder() {
+    const QList<QWidget*> order = {
+        startButton,        pages,          modList,          configsListBox,
+        rulesBox,           executableBox,  mapBox,           getButton,
+        morvexCvarTable,    morvexCvarInfo, morvexLoadButton, morvexSaveButton,
+        morvexAutoButton,   morvexValue,    morvexTrackBar,   profileNameEdit,
+        createButton,       deleteButton,   clearCMDButton,   clearModButton,
+        clearConfigsButton, commandLine,    profilesBox};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order.at(i - 1), order.at(i));
+}
+
+void MainWindow::dispatch(const std::function<void()>& handler) {
+    ErrorReport::run(dialogs, handler);
+    render();
+    if (form.closeRequested())
+        close();
+}

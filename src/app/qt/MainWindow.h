@@ -1,0 +1,73 @@
+#pragma once
+
+#include "app/Dialogs.h"
+#include "app/TarvolinCode.h"
+
+#include <QHash>
+#include <QWidget>
+#include <functional>
+
+class ArrowButtons;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QSlider;
+class QTabWidget;
+class QTableWidget;
+
+// The window on screen. It holds no decisions: each user action sets the user's choice in the
+// model, runs the handler through the error report, and then redraws what the model changed.
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    MainWindow(TMForm& form, Dialogs& dialogs);
+
+    // Brings every widget whose model changed since the last call up to date.
+    void render();
+
+private:
+    void createControls();
+    void setTabOrder();
+    void bindUserActions();
+    // Runs a handler through the error report, then redraws; closes the window when asked to.
+    void dispatch(const std::function<void()>& handler);
+    bool needsRender(const Control& control);
+
+    TMForm& form;
+    Dialogs& dialogs;
+    QHash<const Control*, quint64> renderedRevision;
+    // The row whose selection by mouse press already ran the click handler.
+    int modListPressedRow = -1;
+
+    QPushButton* startButton = nullptr;
+    QTabWidget* pages = nullptr;
+    QWidget* gameModsPage = nullptr;
+    QWidget* gameOptionsPage = nullptr;
+    QWidget* morvexPage = nullptr;
+    QWidget* programOptions = nullptr;
+    QListWidget* modList = nullptr;
+    QListWidget* configsListBox = nullptr;
+    QCheckBox* rulesBox = nullptr;
+    QComboBox* executableBox = nullptr;
+    QComboBox* commandLine = nullptr;
+    QComboBox* profilesBox = nullptr;
+    QPushButton* clearCMDButton = nullptr;
+    QPushButton* clearModButton = nullptr;
+    QPushButton* clearConfigsButton = nullptr;
+    QLineEdit* profileNameEdit = nullptr;
+    QPushButton* createButton = nullptr;
+    QPushButton* deleteButton = nullptr;
+    QTableWidget* morvexCvarTable = nullptr;
+    QPlainTextEdit* morvexCvarInfo = nullptr;
+    QPushButton* morvexAutoButton = nullptr;
+    QPushButton* morvexSaveButton = nullptr;
+    QLineEdit* morvexValue = nullptr;
+    ArrowButtons* morvexUpDown = nullptr;
+    QSlider* morvexTrackBar = nullptr;
+    QPushButton* morvexLoadButton = nullptr;
+    QComboBox* mapBox = nullptr;
+    QPushButton* getButton = nullptr;
+};

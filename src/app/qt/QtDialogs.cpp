@@ -1,0 +1,49 @@
+#include "app/qt/QtDialogs.h"
+
+#include "app/ErrorReport.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+
+int showBox(QWidget* owner, QMessageBox::Icon icon, const QString& caption, const QString& text,
+            QMessageBox::StandardButtons buttons) {
+    QMessageBox box(icon, caption, text, buttons, owner);
+    // Plain text: a message may hold file names, which must not be read as markup.
+    box.setTextFormat(Qt::PlainText);
+    return box.exec();
+}
+
+} // namespace
+
+void QtDialogs::showError(const QString& text) {
+    showBox(owner, QMessageBox::Critical, ErrorReport::caption, text, QMessageBox::Ok);
+}
+
+void QtDialogs::showMessage(const QString& text, const QString& caption) {
+    showBox(owner, QMessageBox::NoIcon, caption, text, QMessageBox::Ok);
+}
+
+bool QtDialogs::askYesNo(const QString& text, const QString& caption) {
+    return showBox(owner, QMessageBox::NoIcon, caption, text, QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+std::optional<QStringList> QtDialogs::chooseFiles(const OpenFiles& request) {
+    QFileDialog dialog(owner);
+    dialog.setFileMode(request.multiSelect ? QFileDialog::ExistingFiles
+                                           : QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setDirectory(request.initialFolder);
+    const qsizetype bar = request.filter.indexOf(u'|');
+    dialog.setNameFilter(bar < 0 ? request.filter
+                                 : QStringLiteral("%1 (%2)").arg(request.filter.left(bar),
+                                                                 request.filter.mid(bar + 1)));
+    dialog.setDefaultSuffix(request.defaultExtension.startsWith(u'.')
+                                ? request.defaultExtension.mid(1)
+                                : request.defaultExtension);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.selectedFiles();
+}

@@ -1,0 +1,141 @@
+#include "discovery/FolderSearch.h"
+
+#include <QFile>
+#include <QList>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace FolderSearch {
+
+namespace {
+
+bool isFolderAt(int dirFd, const char* name, unsigned char type) {
+    if (type == DT_DIR)
+        return true;
+    if (type != DT_LNK && type != DT_UNKNOWN)
+        return false;
+    struct stat st {};
+    return fstatat(dirFd, name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Reads a folder entry by entry; returns false when the folder cannot be opened.
+bool readFolder(const QString& path, const std::function<bool(const QString&, bool)>& visit) {
+    DIR* dir = opendir(QFile::encodeName(path).constData());
+    if (!dir)
+        return false;
+    const int fd = dirfd(dir);
+    while (const dirent* e = readdir(dir)) {
+        if (!visit(QFile::decodeName(e->d_name), isFolderAt(fd, e->d_name, e->d_type)))
+            break;
+    }
+    closedir(dir);
+    return true;
+}
+
+bool isExistingFolder(const QString& path) {
+    struct stat st {};
+    return stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool isExisting(const QString& path) {
+    struct stat st {};
+    return stat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+QString join(const QString& folder, QStringView name) {
+    QString path = folder;
+    if (!path.isEmpty() && !path.endsWith(u'/'))
+        path.append(u'/');
+    return path.append(name);
+}
+
+// The entry of folder equal to name without regard to case, preferring an exact match.
+QString findComponent(const QString& folder, QStringView name, bool wantFolder) {
+    const QString exact = join(folder, name);
+    if (wantFolder ? isExistingFolder(exact) : isExisting(exact))
+        return exact;
+    QString found;
+    readFolder(folder, [&](const QString& entry, bool isFolder) {
+        if ((isFolder || !wantFolder) && entry.compare(name, Qt::CaseInsensitive) == 0) {
+            found = join(folder, entry);
+            return false;
+        }
+        return true;
+    });
+    return found;
+}
+
+QString resolveFolder(const QString& base, const QList<QStringView>& components) {
+    QString path = base;
+    for (QStringView c : components) {
+        if (c.isEmpty() || c == u".")
+            continue;
+        path = c == u".." ? join(path, c) : findComponent(path, c, true);
+        if (path.isEmpty())
+            return {};
+    }
+    return path;
+}
+
+} // namespace
+
+bool matchesWildcard(QStringView pattern, QStringView name) {
+    const QString p = pattern.toString().toCaseFolded();
+    const QString n = name.toString().toCaseFolded();
+    // Iterative match with back-tracking to the last "*": linear in practice, never exponential.
+    qsizetype pi = 0, ni = 0, starP = -1, starN = 0;
+    while (ni < n.size()) {
+        if (pi < p.size() && (p[pi] == u'?' || p[pi] == n[ni])) {
+            ++pi;
+            ++ni;
+        } else if (pi < p.size() && p[pi] == u'*') {
+            starP = pi++;
+            starN = ni;
+        } else if (starP >= 0) {
+            pi = starP + 1;
+            ni = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (pi < p.size() && p[pi] == u'*')
+        ++pi;
+    return pi == p.size();
+}
+
+void search(const QString& base, QStringView pattern, Request request,
+            const std::function<bool(const Entry&)>& visit) {
+    QList<QStringView> components = pattern.split(u'/');
+    const QStringView last = components.takeLast();
+    const QString folder = resolveFolder(base, components);
+    if (folder.isEmpty())
+        return;
+    readFolder(folder, [&](const QString& name, bool isFolder) {
+        if (request == Request::Folders && name.startsWith(u'.'))
+            return true;
+        if (!matchesWildcard(last, name))
+            return true;
+        return visit(Entry{name, isFolder});
+    });
+}
+
+bool anyMatch(const QString& base, QStringView pattern, Request request) {
+    bool found = false;
+    search(base, pattern, request, [&](const Entry&) {
+        found = true;
+        return false;
+    });
+    return found;
+}
+
+QString resolve(const QString& base, QStringView relative) {
+    QList<QStringView> components = relative.split(u'/');
+    const QStringView last = components.takeLast();
+    const QString folder = resolveFolder(base, components);
+    if (folder.isEmpty())
+        return {};
+    return last.isEmpty() ? folder : findComponent(folder, last, false);
+}
+
+} // namespace FolderSearch

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <functional>
+
+// Finding the entries of a game folder by pattern, as the game's home platform does: the last
+// component's letters match without regard to case ("*" any run, "?" any one character), and a
+// folder component that has no exact match is matched without regard to case too.
+namespace FolderSearch {
+
+enum class Request {
+    Folders, // files and folders that are not hidden (name starting with "."); callers keep folders
+    AnyEntry, // every entry, hidden or not
+};
+
+struct Entry {
+    QString name;
+    bool isFolder;
+};
+
+// Calls visit for each matching entry in the order the file system returns them, until visit
+// returns false. The pattern is relative to base; a folder that does not exist yields nothing.
+void search(const QString& base, QStringView pattern, Request request,
+            const std::function<bool(const Entry&)>& visit);
+
+// True when some entry matches; stops at the first.
+bool anyMatch(const QString& base, QStringView pattern, Request request);
+
+bool matchesWildcard(QStringView pattern, QStringView name);
+
+// The existing path for base + "/" + relative, taking each component as written when it exists and
+// otherwise the first entry equal to it without regard to case. Empty when nothing matches.
+QString resolve(const QString& base, QStringView relative);
+
+} // namespace FolderSearch

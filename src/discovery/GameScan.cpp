@@ -1,0 +1,62 @@
+#include "discovery/GameScan.h"
+
+#include "discovery/FolderSearch.h"
+#include "discovery/ProgramFile.h"
+#include "files/TextFile.h"
+
+#include <QFileInfo>
+
+namespace GameScan {
+
+namespace {
+
+const QString baseFolder = QStringLiteral("baseq3");
+const QString baseDisplayName = QStringLiteral("Quake lll Arena");
+
+QString displayNameOf(const QString& folder, const QString& programFolder) {
+    if (folder == baseFolder)
+        return baseDisplayName;
+    const QString path =
+        FolderSearch::resolve(programFolder, QString(folder + QStringLiteral("/description.txt")));
+    // Only a file counts: a folder of that name, or nothing at all, leaves the folder's name.
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists() || info.isDir())
+        return folder;
+    return readDescription(path);
+}
+
+} // namespace
+
+QString readDescription(const QString& path) {
+    return TextFile::readLines(path).join(QString());
+}
+
+QList<Mod> scanMods(const QString& workingFolder, const QString& programFolder) {
+    QList<Mod> mods;
+    FolderSearch::search(
+        workingFolder, u"*", FolderSearch::Request::Folders, [&](const FolderSearch::Entry& e) {
+            if (!e.isFolder || e.name == u"." || e.name == u"..")
+                return true;
+            if (FolderSearch::anyMatch(workingFolder, QString(e.name + QStringLiteral("/*.pk3")),
+                                       FolderSearch::Request::AnyEntry))
+                mods.append(Mod{displayNameOf(e.name, programFolder), e.name});
+            return true;
+        });
+    return mods;
+}
+
+QStringList scanExecutables(const QString& workingFolder, const QString& ownName) {
+    QStringList names;
+    FolderSearch::search(workingFolder, u"*", FolderSearch::Request::AnyEntry,
+                         [&](const FolderSearch::Entry& e) {
+                             if (e.name == ownName || e.name == u"." || e.name == u"..")
+                                 return true;
+                             if (e.name.endsWith(u".exe") ||
+                                 (!e.isFolder && isProgramFile(workingFolder + u'/' + e.name)))
+                                 names.append(e.name);
+                             return true;
+                         });
+    return names;
+}
+
+} // namespace GameScan

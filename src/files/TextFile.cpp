@@ -1,0 +1,80 @@
+#include "files/TextFile.h"
+
+#include "app/Error.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+namespace TextFile {
+
+namespace {
+
+QString decodeWith(QStringConverter::Encoding encoding, QByteArrayView bytes) {
+    QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
+    return decoder(bytes);
+}
+
+QString decodeUnmarked(QByteArrayView bytes) {
+    QStringDecoder utf8(QStringConverter::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return text;
+    QStringDecoder cp1252("windows-1252", QStringDecoder::Flag::Stateless);
+    return cp1252(bytes);
+}
+
+} // namespace
+
+QString decode(const QByteArray& bytes) {
+    const QByteArrayView view(bytes);
+    QString text;
+    if (view.startsWith("\xFF\xFE"))
+        text = decodeWith(QStringConverter::Utf16LE, view.sliced(2));
+    else if (view.startsWith("\xFE\xFF"))
+        text = decodeWith(QStringConverter::Utf16BE, view.sliced(2));
+    else if (view.startsWith("\xEF\xBB\xBF"))
+        text = decodeWith(QStringConverter::Utf8, view.sliced(3));
+    else
+        text = decodeUnmarked(view);
+    const qsizetype nul = text.indexOf(QChar(u'\0'));
+    if (nul >= 0)
+        text.truncate(nul);
+    return text;
+}
+
+QStringList splitLines(const QString& text) {
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text.at(i);
+        if (c != u'\r' && c != u'\n')
+            continue;
+        lines.append(text.sliced(start, i - start));
+        if (c == u'\r' && i + 1 < size && text.at(i + 1) == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < size)
+        lines.append(text.sliced(start));
+    return lines;
+}
+
+QByteArray readBytes(const QString& path) {
+    const QFileInfo info(path);
+    // A FIFO or device would block or never end; only regular files are text files.
+    if (info.exists() && !info.isFile() && !info.isDir())
+        throw Error(QStringLiteral("Cannot open file \"%1\". %2")
+                        .arg(path, QStringLiteral("Not a regular file")));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+    return file.readAll();
+}
+
+QStringList readLines(const QString& path) {
+    return splitLines(decode(readBytes(path)));
+}
+
+} // namespace TextFile
