@@ -1,0 +1,140 @@
+#include "app/Error.h"
+#include "app/controls/ItemList.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const Collation english{QLocale(QLocale::English, QLocale::UnitedStates)};
+const QString placeholder = QStringLiteral("-=List of maps=-");
+
+QStringList texts(std::initializer_list<const char*> list) {
+    QStringList out;
+    for (const char* t : list)
+        out.append(QString::fromUtf8(t));
+    return out;
+}
+
+TEST(SortedList, InsertsEachItemAtItsPlaceIgnoringCaseAndKeepsTheSelection) {
+    DropDownList maps(&english);
+    maps.setPinnedFirst(placeholder);
+    maps.add(placeholder);
+    maps.setItemIndex(0);
+    EXPECT_EQ(maps.add("q3dm1"), 1);
+    EXPECT_EQ(maps.add("Q3DM2"), 2);
+    EXPECT_EQ(maps.add("ctf1"), 1);
+    EXPECT_EQ(maps.items(), texts({"-=List of maps=-", "ctf1", "q3dm1", "Q3DM2"}));
+    EXPECT_EQ(maps.itemIndex(), 0);
+    EXPECT_EQ(maps.text(), placeholder);
+}
+
+TEST(SortedList, SelectedItemFollowsInsertionsBeforeIt) {
+    CheckListBox configs(&english);
+    configs.add("b.cfg");
+    configs.setItemIndex(0);
+    configs.setChecked(0, true);
+    configs.add("A.cfg");
+    EXPECT_EQ(configs.itemIndex(), 1);
+    EXPECT_EQ(configs.item(1), "b.cfg");
+    EXPECT_TRUE(configs.isChecked(1));
+    EXPECT_FALSE(configs.isChecked(0));
+}
+
+TEST(SortedList, PlaceholderStaysFirstAheadOfPunctuationThatSortsBeforeIt) {
+    for (bool batch : {false, true}) {
+        DropDownList maps(&english);
+        maps.setPinnedFirst(placeholder);
+        maps.add(placeholder);
+        maps.setItemIndex(0);
+        const QStringList names = texts({"_test", "!arena", "(cpm)", "0map", "zz"});
+        if (batch)
+            maps.addAll(names);
+        else
+            for (const QString& n : names)
+                maps.add(n);
+        EXPECT_EQ(maps.item(0), placeholder) << "batch " << batch;
+        EXPECT_EQ(maps.itemIndex(), 0);
+        EXPECT_EQ(maps.count(), 6);
+    }
+}
+
+TEST(SortedList, BatchAddGivesTheSameOrderAsAddingOneByOne) {
+    const QStringList names = texts({"q3dm1", "Q3DM2", "ctf1", "Ätsch", "b", "B", "a10", "a2", "",
+                                     "zz", "q3dm1"});
+    ItemList single(&english);
+    ItemList batch(&english);
+    single.add("m");
+    batch.add("m");
+    single.setItemIndex(0);
+    batch.setItemIndex(0);
+    for (const QString& n : names)
+        single.add(n);
+    batch.addAll(names);
+    EXPECT_EQ(batch.items(), single.items());
+    EXPECT_EQ(batch.itemIndex(), single.itemIndex());
+    EXPECT_EQ(batch.item(batch.itemIndex()), "m");
+}
+
+TEST(UnsortedList, AppendsInsertsAndRemovesKeepingTheOthersInOrder) {
+    ListBox mods;
+    mods.addAll(texts({"b", "a"}));
+    mods.add("c");
+    EXPECT_EQ(mods.items(), texts({"b", "a", "c"}));
+    mods.setItemIndex(1);
+    mods.insert(0, "first");
+    EXPECT_EQ(mods.itemIndex(), 2);
+    mods.remove(0);
+    EXPECT_EQ(mods.items(), texts({"b", "a", "c"}));
+    EXPECT_EQ(mods.itemIndex(), 1);
+    mods.remove(1);
+    EXPECT_EQ(mods.itemIndex(), -1);
+    mods.add("b");
+    EXPECT_EQ(mods.items(), texts({"b", "c", "b"})) << "duplicates are allowed";
+}
+
+TEST(ItemList, ClearLeavesNoItemsNoChecksAndNoSelection) {
+    CheckListBox configs(&english);
+    configs.addAll(texts({"a.cfg", "b.cfg"}));
+    configs.setChecked(1, true);
+    configs.setItemIndex(1);
+    configs.clear();
+    EXPECT_EQ(configs.count(), 0);
+    EXPECT_EQ(configs.itemIndex(), -1);
+    configs.add("b.cfg");
+    EXPECT_FALSE(configs.isChecked(0));
+}
+
+TEST(ItemList, IndexOutsideTheListIsAnErrorOnReadAndNoSelectionOnSelect) {
+    ListBox mods;
+    mods.add("a");
+    mods.setItemIndex(5);
+    EXPECT_EQ(mods.itemIndex(), -1);
+    mods.setItemIndex(-7);
+    EXPECT_EQ(mods.itemIndex(), -1);
+    for (int bad : {-1, 1}) {
+        try {
+            mods.item(bad);
+            ADD_FAILURE() << "no error for index " << bad;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("List index out of bounds (%1)").arg(bad));
+        }
+    }
+    EXPECT_THROW(mods.remove(1), Error);
+    EXPECT_THROW(mods.insert(2, "x"), Error);
+    ItemList sorted(&english);
+    EXPECT_THROW(sorted.insert(0, "x"), Error);
+}
+
+TEST(ItemList, EveryChangeMovesTheRevisionAndAnUnchangedSettingDoesNot) {
+    ListBox mods;
+    const quint64 start = mods.revision();
+    mods.setItemIndex(-1);
+    EXPECT_EQ(mods.revision(), start);
+    mods.add("a");
+    EXPECT_GT(mods.revision(), start);
+    const quint64 afterAdd = mods.revision();
+    mods.setItemIndex(0);
+    EXPECT_GT(mods.revision(), afterAdd);
+}
+
+} // namespace

@@ -1,0 +1,65 @@
+#include "support/GameFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+GameFolder::GameFolder() : root(dir.path()) {
+    if (!dir.isValid())
+        ADD_FAILURE() << "cannot create a temporary folder";
+}
+
+QString GameFolder::makeFolder(const QString& relative) const {
+    const QString full = pathOf(relative);
+    if (!QDir().mkpath(full))
+        ADD_FAILURE() << "cannot create " << full.toStdString();
+    return full;
+}
+
+QString GameFolder::write(const QString& relative, const QByteArray& bytes) const {
+    const QString full = pathOf(relative);
+    QDir().mkpath(QFileInfo(full).absolutePath());
+    QFile file(full);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        ADD_FAILURE() << "cannot write " << full.toStdString();
+    return full;
+}
+
+QString GameFolder::writeArchive(const QString& relative, const QStringList& entryNames) const {
+    const QString full = pathOf(relative);
+    QDir().mkpath(QFileInfo(full).absolutePath());
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(full).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!archive) {
+        ADD_FAILURE() << "cannot create archive " << full.toStdString();
+        return full;
+    }
+    for (const QString& name : entryNames) {
+        zip_source_t* empty = zip_source_buffer(archive, nullptr, 0, 0);
+        if (!empty || zip_file_add(archive, name.toUtf8().constData(), empty, ZIP_FL_ENC_UTF_8) < 0) {
+            zip_source_free(empty);
+            ADD_FAILURE() << "cannot add " << name.toStdString();
+        }
+    }
+    if (zip_close(archive) != 0) {
+        ADD_FAILURE() << "cannot write archive " << full.toStdString();
+        zip_discard(archive);
+    }
+    return full;
+}
+
+QString GameFolder::writeExecutable(const QString& relative, const QByteArray& bytes) const {
+    const QString full = write(relative, bytes);
+    QFile::setPermissions(full, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                    QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                    QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                    QFileDevice::ExeOther);
+    return full;
+}
+
+GameLocation GameFolder::location(const QString& programName) const {
+    return GameLocation{pathOf(programName), root};
+}
