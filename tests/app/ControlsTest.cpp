@@ -3,7 +3,6 @@
 #include "app/controls/ValueTable.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace {

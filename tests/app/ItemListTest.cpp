@@ -1,5 +1,6 @@
-#include "app/Error.h"
 #include "app/controls/ItemList.h"
+
+#include "app/Error.h"
 
 #include <gtest/gtest.h>
 
@@ -59,8 +60,8 @@ TEST(SortedList, PlaceholderStaysFirstAheadOfPunctuationThatSortsBeforeIt) {
 }
 
 TEST(SortedList, BatchAddGivesTheSameOrderAsAddingOneByOne) {
-    const QStringList names = texts({"q3dm1", "Q3DM2", "ctf1", "Ätsch", "b", "B", "a10", "a2", "",
-                                     "zz", "q3dm1"});
+    const QStringList names =
+        texts({"q3dm1", "Q3DM2", "ctf1", "Ätsch", "b", "B", "a10", "a2", "", "zz", "q3dm1"});
     ItemList single(&english);
     ItemList batch(&english);
     single.add("m");

@@ -4,7 +4,6 @@
 
 #include <QList>
 #include <QString>
-
 #include <deque>
 
 // Records what the window showed and answers as the test told it to.
@@ -23,6 +22,6 @@ public:
 
     QList<Shown> shown;
     QList<OpenFiles> fileRequests;
-    std::deque<bool> answers;                     // for questions; the test fails when none is left
+    std::deque<bool> answers;      // for questions; the test fails when none is left
     std::deque<QStringList> files; // for the file chooser; an empty list cancels
 };

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -32,14 +31,16 @@ QString GameFolder::writeArchive(const QString& relative, const QStringList& ent
     const QString full = pathOf(relative);
     QDir().mkpath(QFileInfo(full).absolutePath());
     int error = 0;
-    zip_t* archive = zip_open(QFile::encodeName(full).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zip_t* archive =
+        zip_open(QFile::encodeName(full).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!archive) {
         ADD_FAILURE() << "cannot create archive " << full.toStdString();
         return full;
     }
     for (const QString& name : entryNames) {
         zip_source_t* empty = zip_source_buffer(archive, nullptr, 0, 0);
-        if (!empty || zip_file_add(archive, name.toUtf8().constData(), empty, ZIP_FL_ENC_UTF_8) < 0) {
+        if (!empty ||
+            zip_file_add(archive, name.toUtf8().constData(), empty, ZIP_FL_ENC_UTF_8) < 0) {
             zip_source_free(empty);
             ADD_FAILURE() << "cannot add " << name.toStdString();
         }

@@ -1,0 +1,214 @@
+#include "app/qt/MainWindow.h"
+
+#include "support/FakeDialogs.h"
+#include "support/GameFolder.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QLocale english(QLocale::English, QLocale::UnitedStates);
+
+struct Placement {
+    const char* name;
+    const char* parent;
+    QRect geometry;
+    const char* caption;
+};
+
+// Where every control sits in its parent, and what it says.
+const Placement placements[] = {
+    {"ProfilesBox", "MForm", {8, 8, 481, 21}, nullptr},
+    {"Pages", "MForm", {8, 35, 481, 169}, nullptr},
+    {"CommandLine", "MForm", {8, 210, 380, 21}, nullptr},
+    {"StartButton", "MForm", {394, 210, 95, 21}, "Start"},
+    {"ModList", "GameModsPage", {3, 3, 230, 135}, nullptr},
+    {"ConfigsListBox", "GameModsPage", {239, 3, 230, 135}, nullptr},
+    {"RulesBox", "GameOptionsPage", {3, 7, 118, 17}, "Load standart rules"},
+    {"ExecutableLabel", "GameOptionsPage", {3, 33, 53, 13}, "Executable"},
+    {"ExecutableBox", "GameOptionsPage", {65, 30, 405, 21}, nullptr},
+    {"CreateMapLabel", "GameOptionsPage", {3, 60, 56, 13}, "Create map"},
+    {"MapBox", "GameOptionsPage", {65, 57, 324, 21}, nullptr},
+    {"GetButton", "GameOptionsPage", {395, 57, 75, 21}, "Get"},
+    {"MorvexCvarTable", "MorvexPage", {3, 0, 238, 113}, nullptr},
+    {"MorvexCvarInfo", "MorvexPage", {247, 0, 223, 113}, nullptr},
+    {"MorvexLoadButton", "MorvexPage", {247, 118, 70, 20}, "Load"},
+    {"MorvexSaveButton", "MorvexPage", {323, 118, 70, 20}, "Save"},
+    {"MorvexAutoButton", "MorvexPage", {399, 118, 70, 20}, "Auto"},
+    {"MorvexValue", "MorvexPage", {172, 117, 54, 21}, nullptr},
+    {"MorvexUpDown", "MorvexPage", {226, 116, 15, 23}, nullptr},
+    {"MorvexTrackBar", "MorvexPage", {3, 120, 160, 45}, nullptr},
+    {"ProfilesGroupBox", "ProgramOptions", {3, 3, 230, 135}, "Profiles Management"},
+    {"ProfileNameLabel", "ProfilesGroupBox", {3, 13, 77, 13}, "Name of profile:"},
+    {"ProfileNameEdit", "ProfilesGroupBox", {3, 32, 224, 21}, nullptr},
+    {"CreateButton", "ProfilesGroupBox", {3, 59, 224, 25}, "Create New Profile"},
+    {"DeleteButton", "ProfilesGroupBox", {3, 107, 224, 25}, "Delete Active Profile"},
+    {"HistoryGroupBox", "ProgramOptions", {240, 3, 230, 135}, "History Management"},
+    {"ClearCMDButton", "HistoryGroupBox", {3, 13, 224, 25}, "Clear Command Line History"},
+    {"ClearModButton", "HistoryGroupBox", {3, 59, 224, 25}, "Clear Last Mod History"},
+    {"ClearConfigsButton", "HistoryGroupBox", {3, 107, 224, 25}, "Clear Last Configs History"},
+};
+
+QString captionOf(const QWidget* widget) {
+    if (auto* b = qobject_cast<const QAbstractButton*>(widget))
+        return b->text();
+    if (auto* l = qobject_cast<const QLabel*>(widget))
+        return l->text();
+    if (auto* g = qobject_cast<const QGroupBox*>(widget))
+        return g->title();
+    return {};
+}
+
+class MainWindowTest : public testing::Test {
+protected:
+    MainWindowTest() {
+        game.write("baseq3/pak0.pk3");
+        game.write("osp/osp.pk3");
+        game.write("defrag/zz-defrag.pk3");
+        game.write("defrag/description.txt", "DeFRaG");
+        game.writeExecutable("quake3.exe", "MZ");
+        formPtr = std::make_unique<TMForm>(game.location(), dialogs, english);
+        windowPtr = std::make_unique<MainWindow>(*formPtr, dialogs);
+    }
+
+    template <class W> W* find(const char* name) {
+        W* widget = window().findChild<W*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+    GameFolder game;
+    FakeDialogs dialogs;
+    std::unique_ptr<TMForm> formPtr;
+    std::unique_ptr<MainWindow> windowPtr;
+    TMForm& form() { return *formPtr; }
+    MainWindow& window() { return *windowPtr; }
+};
+
+TEST_F(MainWindowTest, EveryControlSitsInItsParentWithItsCaption) {
+    EXPECT_EQ(window().objectName(), "MForm");
+    EXPECT_EQ(window().windowTitle(), "Tarvolin");
+    EXPECT_EQ(window().size(), QSize(497, 239));
+    EXPECT_EQ(window().minimumSize(), window().maximumSize()) << "the window cannot be resized";
+    EXPECT_FALSE(window().windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(window().windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(window().windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(window().palette().color(QPalette::Window), QColor(Qt::white));
+
+    for (const Placement& p : placements) {
+        auto* widget = find<QWidget>(p.name);
+        if (!widget)
+            continue;
+        EXPECT_EQ(widget->parentWidget()->objectName(), p.parent) << p.name;
+        EXPECT_EQ(widget->geometry(), p.geometry) << p.name;
+        if (p.caption) {
+            EXPECT_EQ(captionOf(widget), p.caption) << p.name;
+        }
+    }
+}
+
+TEST_F(MainWindowTest, PagesComeInOrderWithGameModsActive) {
+    auto* pages = find<QTabWidget>("Pages");
+    ASSERT_NE(pages, nullptr);
+    const QStringList names = {"GameModsPage", "GameOptionsPage", "MorvexPage", "ProgramOptions"};
+    const QStringList captions = {"Game Mods", "Game Options", "Morvex", "Program Options"};
+    ASSERT_EQ(pages->count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(pages->widget(i)->objectName(), names[i]);
+        EXPECT_EQ(pages->tabText(i), captions[i]);
+        EXPECT_TRUE(pages->widget(i)->isEnabled());
+    }
+    EXPECT_EQ(pages->currentIndex(), 0);
+}
+
+TEST_F(MainWindowTest, ControlsShowTheirStartingValues) {
+    auto* mods = find<QListWidget>("ModList");
+    ASSERT_NE(mods, nullptr);
+    EXPECT_EQ(mods->count(), 3);
+    EXPECT_EQ(mods->currentRow(), -1);
+    EXPECT_EQ(find<QListWidget>("ConfigsListBox")->count(), 0);
+    EXPECT_TRUE(find<QCheckBox>("RulesBox")->isChecked());
+    auto* executables = find<QComboBox>("ExecutableBox");
+    EXPECT_EQ(executables->count(), 1);
+    EXPECT_EQ(executables->itemText(0), "quake3.exe");
+    EXPECT_EQ(executables->currentIndex(), -1);
+    auto* maps = find<QComboBox>("MapBox");
+    EXPECT_EQ(maps->count(), 1);
+    EXPECT_EQ(maps->currentText(), "-=List of maps=-");
+    EXPECT_EQ(maps->maxVisibleItems(), 5);
+    auto* commandLine = find<QComboBox>("CommandLine");
+    EXPECT_TRUE(commandLine->isEditable());
+    EXPECT_EQ(commandLine->currentText(), "");
+    EXPECT_EQ(commandLine->count(), 0);
+    EXPECT_EQ(find<QComboBox>("ProfilesBox")->count(), 0);
+    EXPECT_EQ(find<QLineEdit>("ProfileNameEdit")->text(), "");
+
+    auto* table = find<QTableWidget>("MorvexCvarTable");
+    EXPECT_EQ(table->horizontalHeaderItem(0)->text(), "Cvar");
+    EXPECT_EQ(table->horizontalHeaderItem(1)->text(), "Value");
+    EXPECT_EQ(table->rowCount(), 1);
+    EXPECT_EQ(table->item(0, 0)->text(), "");
+    EXPECT_EQ(table->columnWidth(0), 165);
+    EXPECT_EQ(table->columnWidth(1), 67);
+    EXPECT_EQ(table->selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_EQ(table->editTriggers(), QAbstractItemView::NoEditTriggers);
+    auto* info = find<QPlainTextEdit>("MorvexCvarInfo");
+    EXPECT_TRUE(info->isReadOnly());
+    EXPECT_EQ(info->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_TRUE(find<QLineEdit>("MorvexValue")->isReadOnly());
+    auto* bar = find<QSlider>("MorvexTrackBar");
+    EXPECT_EQ(bar->minimum(), 0);
+    EXPECT_EQ(bar->maximum(), 300);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(bar->orientation(), Qt::Horizontal);
+    EXPECT_EQ(form().MorvexUpDown.minimum(), -32762);
+    EXPECT_EQ(form().MorvexUpDown.maximum(), 32762);
+}
+
+TEST_F(MainWindowTest, ModelChangesAreDrawnAndUserChoicesReachTheModel) {
+    form().MapBox.addAll({"q3dm1", "Q3DM2", "ctf1"});
+    form().MorvexTrackBar.setMaximum(3);
+    form().MorvexPage.setEnabled(false);
+    window().render();
+    auto* maps = find<QComboBox>("MapBox");
+    ASSERT_EQ(maps->count(), 4);
+    EXPECT_EQ(maps->itemText(1), "ctf1");
+    EXPECT_EQ(maps->currentIndex(), 0);
+    EXPECT_EQ(find<QSlider>("MorvexTrackBar")->maximum(), 3);
+    EXPECT_FALSE(find<QWidget>("MorvexPage")->isEnabled());
+
+    maps->setCurrentIndex(2);
+    EXPECT_EQ(form().MapBox.itemIndex(), 2);
+    find<QCheckBox>("RulesBox")->click();
+    EXPECT_FALSE(form().RulesBox.isChecked());
+    find<QListWidget>("ModList")->setCurrentRow(1);
+    EXPECT_EQ(form().ModList.itemIndex(), 1);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(MainWindowTest, SavesAPictureOfTheWindow) {
+    form().ModList.setItemIndex(0);
+    window().render();
+    window().show();
+    // List views lay out their rows on a deferred timer; let it run before taking the picture.
+    QCoreApplication::processEvents();
+    const QImage picture = window().grab().toImage();
+    EXPECT_EQ(picture.size(), QSize(497, 239) * picture.devicePixelRatio());
+    QDir().mkpath(SCREENSHOT_DIR);
+    EXPECT_TRUE(picture.save(SCREENSHOT_DIR "/main-window.png"));
+}
+
+} // namespace
