@@ -17,8 +17,7 @@ TMForm::TMForm(const GameLocation& location, Dialogs& dialogs, const QLocale& lo
     : ProgramFolder(folderOf(location.programPath)), WorkingFolder(location.workingFolder),
       ProgramName(QFileInfo(location.programPath).fileName()), dialogs(dialogs), collation(locale) {
     MapBox.setPinnedFirst(MapListPlaceholder);
-    MapBox.add(MapListPlaceholder);
-    MapBox.setItemIndex(0);
+    resetMapBox();
 
     ModFolders.clear();
     ProfileRecords.clear();
@@ -33,5 +32,8 @@ TMForm::TMForm(const GameLocation& location, Dialogs& dialogs, const QLocale& lo
 }
 
 void TMForm::FormCreate() {
-    // Restoring the last choices and setting up the tuning page come here.
+    // The two fixed entries that follow the stored profiles; "Custom" until a profile is picked.
+    ProfilesBox.add(CustomProfile);
+    ProfilesBox.add(DefaultProfile);
+    switchToCustom();
 }

@@ -26,10 +26,16 @@ public:
     // The creation event, after the constructor and before the window is first shown.
     void FormCreate();
 
+    // Relists the selected mod's config files, unchecked.
+    void ListModConfigs();
+    void ModListClick();
+
     // Asked by the widgets after a handler: whether the window should close now.
     bool closeRequested() const { return closing; }
 
     static inline const QString MapListPlaceholder = QStringLiteral("-=List of maps=-");
+    static inline const QString CustomProfile = QStringLiteral("Custom");
+    static inline const QString DefaultProfile = QStringLiteral("Default");
 
     const QString ProgramFolder; // ends with "/"
     const QString WorkingFolder;
@@ -79,7 +85,15 @@ public:
     QStringList ModFolders;
     // Index-parallel to the first entries of ProfilesBox.
     QStringList ProfileRecords;
+    // The ModList index whose configs ConfigsListBox holds; -2 before the first listing.
+    int LastModIndex = -2;
 
 private:
+    // The folder of the selected mod; throws the list's index error when none is selected.
+    const QString& selectedModFolder() const;
+    void resetMapBox();
+    // Shows "Custom" in ProfilesBox: the choices no longer match a stored profile.
+    void switchToCustom();
+
     bool closing = false;
 };

@@ -17,7 +17,10 @@ void MainWindow::bindUserActions() {
     // is already selected runs it as well.
     connect(modList, &QListWidget::currentRowChanged, this, [this](int row) {
         modListPressedRow = row;
-        dispatch([this, row] { form.ModList.setItemIndex(row); });
+        dispatch([this, row] {
+            form.ModList.setItemIndex(row);
+            form.ModListClick();
+        });
     });
     connect(modList, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         const int row = modList->row(item);
@@ -25,7 +28,10 @@ void MainWindow::bindUserActions() {
             modListPressedRow = -1;
             return;
         }
-        dispatch([this, row] { form.ModList.setItemIndex(row); });
+        dispatch([this, row] {
+            form.ModList.setItemIndex(row);
+            form.ModListClick();
+        });
     });
 
     connect(configsListBox, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
