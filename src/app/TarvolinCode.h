@@ -9,9 +9,11 @@
 #include "app/controls/TrackBar.h"
 #include "app/controls/UpDown.h"
 #include "app/controls/ValueTable.h"
+#include "launch/ProcessStart.h"
 
 #include <QLocale>
 #include <QStringList>
+#include <memory>
 
 // The main window as plain state: one model per control, the lists that run parallel to them, and
 // the handlers. Building it scans the game folder; FormCreate then runs once before it is shown.
@@ -29,6 +31,10 @@ public:
     // Relists the selected mod's config files, unchecked.
     void ListModConfigs();
     void ModListClick();
+    // Lists the maps of baseq3 and of the selected mod.
+    void GetButtonClick();
+    // Starts the selected engine with the parameter text of the current choices.
+    void StartButtonClick();
 
     // Asked by the widgets after a handler: whether the window should close now.
     bool closeRequested() const { return closing; }
@@ -96,4 +102,5 @@ private:
     void switchToCustom();
 
     bool closing = false;
+    std::unique_ptr<ProcessStarter> starter = std::make_unique<SystemProcessStarter>();
 };

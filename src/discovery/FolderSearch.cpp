@@ -85,13 +85,15 @@ bool matchesWildcard(QStringView pattern, QStringView name) {
     const QString n = name.toString().toCaseFolded();
     // Iterative match with back-tracking to the last "*": linear in practice, never exponential.
     qsizetype pi = 0, ni = 0, starP = -1, starN = 0;
+    // "*" is looked at first: a name may hold a "*" itself, and taking the pattern's "*" as that
+    // literal letter would leave no "*" to fall back to.
     while (ni < n.size()) {
-        if (pi < p.size() && (p[pi] == u'?' || p[pi] == n[ni])) {
-            ++pi;
-            ++ni;
-        } else if (pi < p.size() && p[pi] == u'*') {
+        if (pi < p.size() && p[pi] == u'*') {
             starP = pi++;
             starN = ni;
+        } else if (pi < p.size() && (p[pi] == u'?' || p[pi] == n[ni])) {
+            ++pi;
+            ++ni;
         } else if (starP >= 0) {
             pi = starP + 1;
             ni = ++starN;

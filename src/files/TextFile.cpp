@@ -10,8 +10,11 @@ namespace TextFile {
 
 namespace {
 
+// The caller has already dropped the byte-order mark; a second one right after it is a character of
+// the text (U+FEFF), which the decoder would otherwise swallow as if it were the mark.
 QString decodeWith(QStringConverter::Encoding encoding, QByteArrayView bytes) {
-    QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
+    QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless |
+                                         QStringDecoder::Flag::ConvertInitialBom);
     return decoder(bytes);
 }
 

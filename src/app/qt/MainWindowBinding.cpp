@@ -34,6 +34,11 @@ void MainWindow::bindUserActions() {
         });
     });
 
+    connect(getButton, &QPushButton::clicked, this,
+            [this] { dispatch([this] { form.GetButtonClick(); }); });
+    connect(startButton, &QPushButton::clicked, this,
+            [this] { dispatch([this] { form.StartButtonClick(); }); });
+
     connect(configsListBox, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
         const int row = configsListBox->row(item);
         const bool on = item->checkState() == Qt::Checked;

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// Large game folders for the map-listing benchmark, built once and kept under a cache folder.
+//
+// Each holds baseq3/pak0.pk3 with 3,500 entries and a mod folder "arena" with `archives` pk3s of
+// 3 to 6 small stored entries each (a map, its level shot, arena script, ...), the way a player's
+// downloaded maps look. Some map entries are named in upper case (".BSP"), some in CP437 without
+// the UTF-8 flag, and a few archives are broken (not a ZIP, or cut short), so the benchmark pays
+// for every path the listing takes. A handful of loose maps sit in arena/maps.
+
+namespace SyntheticGame {
+
+inline constexpr const char* modFolder = "arena";
+
+// The game folder for this many archives, generating it under cacheFolder unless a complete one
+// from the same generator is already there. Throws std::runtime_error naming what failed.
+QString ensure(const QString& cacheFolder, int archives);
+
+// Generates into folder, replacing what is there.
+void generate(const QString& folder, int archives);
+
+} // namespace SyntheticGame

@@ -1,0 +1,42 @@
+// The Start button: the parameter text of the current choices, the map command file and the
+// engine's start.
+#include "app/Error.h"
+#include "app/TarvolinCode.h"
+#include "discovery/MapName.h"
+#include "launch/MapCommandFile.h"
+#include "launch/ParameterText.h"
+
+void TMForm::StartButtonClick() {
+    ParameterInputs inputs;
+    if (ModList.count() > 0)
+        inputs.modFolder = selectedModFolder();
+    inputs.rulesChecked = RulesBox.isChecked();
+    for (int i = 0; i < ConfigsListBox.count(); ++i)
+        if (ConfigsListBox.isChecked(i))
+            inputs.checkedConfigs.append(ConfigsListBox.item(i));
+    inputs.commandLineText = CommandLine.text();
+    if (MapBox.itemIndex() != 0) {
+        const QString& name = MapBox.item(MapBox.itemIndex());
+        // The list never holds such a name; this keeps one from reaching the game by any road.
+        if (!isSafeMapName(name))
+            throw Error(
+                QStringLiteral("The map name \"%1\" cannot be given to the game").arg(name));
+        ChosenMap map{name, false};
+        // Without a mod there is no folder for the command file: the map goes on the command line.
+        if (inputs.modFolder)
+            map.commandFileWritten = writeMapCommandFile(
+                WorkingFolder + u'/' + *inputs.modFolder + u'/' + MapCommandFileName, name);
+        inputs.map = map;
+    }
+    const QString text = parameterText(inputs);
+
+    // Nothing started must not look like success: the window stays open to choose again.
+    if (ExecutableBox.count() == 0)
+        throw Error(QStringLiteral("Cannot start the game. No game executable was found in \"%1\"")
+                        .arg(WorkingFolder));
+    if (ExecutableBox.itemIndex() < 0)
+        throw Error(QStringLiteral("Cannot start the game. No game executable is selected"));
+    startWithParameterText(*starter, WorkingFolder + u'/' + ExecutableBox.text(), text,
+                           WorkingFolder);
+    closing = true;
+}

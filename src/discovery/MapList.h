@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The maps of a game folder, as the Get button lists them: those inside its pk3 archives, then the
+// loose ones in its "maps" folder.
+
+struct MapListing {
+    QStringList names;
+    // "<archive path>: <reason>" for each archive that could not be read.
+    QStringList failures;
+};
+
+// Appends to out the maps of folder (a mod or baseq3): for each "*.pk3" found in
+// workingFolder/folder, in the folder search's order, the names of its ".bsp" entries in directory
+// order, the archive being read from programFolder + folder (programFolder ends with "/"); then
+// the names of workingFolder/folder/maps/*.bsp. Names that are not safe to hand to the game are
+// left out, duplicates are kept. An archive that cannot be read is recorded in out.failures and
+// the listing goes on. A missing folder adds nothing.
+void listFolderMaps(const QString& workingFolder, const QString& programFolder,
+                    const QString& folder, MapListing& out);
+
+// One error text naming every archive that could not be read, with its reason; empty when there
+// are none.
+QString failureReport(const QStringList& failures);

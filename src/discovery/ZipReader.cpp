@@ -1,0 +1,222 @@
+#include "discovery/ZipReader.h"
+
+#include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+#include <zip.h>
+
+namespace {
+
+// The game compares extensions byte by byte in ASCII, so ".bſp" or a Kelvin sign never counts.
+bool endsWithBspIgnoringCase(const char* name) {
+    const std::size_t length = std::strlen(name);
+    if (length < 4)
+        return false;
+    const char* tail = name + length - 4;
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    return tail[0] == '.' && lower(tail[1]) == 'b' && lower(tail[2]) == 's' &&
+           lower(tail[3]) == 'p';
+}
+
+// What libzip reads first: the end record, which may be followed by a comment of up to 64 KiB.
+constexpr zip_uint64_t tailSize = 22 + 0xFFFF;
+
+// The archive file as libzip sees it. libzip's own file source spends seven system calls on each
+// archive (stat by path, open, fcntl, fstat, seek, buffered read, close); listing tens of
+// thousands of pk3s is mostly system calls, so this one reads the tail, where libzip looks first
+// and where a small archive lies whole, in one pread, and serves libzip's reads from it.
+struct FileSource {
+    int fd = -1;
+    zip_uint64_t size = 0;
+    zip_uint64_t position = 0;
+    zip_uint64_t tailStart = 0;
+    std::vector<unsigned char> tail;
+    zip_error_t error;
+
+    FileSource() { zip_error_init(&error); }
+    ~FileSource() {
+        if (fd >= 0)
+            ::close(fd);
+        zip_error_fini(&error);
+    }
+    FileSource(const FileSource&) = delete;
+    FileSource& operator=(const FileSource&) = delete;
+
+    // Reads exactly length bytes at offset unless the file ends first; -1 on a read error.
+    zip_int64_t readAt(zip_uint64_t offset, unsigned char* into, zip_uint64_t length) {
+        zip_uint64_t done = 0;
+        while (done < length) {
+            const ssize_t got =
+                pread(fd, into + done, std::size_t(length - done), off_t(offset + done));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0) {
+                zip_error_set(&error, ZIP_ER_READ, errno);
+                return -1;
+            }
+            if (got == 0)
+                break;
+            done += zip_uint64_t(got);
+        }
+        return zip_int64_t(done);
+    }
+
+    zip_int64_t read(void* into, zip_uint64_t length) {
+        length = std::min(length, size - std::min(position, size));
+        auto* out = static_cast<unsigned char*>(into);
+        zip_int64_t got = 0;
+        if (position >= tailStart && position - tailStart + length <= tail.size()) {
+            std::memcpy(out, tail.data() + (position - tailStart), std::size_t(length));
+            got = zip_int64_t(length);
+        } else {
+            got = readAt(position, out, length);
+        }
+        if (got > 0)
+            position += zip_uint64_t(got);
+        return got;
+    }
+
+    zip_int64_t command(void* data, zip_uint64_t length, zip_source_cmd_t cmd) {
+        switch (cmd) {
+        case ZIP_SOURCE_OPEN:
+            position = 0;
+            return 0;
+        case ZIP_SOURCE_READ:
+            return read(data, length);
+        case ZIP_SOURCE_CLOSE:
+            return 0;
+        case ZIP_SOURCE_SEEK: {
+            const zip_int64_t to =
+                zip_source_seek_compute_offset(position, size, data, length, &error);
+            if (to < 0)
+                return -1;
+            position = zip_uint64_t(to);
+            return 0;
+        }
+        case ZIP_SOURCE_TELL:
+            return zip_int64_t(position);
+        case ZIP_SOURCE_STAT: {
+            zip_stat_t* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &error);
+            if (!st)
+                return -1;
+            zip_stat_init(st);
+            st->size = size;
+            st->valid |= ZIP_STAT_SIZE;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&error, data, length);
+        case ZIP_SOURCE_FREE:
+            delete this;
+            return 0;
+        case ZIP_SOURCE_ACCEPT_EMPTY:
+            return 0; // an empty file is not an archive, as for libzip's own file source
+        case ZIP_SOURCE_SUPPORTS:
+            return ZIP_SOURCE_SUPPORTS_SEEKABLE |
+                   ZIP_SOURCE_MAKE_COMMAND_BITMASK(ZIP_SOURCE_ACCEPT_EMPTY);
+        default:
+            zip_error_set(&error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+        }
+    }
+
+    static zip_int64_t callback(void* self, void* data, zip_uint64_t length, zip_source_cmd_t cmd) {
+        return static_cast<FileSource*>(self)->command(data, length, cmd);
+    }
+};
+
+// Opens the file and reads its tail; on failure sets error and returns nothing.
+std::unique_ptr<FileSource> openFile(const QString& path, zip_error_t* error) {
+    auto file = std::make_unique<FileSource>();
+    // Non-blocking, so a named pipe called "x.pk3" cannot hang the listing; no effect on files.
+    file->fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (file->fd < 0) {
+        zip_error_set(error, errno == ENOENT ? ZIP_ER_NOENT : ZIP_ER_OPEN, errno);
+        return nullptr;
+    }
+    struct stat st {};
+    if (fstat(file->fd, &st) != 0) {
+        zip_error_set(error, ZIP_ER_READ, errno);
+        return nullptr;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        zip_error_set(error, ZIP_ER_OPEN, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+        return nullptr;
+    }
+    file->size = zip_uint64_t(st.st_size);
+    file->tailStart = file->size - std::min(file->size, tailSize);
+    file->tail.resize(std::size_t(file->size - file->tailStart));
+    const zip_int64_t got = file->readAt(file->tailStart, file->tail.data(), file->tail.size());
+    if (got < 0) {
+        zip_error_set(error, ZIP_ER_READ, zip_error_code_system(&file->error));
+        return nullptr;
+    }
+    // A file that shrank since fstat is read through pread, which then reports the short read.
+    file->tail.resize(std::size_t(got));
+    return file;
+}
+
+} // namespace
+
+ArchiveError::ArchiveError(const QString& path, const QString& reason)
+    : Error(QStringLiteral("Cannot read archive \"%1\". %2").arg(path, reason)), archivePath(path),
+      why(reason) {}
+
+ZipReader::ZipReader() = default;
+ZipReader::~ZipReader() = default;
+
+void ZipReader::Discard::operator()(zip* open) const {
+    // Nothing was changed, so there is nothing to write back; discarding only frees.
+    zip_discard(open);
+}
+
+void ZipReader::open(const QString& path) {
+    close();
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_t* opened = nullptr;
+    if (std::unique_ptr<FileSource> file = openFile(path, &error)) {
+        if (zip_source_t* source =
+                zip_source_function_create(FileSource::callback, file.get(), &error)) {
+            file.release(); // the source frees it
+            // ZIP_CHECKCONS would read every local header too: far too slow for thousands of pk3s.
+            opened = zip_open_from_source(source, ZIP_RDONLY, &error);
+            if (!opened)
+                zip_source_free(source);
+        }
+    }
+    if (!opened) {
+        const QString reason = QString::fromUtf8(zip_error_strerror(&error));
+        zip_error_fini(&error);
+        throw ArchiveError(path, reason);
+    }
+    zip_error_fini(&error);
+    archive.reset(opened);
+    openPath = path;
+}
+
+void ZipReader::close() {
+    archive.reset();
+    openPath.clear();
+}
+
+QStringList ZipReader::mapEntries() const {
+    QStringList names;
+    if (!archive)
+        return names;
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* name = zip_get_name(archive.get(), zip_uint64_t(i), ZIP_FL_ENC_STRICT);
+        if (!name)
+            throw ArchiveError(openPath, QString::fromUtf8(zip_strerror(archive.get())));
+        if (endsWithBspIgnoringCase(name))
+            names.append(QString::fromUtf8(name));
+    }
+    return names;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "app/Error.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+struct zip;
+
+// An archive that could not be read: the message names the path and libzip's reason.
+class ArchiveError : public Error {
+public:
+    ArchiveError(const QString& path, const QString& reason);
+    const QString& path() const { return archivePath; }
+    const QString& reason() const { return why; }
+
+private:
+    QString archivePath;
+    QString why;
+};
+
+// The window's Archiver: reads the directory of one ZIP archive (a pk3) at a time and lists the
+// entries that hold maps. Only the central directory is read, never the entries' data.
+//
+// Entry names are decoded by libzip's strict rule: UTF-8 when the entry says so (general-purpose
+// flag bit 11, or an Info-ZIP Unicode path field), CP437 otherwise. libzip's default guess would
+// take a CP437 name whose bytes happen to form valid UTF-8 for UTF-8, and the flag itself is not
+// visible through libzip's interface, so the decoding is left to libzip.
+class ZipReader {
+public:
+    ZipReader();
+    ~ZipReader();
+    ZipReader(const ZipReader&) = delete;
+    ZipReader& operator=(const ZipReader&) = delete;
+
+    // Closes the archive open before, then reads the directory of the one at path.
+    // Throws ArchiveError, leaving nothing open, when it cannot be read.
+    void open(const QString& path);
+    void close();
+    bool isOpen() const { return archive != nullptr; }
+    // The path of the open archive; empty when none is open.
+    const QString& path() const { return openPath; }
+
+    // Names of the entries ending in ".bsp" in any letter case, wherever they are in the archive,
+    // in the order of the central directory. Empty when no archive is open.
+    QStringList mapEntries() const;
+
+private:
+    struct Discard {
+        void operator()(zip* archive) const;
+    };
+    std::unique_ptr<zip, Discard> archive;
+    QString openPath;
+};

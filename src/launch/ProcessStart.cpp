@@ -1,0 +1,149 @@
+#include "launch/ProcessStart.h"
+
+#include "app/Error.h"
+#include "launch/CommandLineSplit.h"
+
+#include <QDir>
+#include <QFile>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// Everything the new process needs, built before fork: between fork and exec only
+// async-signal-safe calls are allowed, so nothing may be allocated or converted there.
+struct ExecImage {
+    QByteArray program;
+    QByteArray folder;
+    std::vector<QByteArray> arguments;
+    std::vector<QByteArray> environment;
+    std::vector<char*> argv;
+    std::vector<char*> envp;
+    sigset_t noSignalsBlocked;
+    struct sigaction defaultAction;
+};
+
+std::vector<char*> pointersTo(std::vector<QByteArray>& strings) {
+    std::vector<char*> pointers;
+    pointers.reserve(strings.size() + 1);
+    for (QByteArray& bytes : strings)
+        pointers.push_back(bytes.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+void prepare(ExecImage& image, const QString& program, const QStringList& arguments,
+             const QString& workingFolder) {
+    const QDir folder(workingFolder);
+    image.program = QFile::encodeName(QDir::cleanPath(folder.absoluteFilePath(program)));
+    image.folder = QFile::encodeName(folder.absolutePath());
+    image.arguments.push_back(image.program);
+    for (const QString& argument : arguments)
+        image.arguments.push_back(argument.toLocal8Bit());
+    // Read now rather than in the child, where another thread's setenv could have left it half
+    // changed.
+    for (char** variable = environ; *variable != nullptr; ++variable)
+        image.environment.emplace_back(*variable);
+    // Pointers are taken only once the strings are complete, so none can move afterwards.
+    image.argv = pointersTo(image.arguments);
+    image.envp = pointersTo(image.environment);
+    sigemptyset(&image.noSignalsBlocked);
+    image.defaultAction = {};
+    image.defaultAction.sa_handler = SIG_DFL;
+}
+
+[[noreturn]] void reportAndExit(int errorPipe, int error) {
+    // If even this write fails the launcher sees end of file and takes the start as done; there is
+    // nobody else to tell.
+    [[maybe_unused]] const ssize_t written = write(errorPipe, &error, sizeof error);
+    _exit(127);
+}
+
+// Runs in the new process after fork.
+[[noreturn]] void becomeProgram(const ExecImage& image, int errorPipe) {
+    // Blocked and ignored signals survive exec; the engine must start with the defaults rather than
+    // whatever the launcher's threads had set.
+    sigprocmask(SIG_SETMASK, &image.noSignalsBlocked, nullptr);
+    for (int signal = 1; signal < NSIG; ++signal)
+        sigaction(signal, &image.defaultAction, nullptr);
+    if (chdir(image.folder.constData()) != 0)
+        reportAndExit(errorPipe, errno);
+    // Descriptors the launcher opened without close-on-exec must not stay open in the engine.
+    close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+    execve(image.program.constData(), image.argv.data(), image.envp.data());
+    reportAndExit(errorPipe, errno);
+}
+
+[[noreturn]] void fail(const QByteArray& program, int error) {
+    throw Error(QStringLiteral("Cannot start \"%1\". %2")
+                    .arg(QFile::decodeName(program), qt_error_string(error)));
+}
+
+// Reads the error number the new process sends when it cannot become the program; end of file
+// without one means exec succeeded and closed the pipe.
+int readChildError(int fd) {
+    int error = 0;
+    std::size_t received = 0;
+    auto* bytes = reinterpret_cast<char*>(&error);
+    while (received < sizeof error) {
+        const ssize_t n = read(fd, bytes + received, sizeof error - received);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        received += static_cast<std::size_t>(n);
+    }
+    return received == sizeof error ? error : 0;
+}
+
+} // namespace
+
+ProcessStarter::~ProcessStarter() = default;
+
+void SystemProcessStarter::start(const QString& program, const QStringList& arguments,
+                                 const QString& workingFolder) {
+    ExecImage image;
+    prepare(image, program, arguments, workingFolder);
+
+    int errorPipe[2];
+    if (pipe2(errorPipe, O_CLOEXEC) != 0)
+        fail(image.program, errno);
+    // Two forks: the middle process exits at once and is reaped here, so the engine is adopted by
+    // the system and never becomes a zombie of the launcher, however long either of them runs.
+    const pid_t middle = fork();
+    if (middle < 0) {
+        const int error = errno;
+        close(errorPipe[0]);
+        close(errorPipe[1]);
+        fail(image.program, error);
+    }
+    if (middle == 0) {
+        close(errorPipe[0]);
+        // A session of its own: closing the launcher's terminal must not hang up the engine.
+        setsid();
+        const pid_t engine = fork();
+        if (engine < 0)
+            reportAndExit(errorPipe[1], errno);
+        if (engine == 0)
+            becomeProgram(image, errorPipe[1]);
+        _exit(0);
+    }
+    close(errorPipe[1]);
+    const int error = readChildError(errorPipe[0]);
+    close(errorPipe[0]);
+    while (waitpid(middle, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    if (error != 0)
+        fail(image.program, error);
+}
+
+void startWithParameterText(ProcessStarter& starter, const QString& program,
+                            const QString& parameterText, const QString& workingFolder) {
+    starter.start(program, splitCommandLine(parameterText), workingFolder);
+}

@@ -1,0 +1,84 @@
+#include "app/Error.h"
+#include "app/TarvolinCode.h"
+#include "support/FakeDialogs.h"
+#include "support/GameFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QLocale english(QLocale::English, QLocale::UnitedStates);
+
+class GetMaps : public testing::Test {
+protected:
+    GetMaps() {
+        game.writeArchive("baseq3/pak0.pk3", {"maps/q3dm1.bsp", "maps/q3dm17.bsp", "x/Q3DM7.BSP"});
+        game.writeArchive("baseq3/pak1.pk3", {"maps/q3dm1.bsp"});
+        game.write("baseq3/maps/loose.bsp.bsp");
+        game.write("baseq3/rootlevel.bsp");
+        game.writeArchive("defrag/df.pk3", {"maps/st1.bsp", "maps/evil;quit.bsp"});
+        game.write("defrag/maps/runkull.bsp");
+    }
+
+    void make() { form = std::make_unique<TMForm>(game.location(), dialogs, english); }
+    void select(const QString& folder) {
+        form->ModList.setItemIndex(int(form->ModFolders.indexOf(folder)));
+    }
+
+    GameFolder game;
+    FakeDialogs dialogs;
+    std::unique_ptr<TMForm> form;
+};
+
+const QStringList baseMaps = {"-=List of maps=-", "loose.bsp", "q3dm1", "q3dm1",
+                              "q3dm17",           "Q3DM7.BSP"};
+
+TEST_F(GetMaps, ListsBaseMapsThenTheModsSortedWithThePlaceholderSelected) {
+    make();
+    select("defrag");
+    form->GetButtonClick();
+    EXPECT_EQ(form->MapBox.items(), QStringList({"-=List of maps=-", "loose.bsp", "q3dm1", "q3dm1",
+                                                 "q3dm17", "Q3DM7.BSP", "runkull", "st1"}));
+    EXPECT_EQ(form->MapBox.itemIndex(), 0);
+
+    form->MapBox.setItemIndex(3);
+    form->GetButtonClick();
+    EXPECT_EQ(form->MapBox.count(), 8) << "a second press gives the same list, not a doubled one";
+    EXPECT_EQ(form->MapBox.itemIndex(), 0);
+}
+
+TEST_F(GetMaps, BaseFolderAsTheModIsListedOnce) {
+    make();
+    select("baseq3");
+    form->GetButtonClick();
+    EXPECT_EQ(form->MapBox.items(), baseMaps);
+}
+
+TEST_F(GetMaps, WithNoModSelectedTheBaseMapsAreListedAndTheIndexErrorFollows) {
+    make();
+    try {
+        form->GetButtonClick();
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), "List index out of bounds (-1)");
+    }
+    EXPECT_EQ(form->MapBox.items(), baseMaps);
+}
+
+TEST_F(GetMaps, ABrokenArchiveIsReportedOnceAfterEveryOtherMapIsListed) {
+    game.write("defrag/broken.pk3", "PK\x03\x04 truncated");
+    make();
+    select("defrag");
+    try {
+        form->GetButtonClick();
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().contains(game.pathOf("defrag/broken.pk3")))
+            << e.message().toStdString();
+    }
+    EXPECT_TRUE(form->MapBox.items().contains("st1"));
+    EXPECT_TRUE(form->MapBox.items().contains("runkull"));
+    EXPECT_EQ(form->MapBox.count(), 8);
+}
+
+} // namespace

@@ -1,0 +1,223 @@
+#include "app/Error.h"
+#include "app/TarvolinCode.h"
+#include "support/FakeDialogs.h"
+#include "support/GameFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <cerrno>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+// Compared as UTF-8 so that a failure shows the text rather than QString's storage.
+std::string utf8(const QString& text) {
+    return text.toStdString();
+}
+
+std::vector<std::string> utf8(const QStringList& texts) {
+    std::vector<std::string> out;
+    for (const QString& t : texts)
+        out.push_back(t.toStdString());
+    return out;
+}
+
+const QLocale english(QLocale::English, QLocale::UnitedStates);
+
+// The program lives in one folder and is started from another, so a test can tell where
+// descriptions are read from and where mods are searched.
+struct SplitGame {
+    GameFolder program;
+    GameFolder work;
+    GameLocation location() const { return {program.pathOf("tarvolin"), work.path()}; }
+};
+
+std::set<std::string> asSet(const QStringList& list) {
+    const std::vector<std::string> names = utf8(list);
+    return {names.begin(), names.end()};
+}
+
+std::map<std::string, std::string> displayNamesByFolder(const TMForm& form) {
+    EXPECT_EQ(form.ModList.count(), form.ModFolders.size()) << "ModFolders must parallel ModList";
+    std::map<std::string, std::string> names;
+    for (int i = 0; i < form.ModList.count() && i < form.ModFolders.size(); ++i)
+        names.emplace(utf8(form.ModFolders.at(i)), utf8(form.ModList.item(i)));
+    return names;
+}
+
+TEST(ModScan, ModIsAVisibleFolderThatDirectlyHoldsAPk3) {
+    const GameFolder game;
+    const struct {
+        const char* folder;
+        std::initializer_list<const char*> files; // a trailing "/" makes a folder
+        bool isMod;
+    } cases[] = {
+        {"plain", {"pak0.pk3"}, true},
+        {"shouting", {"PAK0.PK3"}, true},
+        {"mixed", {"readme.txt", "z.Pk3"}, true},
+        {"pk3folder", {"maps.pk3/"}, true},
+        {"dotpk3", {".x.pk3"}, true},
+        {"deep", {"sub/pak0.pk3"}, false},
+        {"lookalikes", {"pak0.pk3.bak", "pak0pk3", "pak0.pk", "pk3/"}, false},
+        {"empty", {}, false},
+        {".git", {"pak0.pk3"}, false},
+        {".hiddenmod", {"pak0.pk3"}, false},
+    };
+    std::set<std::string> mods;
+    for (const auto& c : cases) {
+        const QString folder = QString::fromUtf8(c.folder);
+        game.makeFolder(folder);
+        for (const char* file : c.files) {
+            const QString relative = folder + u'/' + QString::fromUtf8(file);
+            if (relative.endsWith(u'/'))
+                game.makeFolder(relative);
+            else
+                game.write(relative);
+        }
+        if (c.isMod)
+            mods.insert(c.folder);
+    }
+    game.writeArchive("archived/maps.pk3", {"maps/q3dm1.bsp"});
+    mods.insert("archived");
+    game.write("loose.pk3");
+
+    FakeDialogs dialogs;
+    const TMForm form(game.location(), dialogs, english);
+    EXPECT_EQ(asSet(form.ModFolders), mods);
+    EXPECT_EQ(form.ModList.count(), form.ModFolders.size());
+    EXPECT_EQ(std::size_t(form.ModFolders.size()), mods.size()) << "each mod is listed once";
+}
+
+TEST(ModScan, DisplayNameComesFromTheDescriptionBesideTheProgram) {
+    const SplitGame game;
+    const QString eAcute(QChar(0x00E9));
+    const struct {
+        const char* folder;
+        std::optional<QByteArray> description; // none: no description file at all
+        QString displayName;
+    } cases[] = {
+        {"baseq3", QByteArray("Something else"), "Quake lll Arena"},
+        {"Baseq3", QByteArray("Ordinary mod"), "Ordinary mod"},
+        {"cpma", QByteArray("Challenge \r\nProMode"), "Challenge ProMode"},
+        {"joined", QByteArray("a\nb\rc\r\n"), "abc"},
+        {"spaced", QByteArray("  padded  \n"), "  padded  "},
+        {"blank", QByteArray(), ""},
+        {"utf16",
+         QByteArray("\xFF\xFE"
+                    "D\0\xE9\0f\0i\0\r\0\n\0",
+                    14),
+         "D" + eAcute + "fi"},
+        {"latin",
+         QByteArray("D\xE9"
+                    "fi"),
+         "D" + eAcute + "fi"},
+        {"stopped", QByteArray("Shown\0Hidden", 12), "Shown"},
+        {"nodescription", std::nullopt, "nodescription"},
+    };
+    std::map<std::string, std::string> expected;
+    for (const auto& c : cases) {
+        const QString folder = QString::fromUtf8(c.folder);
+        game.work.write(folder + "/pak0.pk3");
+        // The copy in the working folder must never be read.
+        game.work.write(folder + "/description.txt", "from the working folder");
+        if (c.description)
+            game.program.write(folder + "/description.txt", *c.description);
+        expected.emplace(c.folder, utf8(c.displayName));
+    }
+    game.work.write("dirdesc/pak0.pk3");
+    game.program.makeFolder("dirdesc/description.txt");
+    expected.emplace("dirdesc", "dirdesc");
+
+    FakeDialogs dialogs;
+    const TMForm form(game.location(), dialogs, english);
+    EXPECT_EQ(displayNamesByFolder(form), expected);
+}
+
+TEST(ModScan, DescriptionThatCannotBeOpenedStopsTheScanWithItsPath) {
+    const SplitGame game;
+    game.work.write("locked/pak0.pk3");
+    const QString description = game.program.pathOf("locked/description.txt");
+    game.program.makeFolder("locked");
+    ASSERT_EQ(mkfifo(QFile::encodeName(description).constData(), 0644), 0) << strerror(errno);
+
+    FakeDialogs dialogs;
+    try {
+        TMForm form(game.location(), dialogs, english);
+        ADD_FAILURE() << "the scan went on past an unreadable description";
+    } catch (const Error& e) {
+        const QString prefix = QStringLiteral("Cannot open file \"%1\". ").arg(description);
+        EXPECT_TRUE(e.message().startsWith(prefix)) << e.message().toStdString();
+        EXPECT_GT(e.message().size(), prefix.size()) << "no reason given";
+    }
+}
+
+TEST(ModScan, DescriptionOfAFolderThatIsNoModIsNeverRead) {
+    const SplitGame game;
+    game.work.write("notamod/readme.txt");
+    game.work.write("mod/pak0.pk3");
+    game.program.makeFolder("notamod");
+    const QString description = game.program.pathOf("notamod/description.txt");
+    ASSERT_EQ(mkfifo(QFile::encodeName(description).constData(), 0644), 0) << strerror(errno);
+
+    FakeDialogs dialogs;
+    std::unique_ptr<TMForm> form;
+    ASSERT_NO_THROW(form = std::make_unique<TMForm>(game.location(), dialogs, english));
+    EXPECT_EQ(utf8(form->ModFolders), utf8(QStringList{"mod"}));
+}
+
+TEST(ModScan, ModsKeepTheFileSystemOrderWithNamesParallelToFolders) {
+    const SplitGame game;
+    QSet<QString> modFolders;
+    std::map<std::string, std::string> expected;
+    for (int i = 0; i < 16; ++i) {
+        const QString mod = QStringLiteral("mod%1").arg(i);
+        game.work.write(mod + "/pak0.pk3");
+        game.program.write(mod + "/description.txt",
+                           QStringLiteral("Mod number %1").arg(i).toUtf8());
+        modFolders.insert(mod);
+        expected.emplace(utf8(mod), "Mod number " + std::to_string(i));
+        game.work.makeFolder(QStringLiteral("other%1").arg(i));
+    }
+
+    QStringList onDisk;
+    for (const QString& name :
+         QDir(game.work.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted))
+        if (modFolders.contains(name))
+            onDisk.append(name);
+
+    FakeDialogs dialogs;
+    const TMForm form(game.location(), dialogs, english);
+    EXPECT_EQ(utf8(form.ModFolders), utf8(onDisk));
+    EXPECT_EQ(displayNamesByFolder(form), expected);
+    EXPECT_EQ(form.ModList.itemIndex(), -1);
+}
+
+TEST(ModScan, GameFolderWithoutModsOrProgramsLeavesTheListsEmpty) {
+    const GameFolder game;
+    game.write("readme.txt", "not a program");
+    game.write("baseq3/description.txt", "no archives here");
+    game.write("docs/pak0.pk3.txt");
+
+    FakeDialogs dialogs;
+    const TMForm form(game.location(), dialogs, english);
+    EXPECT_EQ(form.ModList.count(), 0);
+    EXPECT_TRUE(form.ModFolders.isEmpty());
+    EXPECT_EQ(form.ModList.itemIndex(), -1);
+    EXPECT_EQ(form.ExecutableBox.count(), 0);
+    EXPECT_EQ(form.ExecutableBox.itemIndex(), -1);
+    EXPECT_EQ(utf8(form.MapBox.items()), utf8(QStringList{TMForm::MapListPlaceholder}));
+    EXPECT_EQ(form.MapBox.itemIndex(), 0);
+    EXPECT_EQ(utf8(TMForm::MapListPlaceholder), "-=List of maps=-");
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+} // namespace
