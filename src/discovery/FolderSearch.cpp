@@ -4,6 +4,7 @@
 #include <QList>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 
 namespace FolderSearch {
@@ -21,15 +22,17 @@ bool isFolderAt(int dirFd, const char* name, unsigned char type) {
 
 // Reads a folder entry by entry; returns false when the folder cannot be opened.
 bool readFolder(const QString& path, const std::function<bool(const QString&, bool)>& visit) {
-    DIR* dir = opendir(QFile::encodeName(path).constData());
+    // Owned so that it is closed when visit throws too (the mod scan throws for a description
+    // that cannot be read); otherwise each such scan would leak the handle and its descriptor.
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(QFile::encodeName(path).constData()),
+                                                  closedir);
     if (!dir)
         return false;
-    const int fd = dirfd(dir);
-    while (const dirent* e = readdir(dir)) {
+    const int fd = dirfd(dir.get());
+    while (const dirent* e = readdir(dir.get())) {
         if (!visit(QFile::decodeName(e->d_name), isFolderAt(fd, e->d_name, e->d_type)))
             break;
     }
-    closedir(dir);
     return true;
 }
 

@@ -16,7 +16,8 @@ public:
     // Reads an unsigned field of 1 to 8 bytes; false when the file ends first.
     bool read(quint64 offset, int size, quint64& value) {
         unsigned char bytes[8];
-        if (!file.seek(qint64(offset)) || file.read(reinterpret_cast<char*>(bytes), size) != size)
+        // Offsets come from the file itself and may point anywhere.
+        if (offset > quint64(file.size()) || !file.seek(qint64(offset)) || file.read(reinterpret_cast<char*>(bytes), size) != size)
             return false;
         value = 0;
         for (int i = 0; i < size; ++i) {

@@ -145,8 +145,12 @@ std::unique_ptr<FileSource> openFile(const QString& path, zip_error_t* error) {
         zip_error_set(error, ZIP_ER_READ, errno);
         return nullptr;
     }
+    if (S_ISDIR(st.st_mode)) {
+        zip_error_set(error, ZIP_ER_OPEN, EISDIR);
+        return nullptr;
+    }
     if (!S_ISREG(st.st_mode)) {
-        zip_error_set(error, ZIP_ER_OPEN, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+        zip_error_set(error, ZIP_ER_NOZIP, 0);
         return nullptr;
     }
     file->size = zip_uint64_t(st.st_size);

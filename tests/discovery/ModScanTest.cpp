@@ -54,6 +54,12 @@ std::map<std::string, std::string> displayNamesByFolder(const TMForm& form) {
     return names;
 }
 
+qsizetype openDescriptors() {
+    return QDir(QStringLiteral("/proc/self/fd"))
+        .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+        .size();
+}
+
 TEST(ModScan, ModIsAVisibleFolderThatDirectlyHoldsAPk3) {
     const GameFolder game;
     const struct {
@@ -150,6 +156,7 @@ TEST(ModScan, DescriptionThatCannotBeOpenedStopsTheScanWithItsPath) {
     ASSERT_EQ(mkfifo(QFile::encodeName(description).constData(), 0644), 0) << strerror(errno);
 
     FakeDialogs dialogs;
+    const qsizetype descriptorsBefore = openDescriptors();
     try {
         TMForm form(game.location(), dialogs, english);
         ADD_FAILURE() << "the scan went on past an unreadable description";
@@ -158,6 +165,8 @@ TEST(ModScan, DescriptionThatCannotBeOpenedStopsTheScanWithItsPath) {
         EXPECT_TRUE(e.message().startsWith(prefix)) << e.message().toStdString();
         EXPECT_GT(e.message().size(), prefix.size()) << "no reason given";
     }
+    // The scan is left half-way; folders it had open must still be closed.
+    EXPECT_EQ(openDescriptors(), descriptorsBefore);
 }
 
 TEST(ModScan, DescriptionOfAFolderThatIsNoModIsNeverRead) {

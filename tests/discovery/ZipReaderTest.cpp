@@ -3,10 +3,12 @@
 #include "support/GameFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QtEndian>
 #include <gtest/gtest.h>
 #include <optional>
 #include <ostream>
+#include <sys/stat.h>
 #include <vector>
 
 // Failures show the text, not the bytes of QString's storage.
@@ -149,6 +151,23 @@ TEST(ZipReader, NamesAreUtf8WhenTheEntrySaysSoAndCp437Otherwise) {
     EXPECT_EQ(mapEntriesOf(game.write("names.pk3", zipBytes(entries))), expected);
 }
 
+TEST(ZipReader, DirectoryFarFromTheEndOfALargeArchiveIsReadWhole) {
+    const GameFolder game;
+    std::vector<RawEntry> entries;
+    QStringList expected;
+    for (int i = 0; i < 2000; ++i) {
+        const QString name = i % 2 ? QStringLiteral("textures/some/long/folder/t%1.tga").arg(i)
+                                   : QStringLiteral("maps/a/rather/long/folder/m%1.bsp").arg(i);
+        entries.push_back({name.toUtf8()});
+        if (i % 2 == 0)
+            expected.append(name);
+    }
+    const QByteArray bytes = zipBytes(entries);
+    ASSERT_GT(bytes.size() - bytes.indexOf("PK\x01\x02"), 2 * 0x10000)
+        << "the directory must reach far beyond the last 64 KiB";
+    EXPECT_EQ(mapEntriesOf(game.write("big.pk3", bytes)), expected);
+}
+
 TEST(ZipReader, UnreadableArchiveIsAnErrorNamingThePathAndTheReason) {
     const GameFolder game;
     const std::vector<RawEntry> two = {{"maps/a.bsp"}, {"maps/b.bsp"}};
@@ -171,6 +190,8 @@ TEST(ZipReader, UnreadableArchiveIsAnErrorNamingThePathAndTheReason) {
     const qsizetype directory = good.indexOf("PK\x01\x02");
     const qsizetype firstNameLength = directory + 28;
     game.makeFolder("folder.pk3");
+    // Opening a named pipe for reading waits for a writer: the listing must not hang on one.
+    ASSERT_EQ(mkfifo(QFile::encodeName(game.pathOf("pipe.pk3")).constData(), 0600), 0);
     const struct {
         const char* file;
         std::optional<QByteArray> bytes; // none: the file is not written
@@ -182,6 +203,7 @@ TEST(ZipReader, UnreadableArchiveIsAnErrorNamingThePathAndTheReason) {
         {"lastbytecut.pk3", good.first(good.size() - 1), "Not a zip archive"},
         {"missing.pk3", std::nullopt, "No such file"},
         {"folder.pk3", std::nullopt, "Can't open file: Is a directory"},
+        {"pipe.pk3", std::nullopt, "Not a zip archive"},
         {"count.pk3", patched({{endRecord + 8, 3, 2}, {endRecord + 10, 3, 2}}),
          "Zip archive inconsistent"},
         {"diskcount.pk3", patched({{endRecord + 10, 3, 2}}), "Not a zip archive"},
