@@ -6,6 +6,7 @@
 #include "app/controls/Collation.h"
 #include "app/controls/ItemList.h"
 #include "discovery/MapList.h"
+#include "discovery/ZipReader.h"
 
 #include <QFile>
 #include <QLocale>
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <sys/resource.h>
@@ -103,13 +105,18 @@ Figures measure(const QString& game, int archives) {
 
 int main(int argc, char* argv[]) {
     std::vector<int> sizes = {1000, 10000, 30000};
-    if (argc > 1) {
+    const int firstSize = argc > 1 && std::strcmp(argv[1], "--tz-unset") == 0 ? 2 : 1;
+    if (argc > firstSize) {
         sizes.clear();
-        for (int i = 1; i < argc; ++i)
+        for (int i = firstSize; i < argc; ++i)
             sizes.push_back(std::atoi(argv[i]));
     }
-    // libzip converts every entry's date with mktime(), which re-reads the time zone file on each
-    // call unless TZ is set; the figures depend on it, so they say which case they are.
+    // As the program does at start-up; the figures depend on it, so they say which case they are.
+    // Pass --tz-unset to measure without it.
+    if (!(argc > 1 && std::strcmp(argv[1], "--tz-unset") == 0))
+        useSystemTimeZoneWithoutRereading();
+    else
+        unsetenv("TZ");
     const char* tz = std::getenv("TZ");
     std::printf("median of %d warm, alternating runs; TZ %s%s\n", runs, tz ? "= " : "unset",
                 tz ? tz : "");

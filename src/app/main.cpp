@@ -3,6 +3,7 @@
 #include "app/Startup.h"
 #include "app/qt/MainWindow.h"
 #include "app/qt/QtDialogs.h"
+#include "discovery/ZipReader.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -14,6 +15,7 @@ int main(int argc, char* argv[]) {
     if (!guard.acquired())
         return 1;
 
+    useSystemTimeZoneWithoutRereading();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvolin"));
     QtDialogs dialogs;

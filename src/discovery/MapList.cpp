@@ -19,14 +19,11 @@ void listFolderMaps(const QString& workingFolder, const QString& programFolder,
                              const QString path = archiveFolder + entry.name;
                              try {
                                  reader.open(path);
-                                 const QStringList entries = reader.mapEntries();
-                                 reader.close();
-                                 for (const QString& e : entries)
-                                     addMap(e);
+                                 for (const QString& entryName : reader.mapEntries())
+                                     addMap(entryName);
                              } catch (const ArchiveError& e) {
                                  // One bad download must not hide the other maps; the caller
                                  // reports all failures once the listing is complete.
-                                 reader.close();
                                  out.failures.append(e.path() + QStringLiteral(": ") + e.reason());
                              }
                              return true;

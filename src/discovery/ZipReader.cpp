@@ -224,3 +224,8 @@ QStringList ZipReader::mapEntries() const {
     }
     return names;
 }
+
+void useSystemTimeZoneWithoutRereading() {
+    if (!qEnvironmentVariableIsSet("TZ"))
+        qputenv("TZ", ":/etc/localtime");
+}

@@ -21,7 +21,11 @@ private:
 };
 
 // The window's Archiver: reads the directory of one ZIP archive (a pk3) at a time and lists the
-// entries that hold maps. Only the central directory is read, never the entries' data.
+// entries that hold maps. Nothing is extracted.
+//
+// libzip parses the archive, but the file reaches it through a small source of our own instead of
+// libzip's file source: listing thousands of pk3s is mostly system calls, and this source needs
+// four per archive where libzip's needs seven (see ZipReader.cpp).
 //
 // Entry names are decoded by libzip's strict rule: UTF-8 when the entry says so (general-purpose
 // flag bit 11, or an Info-ZIP Unicode path field), CP437 otherwise. libzip's default guess would
@@ -53,3 +57,9 @@ private:
     std::unique_ptr<zip, Discard> archive;
     QString openPath;
 };
+
+// libzip converts every entry's date with mktime(), and glibc re-reads the time zone file on each
+// such call unless TZ is set. Pointing TZ at the system's own zone, once at start-up before any
+// thread runs, keeps the zone as it was and makes listing tens of thousands of archives about
+// twice as fast. A TZ the user set is left alone.
+void useSystemTimeZoneWithoutRereading();
