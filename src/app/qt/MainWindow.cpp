@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QStringListModel>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -41,6 +42,9 @@ W* place(QWidget* parent, const char* name, const QString& caption, int left, in
 
 QComboBox* placeList(QWidget* parent, const char* name, int left, int top, int width) {
     auto* box = place<QComboBox>(parent, name, left, top, width, 21);
+    // A plain string model takes a whole list in one reset; the default item model builds an
+    // object per row, which tens of thousands of maps would feel.
+    box->setModel(new QStringListModel(box));
     // Lists of tens of thousands of maps open at once only when rows need no measuring.
     if (auto* view = qobject_cast<QListView*>(box->view()))
         view->setUniformItemSizes(true);

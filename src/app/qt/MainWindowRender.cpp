@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStringListModel>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -32,8 +33,7 @@ void renderList(QListWidget* widget, const ItemList& list, bool checkable) {
 void renderCombo(QComboBox* widget, const ItemList& list, int index) {
     const QSignalBlocker block(widget);
     // One model reset for the whole list, however long it is.
-    widget->clear();
-    widget->addItems(list.items());
+    static_cast<QStringListModel*>(widget->model())->setStringList(list.items());
     widget->setCurrentIndex(index);
 }
 
