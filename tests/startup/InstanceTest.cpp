@@ -17,14 +17,15 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
 using namespace std::chrono_literals;
 
 // Sanitizer builds start slowly, and a loaded machine more so.
-constexpr auto deadline = 20s;
-constexpr int deadlineMs = 20'000;
+constexpr auto deadline = 30s;
+constexpr int deadlineMs = 30'000;
 
 bool waitUntil(const std::function<bool()>& condition) {
     const auto end = std::chrono::steady_clock::now() + deadline;
@@ -56,17 +57,18 @@ bool holdsFlock(qint64 pid, const QString& file) {
     return false;
 }
 
-// What a process could have left behind in a folder: every entry with its size and change time.
+// What a process could have left behind in a folder: every entry with its size and times.
 QStringList snapshot(const QString& folder) {
     QStringList entries;
     QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QFileInfo info = it.nextFileInfo();
-        entries.append(QStringLiteral("%1 %2 %3")
+        entries.append(QStringLiteral("%1 %2 %3 %4")
                            .arg(info.filePath())
                            .arg(info.size())
-                           .arg(info.lastModified().toMSecsSinceEpoch()));
+                           .arg(info.lastModified().toMSecsSinceEpoch())
+                           .arg(info.metadataChangeTime().toMSecsSinceEpoch()));
     }
     entries.sort();
     return entries;
@@ -93,6 +95,30 @@ private:
     GameFolder game;
 };
 
+// Starts the program in its game folder, with this environment on top of the test's own.
+std::unique_ptr<QProcess> start(const Installation& where,
+                                const QList<std::pair<QString, QString>>& variables) {
+    auto process = std::make_unique<QProcess>();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, value] : variables)
+        environment.insert(name, value);
+    process->setProcessEnvironment(environment);
+    process->setWorkingDirectory(where.folder());
+    process->start(where.program(), {});
+    EXPECT_TRUE(process->waitForStarted(deadlineMs)) << process->errorString().toStdString();
+    return process;
+}
+
+// Whether the process holds the lock: found with a deadline, since taking it is the program's
+// first step but still takes a moment.
+bool takesLock(QProcess& process, const QString& lockFile) {
+    const qint64 pid = process.processId();
+    waitUntil([&] { return holdsFlock(pid, lockFile) || process.state() != QProcess::Running; });
+    EXPECT_EQ(process.state(), QProcess::Running) << "exited with " << process.exitCode() << ": "
+                                                  << process.readAllStandardError().toStdString();
+    return holdsFlock(pid, lockFile);
+}
+
 // One user session: the processes started through it share the lock, and nothing else does.
 class Session {
 public:
@@ -103,33 +129,13 @@ public:
 
     std::unique_ptr<QProcess> start(const Installation& where,
                                     const QString& platform = QStringLiteral("offscreen")) const {
-        auto process = std::make_unique<QProcess>();
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
-        process->setProcessEnvironment(environment);
-        process->setWorkingDirectory(where.folder());
-        process->start(where.program(), {});
-        EXPECT_TRUE(process->waitForStarted(deadlineMs)) << process->errorString().toStdString();
-        return process;
+        return ::start(where, {{QStringLiteral("XDG_RUNTIME_DIR"), runtime.path()},
+                               {QStringLiteral("QT_QPA_PLATFORM"), platform}});
     }
 
 private:
     QTemporaryDir runtime;
 };
-
-// Started and then found holding the lock, or the test stops.
-std::unique_ptr<QProcess> startHolder(const Session& session, const Installation& where) {
-    auto holder = session.start(where);
-    const qint64 pid = holder->processId();
-    EXPECT_TRUE(waitUntil([&] {
-        return holdsFlock(pid, session.lockFile()) || holder->state() != QProcess::Running;
-    }));
-    EXPECT_EQ(holder->state(), QProcess::Running)
-        << "exited with " << holder->exitCode() << ": " << holder->readAll().toStdString();
-    EXPECT_TRUE(holdsFlock(pid, session.lockFile()));
-    return holder;
-}
 
 void stop(QProcess& process) {
     process.kill();
@@ -139,8 +145,8 @@ void stop(QProcess& process) {
 TEST(Instance, SecondStartExitsOneWhileTheFirstRuns) {
     const Installation game;
     const Session session;
-    const auto first = startHolder(session, game);
-    ASSERT_FALSE(::testing::Test::HasFailure());
+    const auto first = session.start(game);
+    ASSERT_TRUE(takesLock(*first, session.lockFile()));
 
     // A display that does not exist: a copy that went on to open any window would abort here.
     const auto second = session.start(game, QStringLiteral("no-such-platform"));
@@ -161,8 +167,8 @@ TEST(Instance, SecondStartFromAnotherGameFolderTouchesNoFile) {
     const Installation firstGame;
     const Installation secondGame;
     const Session session;
-    const auto first = startHolder(session, firstGame);
-    ASSERT_FALSE(::testing::Test::HasFailure());
+    const auto first = session.start(firstGame);
+    ASSERT_TRUE(takesLock(*first, session.lockFile()));
 
     const QStringList gameBefore = snapshot(secondGame.folder());
     const QStringList runtimeBefore = snapshot(session.runtimeFolder());
@@ -180,16 +186,16 @@ TEST(Instance, SecondStartFromAnotherGameFolderTouchesNoFile) {
 TEST(Instance, LockIsFreedWhenTheHolderIsKilled) {
     const Installation game;
     const Session session;
-    const auto first = startHolder(session, game);
-    ASSERT_FALSE(::testing::Test::HasFailure());
+    const auto first = session.start(game);
+    ASSERT_TRUE(takesLock(*first, session.lockFile()));
 
     // SIGKILL: nothing of the program runs, only the kernel can give the lock back.
     ASSERT_EQ(::kill(pid_t(first->processId()), SIGKILL), 0);
     ASSERT_TRUE(first->waitForFinished(deadlineMs));
     EXPECT_EQ(first->exitStatus(), QProcess::CrashExit);
 
-    const auto next = startHolder(session, game);
-    EXPECT_EQ(next->state(), QProcess::Running);
+    const auto next = session.start(game);
+    EXPECT_TRUE(takesLock(*next, session.lockFile()));
     stop(*next);
 }
 
@@ -201,24 +207,14 @@ TEST(Instance, LockGoesToTheTempFolderWhenTheRuntimeFolderIsNotPrivate) {
     ASSERT_TRUE(shared.isValid() && temp.isValid());
     ASSERT_EQ(chmod(QFile::encodeName(shared.path()).constData(), 0755), 0);
 
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), shared.path());
-    environment.insert(QStringLiteral("TMPDIR"), temp.path());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(game.folder());
-    process.start(game.program(), {});
-    ASSERT_TRUE(process.waitForStarted(deadlineMs));
-
-    const QString lockFile =
-        temp.path() + QStringLiteral("/tarvolin-OneOnly-%1.lock").arg(geteuid());
-    EXPECT_TRUE(waitUntil([&] {
-        return holdsFlock(process.processId(), lockFile) || process.state() != QProcess::Running;
-    }));
-    EXPECT_TRUE(holdsFlock(process.processId(), lockFile));
+    const auto process =
+        start(game, {{QStringLiteral("XDG_RUNTIME_DIR"), shared.path()},
+                     {QStringLiteral("TMPDIR"), temp.path()},
+                     {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}});
+    EXPECT_TRUE(takesLock(
+        *process, temp.path() + QStringLiteral("/tarvolin-OneOnly-%1.lock").arg(geteuid())));
     EXPECT_EQ(snapshot(shared.path()), QStringList());
-    stop(process);
+    stop(*process);
 }
 
 } // namespace
