@@ -7,11 +7,6 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
-// Failures show the text, not the bytes of QString's storage.
-static void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 // The archives of a folder in the order the folder search gives them, which the listing keeps.

@@ -11,11 +11,6 @@
 #include <sys/stat.h>
 #include <vector>
 
-// Failures show the text, not the bytes of QString's storage.
-static void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 // An entry written byte for byte, so a test controls exactly how its name is stored.

@@ -1,6 +1,5 @@
 #include "launch/CommandLineSplit.h"
 
-#include "Printing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,5 @@
 #include "launch/ParameterText.h"
 
-#include "Printing.h"
 #include "launch/StandardRules.h"
 
 #include <gtest/gtest.h>

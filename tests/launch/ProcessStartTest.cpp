@@ -1,6 +1,5 @@
 #include "launch/ProcessStart.h"
 
-#include "Printing.h"
 #include "app/Error.h"
 #include "launch/ParameterText.h"
 #include "support/GameFolder.h"

@@ -1,6 +1,5 @@
 #include "launch/StandardRules.h"
 
-#include "Printing.h"
 #include "launch/CommandLineSplit.h"
 
 #include <gtest/gtest.h>
