@@ -1,0 +1,272 @@
+#include "settings/ProfileFile.h"
+
+#include "app/Error.h"
+#include "files/TextFile.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringList>
+#include <algorithm>
+#include <climits>
+#include <optional>
+
+namespace {
+
+// GetPrivateProfileString is limited by its caller's buffer; the program used 2,048 characters
+// including the terminating NUL.
+constexpr qsizetype maxValueLength = 2047;
+
+bool isBlank(QChar c) {
+    return c == u' ' || c == u'\t';
+}
+
+// Only spaces and tabs: QString::trimmed() would also eat form feeds and other characters that
+// Windows keeps.
+QStringView trimBlanks(QStringView text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlank(text.at(begin)))
+        ++begin;
+    while (end > begin && isBlank(text.at(end - 1)))
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
+struct Line {
+    enum Kind { Other, Comment, Section, Key };
+    Kind kind = Other;
+    QStringView name;
+    QStringView value; // untrimmed text after the first "=" of a key line
+};
+
+Line parse(const QString& text) {
+    const QStringView trimmed = trimBlanks(text);
+    if (trimmed.startsWith(u';'))
+        return {Line::Comment, {}, {}};
+    if (trimmed.startsWith(u'[')) {
+        const qsizetype close = trimmed.lastIndexOf(u']');
+        if (close > 0)
+            return {Line::Section, trimBlanks(trimmed.sliced(1, close - 1)), {}};
+    }
+    const qsizetype equals = text.indexOf(u'=');
+    if (equals < 0)
+        return {};
+    return {Line::Key, trimBlanks(QStringView(text).first(equals)),
+            QStringView(text).sliced(equals + 1)};
+}
+
+bool sameName(QStringView a, QStringView b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// The lines of one section: its header and everything up to the next header.
+struct Range {
+    qsizetype header = -1;
+    qsizetype end = -1;
+    bool found() const { return header >= 0; }
+};
+
+Range findSection(const QStringList& lines, const QString& section) {
+    Range range;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const Line line = parse(lines.at(i));
+        if (line.kind != Line::Section)
+            continue;
+        if (range.found()) {
+            range.end = i;
+            return range;
+        }
+        if (sameName(line.name, section))
+            range.header = i;
+    }
+    if (range.found())
+        range.end = lines.size();
+    return range;
+}
+
+qsizetype findKey(const QStringList& lines, const Range& section, const QString& key) {
+    for (qsizetype i = section.header + 1; i < section.end; ++i) {
+        const Line line = parse(lines.at(i));
+        if (line.kind == Line::Key && sameName(line.name, key))
+            return i;
+    }
+    return -1;
+}
+
+QStringView unquoted(QStringView raw) {
+    const QStringView value = trimBlanks(raw);
+    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
+        value.back() == value.front())
+        return value.sliced(1, value.size() - 2);
+    return value;
+}
+
+QString valueAsRead(QStringView raw) {
+    const QStringView value = unquoted(raw);
+    return value.first(std::min(value.size(), maxValueLength)).toString();
+}
+
+// Anything that is not a regular file we can read counts as missing, as it does for Windows.
+std::optional<QStringList> linesToRead(const QString& path) {
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    try {
+        return TextFile::splitLines(TextFile::decode(TextFile::readBytes(path)));
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
+Error unableToWrite(const QString& path) {
+    return Error(QStringLiteral("Unable to write to %1").arg(path));
+}
+
+// A write rewrites the whole file, so a file that exists but cannot be read must not be replaced
+// by one holding only the new key.
+QStringList linesToChange(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return {};
+    if (!info.isFile())
+        throw unableToWrite(path);
+    try {
+        return TextFile::splitLines(TextFile::decode(TextFile::readBytes(path)));
+    } catch (const Error&) {
+        throw unableToWrite(path);
+    }
+}
+
+// QSaveFile writes a temporary file next to the target and renames it over the target, so a
+// crash, kill or full disk part way leaves the previous file whole.
+void save(const QString& path, const QStringList& lines) {
+    QByteArray bytes;
+    for (const QString& line : lines) {
+        bytes += line.toUtf8();
+        bytes += "\r\n";
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw unableToWrite(path);
+}
+
+// A line break would start a new line, possibly a section header, and a NUL would end the file
+// for every reader.
+QString singleLine(const QString& text) {
+    QString out = text;
+    for (QChar& c : out)
+        if (c == u'\r' || c == u'\n' || c == u'\0')
+            c = u' ';
+    return out;
+}
+
+QString valueToWrite(const QString& value) {
+    const QString line = singleLine(value);
+    if (unquoted(line).size() == line.size())
+        return line;
+    return u'"' + line + u'"';
+}
+
+// Only ASCII digits: QChar::isDigit() would accept Arabic-Indic and other digits Windows does not.
+int digitValue(QChar c, int base) {
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (base == 16 && u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (base == 16 && u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+
+std::optional<int> parseInteger(QStringView text) {
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < text.size() && (text.at(i) == u'-' || text.at(i) == u'+')) {
+        negative = text.at(i) == u'-';
+        ++i;
+    }
+    int base = 10;
+    // "0x" without a hexadecimal digit after it is the number 0 followed by other text.
+    if (text.sliced(i).startsWith(u"0x", Qt::CaseInsensitive) && i + 2 < text.size() &&
+        digitValue(text.at(i + 2), 16) >= 0) {
+        base = 16;
+        i += 2;
+    }
+    // One past INT_MAX is enough to saturate either way; growing beyond it would overflow.
+    constexpr qint64 limit = qint64(INT_MAX) + 1;
+    qint64 magnitude = 0;
+    qsizetype digits = 0;
+    for (; i < text.size(); ++i, ++digits) {
+        const int digit = digitValue(text.at(i), base);
+        if (digit < 0)
+            break;
+        magnitude = std::min(limit, magnitude * base + digit);
+    }
+    if (digits == 0)
+        return std::nullopt;
+    if (negative)
+        return int(std::max(qint64(INT_MIN), -magnitude));
+    return int(std::min(qint64(INT_MAX), magnitude));
+}
+
+} // namespace
+
+QString ProfileFile::readString(const QString& section, const QString& key,
+                                const QString& defaultValue) const {
+    const std::optional<QStringList> lines = linesToRead(filePath);
+    if (!lines)
+        return defaultValue;
+    const Range range = findSection(*lines, section);
+    if (!range.found())
+        return defaultValue;
+    const qsizetype index = findKey(*lines, range, key);
+    if (index < 0)
+        return defaultValue;
+    return valueAsRead(parse(lines->at(index)).value);
+}
+
+int ProfileFile::readInteger(const QString& section, const QString& key, int defaultValue) const {
+    return parseInteger(readString(section, key)).value_or(defaultValue);
+}
+
+void ProfileFile::writeString(const QString& section, const QString& key,
+                              const QString& value) const {
+    QStringList lines = linesToChange(filePath);
+    const QString sectionName = singleLine(section);
+    const QString keyName = singleLine(key);
+    const QString text = valueToWrite(value);
+    const Range range = findSection(lines, sectionName);
+    if (!range.found()) {
+        lines.append(u'[' + sectionName + u']');
+        lines.append(keyName + u'=' + text);
+        save(filePath, lines);
+        return;
+    }
+    const qsizetype index = findKey(lines, range, keyName);
+    if (index >= 0) {
+        // The name keeps the spelling it has in the file.
+        lines[index] = parse(lines.at(index)).name.toString() + u'=' + text;
+    } else {
+        qsizetype after = range.header;
+        for (qsizetype i = range.header + 1; i < range.end; ++i)
+            if (parse(lines.at(i)).kind == Line::Key)
+                after = i;
+        lines.insert(after + 1, keyName + u'=' + text);
+    }
+    save(filePath, lines);
+}
+
+void ProfileFile::writeInteger(const QString& section, const QString& key, int value) const {
+    writeString(section, key, QString::number(value));
+}
+
+void ProfileFile::eraseSection(const QString& section) const {
+    if (!QFileInfo(filePath).isFile())
+        return;
+    QStringList lines = linesToChange(filePath);
+    const Range range = findSection(lines, section);
+    if (!range.found())
+        return;
+    lines.remove(range.header, range.end - range.header);
+    save(filePath, lines);
+}

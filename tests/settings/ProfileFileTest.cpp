@@ -1,0 +1,386 @@
+#include "settings/ProfileFile.h"
+
+#include "app/Error.h"
+#include "support/GameFolder.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <climits>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray bytes(const char* literal, std::size_t size) {
+    // The size comes from the literal so that embedded NULs stay part of the data.
+    return QByteArray(literal, qsizetype(size - 1));
+}
+
+#define BYTES(literal) bytes(literal, sizeof(literal))
+
+QByteArray utf16le(const QString& text) {
+    QByteArray out("\xFF\xFE");
+    for (QChar c : text) {
+        out.append(char(c.unicode() & 0xFF));
+        out.append(char(c.unicode() >> 8));
+    }
+    return out;
+}
+
+QByteArray contents(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<cannot open>";
+    return file.readAll();
+}
+
+const QString fallback = QStringLiteral("<default>");
+
+struct ReadCase {
+    const char* name;
+    std::optional<QByteArray> file; // no file at all when empty
+    const char* section;
+    const char* key;
+    QString expected;
+};
+
+TEST(ProfileFileRead, FindsTheValueByWindowsRules) {
+    const QString long3000(3000, u'v');
+    const ReadCase cases[] = {
+        {"plain", BYTES("[Game]\r\nName=Ranger\r\n"), "Game", "Name", "Ranger"},
+        {"blanks around value", BYTES("[g]\r\nk= \t spaced out \t \r\n"), "g", "k", "spaced out"},
+        {"blanks around key name", BYTES("[g]\r\n \t key \t=v\r\n"), "g", "key", "v"},
+        {"blanks around section name", BYTES("  [ g ]  \r\nk=v\r\n"), "g", "k", "v"},
+        {"double quotes", BYTES("[g]\r\nk= \" in quotes \" \r\n"), "g", "k", " in quotes "},
+        {"single quotes", BYTES("[g]\r\nk='x'\r\n"), "g", "k", "x"},
+        {"only one pair of quotes", BYTES("[g]\r\nk=\"\"x\"\"\r\n"), "g", "k", "\"x\""},
+        {"quote only at start", BYTES("[g]\r\nk=\"x\r\n"), "g", "k", "\"x"},
+        {"quote only at end", BYTES("[g]\r\nk=x'\r\n"), "g", "k", "x'"},
+        {"different quotes", BYTES("[g]\r\nk='x\"\r\n"), "g", "k", "'x\""},
+        {"a lone quote", BYTES("[g]\r\nk=\"\r\n"), "g", "k", "\""},
+        {"two quotes", BYTES("[g]\r\nk=''\r\n"), "g", "k", ""},
+        {"empty value", BYTES("[g]\r\nk=\r\n"), "g", "k", ""},
+        {"value cut to 2047", "[g]\r\nk=" + long3000.toUtf8() + "\r\n", "g", "k",
+         QString(2047, u'v')},
+        {"section name case", BYTES("[GaMe]\r\nk=v\r\n"), "gAmE", "k", "v"},
+        {"key name case", BYTES("[g]\r\nNaMe=v\r\n"), "g", "nAmE", "v"},
+        {"missing file", std::nullopt, "g", "k", fallback},
+        {"empty file", QByteArray(), "g", "k", fallback},
+        {"missing section", BYTES("[g]\r\nk=v\r\n"), "h", "k", fallback},
+        {"missing key", BYTES("[g]\r\nk=v\r\n"), "g", "kk", fallback},
+        {"key of another section", BYTES("[g]\r\na=1\r\n[h]\r\nk=v\r\n"), "g", "k", fallback},
+        {"key before any section", BYTES("k=v\r\n[g]\r\n"), "g", "k", fallback},
+        {"first duplicate key wins", BYTES("[g]\r\nk=1\r\nK=2\r\n"), "g", "k", "1"},
+        {"first duplicate section wins", BYTES("[g]\r\nk=1\r\n[h]\r\n[G]\r\nk=2\r\n"), "g", "k",
+         "1"},
+        {"key only in a later duplicate section", BYTES("[g]\r\na=1\r\n[g]\r\nk=2\r\n"), "g", "k",
+         fallback},
+        {"equals sign inside the value", BYTES("[g]\r\nk=a=b=c\r\n"), "g", "k", "a=b=c"},
+        {"comment line", BYTES("[g]\r\n;k=1\r\nk=2\r\n"), "g", "k", "2"},
+        {"indented comment line", BYTES("[g]\r\n  ;k=1\r\n"), "g", "k", fallback},
+        {"semicolon inside value", BYTES("[g]\r\nk=a ; b\r\n"), "g", "k", "a ; b"},
+        {"line without equals", BYTES("[g]\r\nk\r\nk=v\r\n"), "g", "k", "v"},
+        {"LF line ends", BYTES("[g]\nk=v\n[h]\nk=w\n"), "h", "k", "w"},
+        {"CR line ends", BYTES("[g]\rk=v\r[h]\rk=w\r"), "h", "k", "w"},
+        {"no final line break", BYTES("[g]\r\nk=v"), "g", "k", "v"},
+        {"UTF-8 byte-order mark", BYTES("\xEF\xBB\xBF[g]\r\nk=\xC3\xA9t\xC3\xA9\r\n"), "g", "k",
+         QStringLiteral(u"été")},
+        {"UTF-16 LE byte-order mark", utf16le(QStringLiteral(u"[g]\r\nk=Ωmega\r\n")), "g", "k",
+         QStringLiteral(u"Ωmega")},
+        {"Windows-1252 without mark", BYTES("[g]\r\nk=caf\xE9\r\n"), "g", "k",
+         QStringLiteral(u"café")},
+        {"NUL ends the text", BYTES("[g]\r\na=1\0\r\nk=v\r\n"), "g", "k", fallback},
+    };
+    for (const ReadCase& c : cases) {
+        GameFolder folder;
+        const QString path =
+            c.file ? folder.write("settings.ini", *c.file) : folder.pathOf("settings.ini");
+        const ProfileFile profile(path);
+        EXPECT_EQ(profile.readString(c.section, c.key, fallback), c.expected) << c.name;
+    }
+}
+
+TEST(ProfileFileRead, SomethingOtherThanAFileAtThePathGivesTheDefault) {
+    GameFolder folder;
+    const ProfileFile profile(folder.makeFolder("settings.ini"));
+    EXPECT_EQ(profile.readString("g", "k", fallback), fallback);
+    EXPECT_EQ(profile.readInteger("g", "k", -3), -3);
+}
+
+TEST(ProfileFileRead, IntegersTakeTheLeadingNumberAndSaturate) {
+    struct Case {
+        const char* value;
+        int expected;
+    };
+    const int fallbackNumber = 77;
+    const Case cases[] = {
+        {"42", 42},
+        {"  42  ", 42},
+        {"\"42\"", 42},
+        {"-17", -17},
+        {"+17", 17},
+        {"0x1F", 31},
+        {"0X1f", 31},
+        {"-0x10", -16},
+        {"0x", 0},
+        {"0xg", 0},
+        {"12abc", 12},
+        {"12 34", 12},
+        {"007", 7},
+        {"0", 0},
+        {"abc", fallbackNumber},
+        {"", fallbackNumber},
+        {"-", fallbackNumber},
+        {"x12", fallbackNumber},
+        {"- 5", fallbackNumber},
+        {"2147483647", INT_MAX},
+        {"2147483648", INT_MAX},
+        {"99999999999999999999999", INT_MAX},
+        {"-2147483648", INT_MIN},
+        {"-2147483649", INT_MIN},
+        {"-99999999999999999999999", INT_MIN},
+        {"0x7FFFFFFF", INT_MAX},
+        {"0xFFFFFFFFFFFFFFFFFF", INT_MAX},
+        {"\xD9\xA3", fallbackNumber}, // ARABIC-INDIC DIGIT THREE is not a digit here
+    };
+    for (const Case& c : cases) {
+        GameFolder folder;
+        const QString path =
+            folder.write("settings.ini", QByteArray("[g]\r\nk=") + c.value + "\r\n");
+        EXPECT_EQ(ProfileFile(path).readInteger("g", "k", fallbackNumber), c.expected)
+            << "value \"" << c.value << "\"";
+    }
+    GameFolder folder;
+    EXPECT_EQ(ProfileFile(folder.pathOf("none.ini")).readInteger("g", "k", -5), -5);
+}
+
+struct WriteCase {
+    const char* name;
+    std::optional<QByteArray> before;
+    const char* section;
+    const char* key;
+    const char* value;
+    QByteArray after;
+};
+
+TEST(ProfileFileWrite, ChangesOnlyTheLineItMustAndKeepsEverythingElse) {
+    const WriteCase cases[] = {
+        {"replaces in place",
+         BYTES(
+             "; top comment\r\n\r\n[Game]\r\n  Name = old \r\nOther=1\r\n\r\n[Next]\r\nName=n\r\n"),
+         "Game", "Name", "new",
+         BYTES("; top comment\r\n\r\n[Game]\r\nName=new\r\nOther=1\r\n\r\n[Next]\r\nName=n\r\n")},
+        {"keeps the spelling of the names", BYTES("[GaMe]\r\nNaMe=old\r\n"), "game", "NAME", "x",
+         BYTES("[GaMe]\r\nNaMe=x\r\n")},
+        {"replaces the first of duplicate keys", BYTES("[g]\r\nk=1\r\nk=2\r\n"), "g", "k", "3",
+         BYTES("[g]\r\nk=3\r\nk=2\r\n")},
+        {"writes into the first of duplicate sections", BYTES("[g]\r\na=1\r\n[g]\r\nk=2\r\n"), "g",
+         "k", "3", BYTES("[g]\r\na=1\r\nk=3\r\n[g]\r\nk=2\r\n")},
+        {"adds a key after the last key of its section",
+         BYTES("[a]\r\nx=1\r\n; about b\r\n\r\n[b]\r\ny=2\r\n"), "a", "z", "3",
+         BYTES("[a]\r\nx=1\r\nz=3\r\n; about b\r\n\r\n[b]\r\ny=2\r\n")},
+        {"adds a key to a section without keys", BYTES("[a]\r\n\r\n[b]\r\ny=2\r\n"), "a", "z", "3",
+         BYTES("[a]\r\nz=3\r\n\r\n[b]\r\ny=2\r\n")},
+        {"adds a key to the last section", BYTES("[a]\r\nx=1\r\n"), "a", "z", "3",
+         BYTES("[a]\r\nx=1\r\nz=3\r\n")},
+        {"adds a section at the end", BYTES("[a]\r\nx=1\r\n"), "b", "y", "2",
+         BYTES("[a]\r\nx=1\r\n[b]\r\ny=2\r\n")},
+        {"creates the file", std::nullopt, "b", "y", "2", BYTES("[b]\r\ny=2\r\n")},
+        {"writes CR LF whatever the file had", BYTES("[a]\nx=1\ry=2"), "a", "x", "5",
+         BYTES("[a]\r\nx=5\r\ny=2\r\n")},
+        {"writes UTF-8 without a byte-order mark", BYTES("\xEF\xBB\xBF[a]\r\nx=caf\xC3\xA9\r\n"),
+         "a", "y", "\xC3\xBC", BYTES("[a]\r\nx=caf\xC3\xA9\r\ny=\xC3\xBC\r\n")},
+        {"line breaks in a value become spaces", BYTES("[a]\r\n"), "a", "x", "1\r\n[b]\ny=2\r",
+         BYTES("[a]\r\nx=\"1  [b] y=2 \"\r\n")},
+        {"a value that reading would change is quoted", BYTES("[a]\r\n"), "a", "x", " 'q' ",
+         BYTES("[a]\r\nx=\" 'q' \"\r\n")},
+    };
+    for (const WriteCase& c : cases) {
+        GameFolder folder;
+        const QString path =
+            c.before ? folder.write("settings.ini", *c.before) : folder.pathOf("settings.ini");
+        ProfileFile(path).writeString(c.section, c.key, QString::fromUtf8(c.value));
+        EXPECT_EQ(contents(path), c.after) << c.name;
+    }
+}
+
+TEST(ProfileFileWrite, EveryValueReadsBackAsWritten) {
+    struct Case {
+        QString written;
+        QString read;
+    };
+    const Case cases[] = {
+        {"plain", "plain"},
+        {"", ""},
+        {QStringLiteral(u"Ünïcödé ✓ 😀 日本"), QStringLiteral(u"Ünïcödé ✓ 😀 日本")},
+        {"  padded\t", "  padded\t"},
+        {"\"quoted\"", "\"quoted\""},
+        {"'single'", "'single'"},
+        {"\"", "\""},
+        {"a=b;c", "a=b;c"},
+        {"[section]", "[section]"},
+        {"two\r\nlines", "two  lines"},
+        {"\n[evil]\nk=v", " [evil] k=v"},
+        {QString::fromUtf8("nul\0inside", 10), "nul inside"},
+    };
+    for (const Case& c : cases) {
+        GameFolder folder;
+        const ProfileFile profile(folder.pathOf("settings.ini"));
+        profile.writeString("a", "before", "1");
+        profile.writeString("a", "x", c.written);
+        profile.writeString("a", "after", "2");
+        EXPECT_EQ(profile.readString("a", "x", fallback), c.read) << c.written.toStdString();
+        EXPECT_EQ(profile.readString("a", "after", fallback), "2") << c.written.toStdString();
+        EXPECT_EQ(profile.readString("evil", "k", fallback), fallback) << c.written.toStdString();
+        EXPECT_FALSE(contents(profile.path()).startsWith("\xEF\xBB\xBF"));
+    }
+}
+
+TEST(ProfileFileWrite, IntegersAreWrittenAsDecimalText) {
+    for (int value : {0, 7, -42, INT_MAX, INT_MIN}) {
+        GameFolder folder;
+        const ProfileFile profile(folder.pathOf("settings.ini"));
+        profile.writeInteger("Game", "Level", value);
+        EXPECT_EQ(contents(profile.path()),
+                  "[Game]\r\nLevel=" + QByteArray::number(value) + "\r\n");
+        EXPECT_EQ(profile.readInteger("Game", "Level", 99), value);
+    }
+}
+
+TEST(ProfileFileErase, RemovesTheSectionUpToTheNextHeader) {
+    struct Case {
+        const char* name;
+        QByteArray before;
+        const char* section;
+        QByteArray after;
+    };
+    const Case cases[] = {
+        {"middle", BYTES("[a]\r\nx=1\r\n[B]\r\ny=2\r\n; c\r\n\r\n[c]\r\nz=3\r\n"), "b",
+         BYTES("[a]\r\nx=1\r\n[c]\r\nz=3\r\n")},
+        {"last", BYTES("; top\r\n[a]\r\nx=1\r\n[b]\r\ny=2\r\n"), "b",
+         BYTES("; top\r\n[a]\r\nx=1\r\n")},
+        {"only the first duplicate", BYTES("[b]\r\ny=1\r\n[a]\r\n[b]\r\ny=2\r\n"), "b",
+         BYTES("[a]\r\n[b]\r\ny=2\r\n")},
+        {"missing section leaves the file untouched", BYTES("[a]\nx=1\n"), "b",
+         BYTES("[a]\nx=1\n")},
+    };
+    for (const Case& c : cases) {
+        GameFolder folder;
+        const QString path = folder.write("settings.ini", c.before);
+        ProfileFile(path).eraseSection(c.section);
+        EXPECT_EQ(contents(path), c.after) << c.name;
+    }
+}
+
+TEST(ProfileFileErase, MissingFileStaysMissing) {
+    GameFolder folder;
+    const QString path = folder.pathOf("settings.ini");
+    ProfileFile(path).eraseSection("a");
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+void expectUnableToWrite(const ProfileFile& profile) {
+    try {
+        profile.writeString("a", "x", "1");
+        ADD_FAILURE() << "no error writing " << profile.path().toStdString();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), "Unable to write to " + profile.path());
+    }
+}
+
+TEST(ProfileFileWrite, RefusedWriteIsReportedWithThePath) {
+    GameFolder folder;
+    const QString notAFolder = folder.write("plain", "not a folder");
+    expectUnableToWrite(ProfileFile(notAFolder + "/settings.ini"));
+    EXPECT_EQ(contents(notAFolder), "not a folder");
+}
+
+TEST(ProfileFileWrite, FolderAtThePathIsReportedAndLeftAsItWas) {
+    GameFolder folder;
+    const QString path = folder.makeFolder("settings.ini");
+    const QString inside = folder.write("settings.ini/keep", "kept");
+    const ProfileFile profile(path);
+    expectUnableToWrite(profile);
+    profile.eraseSection("a");
+    EXPECT_TRUE(QFileInfo(path).isDir());
+    EXPECT_EQ(contents(inside), "kept");
+}
+
+qsizetype entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size();
+}
+
+// Rewrites the file with alternating values until killed, telling the parent through the pipe
+// before each write. Only the write and _exit happen in the child.
+[[noreturn]] void rewriteForever(const QString& path, int signalFd, const QString& first,
+                                 const QString& second) {
+    const ProfileFile profile(path);
+    try {
+        for (unsigned round = 0;; ++round) {
+            if (write(signalFd, "w", 1) != 1)
+                _exit(2);
+            profile.writeString("big", "key", round % 2 == 0 ? second : first);
+        }
+    } catch (...) {
+        _exit(3);
+    }
+}
+
+TEST(ProfileFileWrite, KilledWriteLeavesTheOldOrTheNewFileNeverAMixture) {
+    GameFolder folder;
+    const QString path = folder.pathOf("settings.ini");
+    QByteArray filler;
+    for (int i = 0; i < 40000; ++i)
+        filler += "[s" + QByteArray::number(i) + "]\r\nkey=" + QByteArray(40, 'f') + "\r\n";
+    const QString first = QString(1000, u'1');
+    const QString second = QString(1000, u'2');
+    folder.write("settings.ini", filler);
+    ProfileFile(path).writeString("big", "key", second);
+    const QByteArray secondBytes = contents(path);
+    ProfileFile(path).writeString("big", "key", first);
+    const QByteArray firstBytes = contents(path);
+    ASSERT_NE(firstBytes, secondBytes);
+
+    for (int writesBeforeKill = 1; writesBeforeKill <= 6; ++writesBeforeKill) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            rewriteForever(path, fds[1], first, second);
+        }
+        close(fds[1]);
+        char signal = 0;
+        for (int seen = 0; seen < writesBeforeKill; ++seen)
+            ASSERT_EQ(read(fds[0], &signal, 1), 1) << "the writer died early";
+        // Waiting for the write to show on disk puts the kill inside it rather than in the read
+        // that comes first: a direct write shows as a shorter file, a safe one as a new file
+        // beside it.
+        const qint64 sizeBefore = QFileInfo(path).size();
+        const qsizetype entriesBefore = entries(folder.path());
+        QElapsedTimer waited;
+        waited.start();
+        while (QFileInfo(path).size() == sizeBefore && entries(folder.path()) == entriesBefore &&
+               waited.elapsed() < 20000)
+            ;
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        close(fds[0]);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "the writer ended by itself, status " << status;
+        const QByteArray after = contents(path);
+        EXPECT_TRUE(after == firstBytes || after == secondBytes)
+            << "after " << writesBeforeKill << " writes the file has " << after.size()
+            << " bytes, neither version";
+    }
+}
+
+} // namespace
