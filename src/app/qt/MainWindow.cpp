@@ -71,8 +71,13 @@ MainWindow::MainWindow(TMForm& form, Dialogs& dialogs)
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
     setAutoFillBackground(true);
-    if (QFontDatabase::families().contains(QStringLiteral("Tahoma")))
-        setFont(QFont(QStringLiteral("Tahoma"), 8));
+    // The layout was drawn for Tahoma 8 pt; where Tahoma is missing, the system's own family at
+    // the same size keeps every caption inside its control.
+    QFont small = QFontDatabase::families().contains(QStringLiteral("Tahoma"))
+                      ? QFont(QStringLiteral("Tahoma"))
+                      : font();
+    small.setPointSize(8);
+    setFont(small);
 
     createControls();
     setTabOrder();
