@@ -154,6 +154,18 @@ stop_watching_maps() {
     mapped_windows=$(grep -vx ready "$maps_file" || true)
 }
 
+# Keeps a client connected to the display until the script ends. The server resets itself each
+# time its last client leaves and turns away a program that connects meanwhile ("could not connect
+# to display"); every xdotool call is a client that comes and goes, so polling for a window while
+# the program starts would otherwise race its connection.
+hold_display() {
+    new_temp_folder
+    local ready=$new_folder/hold
+    "$python" "$here/x11.py" hold >"$ready" &
+    started_pids+=($!)
+    wait_for "the display holder did not start" grep -sqx ready "$ready"
+}
+
 # A screenshot of the window once something is drawn in it: a window just mapped is one colour.
 screenshot() {
     local window=$1 file=$2

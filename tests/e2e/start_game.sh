@@ -3,6 +3,7 @@
 # engine records where and with what it was started, and the launcher must have closed itself.
 # Then an engine that cannot be run: Start must say so and leave the window open.
 source "$(dirname "$0")/common.bash"
+hold_display
 
 # <build>/src/tarvolin sits beside <build>/tests, where the stand-in engine is built.
 recorder=$(cd "$(dirname "$binary")/.." && pwd)/tests/tarvolin_args_recorder
@@ -252,7 +253,8 @@ game_options_shown() {
 
 show_game_options() {
     game_options_shown && fail "the Get button shows before its page was picked"
-    # The tab captions, each a stretch of text; the page's own frame starts 2 pixels above it.
+    # The tab captions, each a stretch of text in the band above the page's top frame, which lies
+    # just above the page's origin.
     find_runs "$main" "$pages_left" "$pages_top" "$pages_width" "$((page_y - 4 - pages_top))" x \
         "$ink" 8
     [ "$(run_count)" -ge 2 ] || fail "tab captions not found: $(echo $found)"
@@ -372,8 +374,9 @@ cmp -s <(printf 'map q3dm17') "$game/defrag/createmap.tarvolin" ||
 # --- An engine that cannot be run: the player is told, and the window stays to choose again ---
 make_start_folder
 start_and_measure
-# With a mod and a map, every step of Start before the engine's own start has something to do, and
-# one of them leaves a trace (the map command file), so the error can only come from the start.
+# With a mod, the engine and a map chosen, Start passes every check it makes before starting the
+# engine, and the map command file it writes on the way shows that it got that far: the error can
+# only come from the start itself.
 pick_mod
 show_game_options
 pick_engine

@@ -4,6 +4,7 @@
   x11.py type WINDOW       prints the window's _NET_WM_WINDOW_TYPE atoms, one a line
   x11.py maps              prints "ready" once watching, then, on SIGUSR1, every top-level
                            window mapped in between, one a line
+  x11.py hold              prints "ready" once connected and stays connected until it is ended
 
 The scripts run without a window manager, so nothing else turns a close into WM_DELETE_WINDOW, and
 xdotool of Debian 12 has no command for it. ctypes keeps this free of packages the build does not
@@ -120,6 +121,14 @@ def maps(display):
             print(event.map.window)
 
 
+def hold():
+    # An X server resets itself whenever its last client leaves, and turns away a client that
+    # connects during the reset.
+    print("ready", flush=True)
+    while True:
+        signal.pause()
+
+
 def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
@@ -134,6 +143,8 @@ def main():
             window_types(display, int(sys.argv[2], 0))
         elif command == "maps" and len(sys.argv) == 2:
             maps(display)
+        elif command == "hold" and len(sys.argv) == 2:
+            hold()
         else:
             sys.exit(__doc__)
     finally:
