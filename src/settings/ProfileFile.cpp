@@ -166,6 +166,28 @@ QString valueToWrite(const QString& value) {
     return u'"' + line + u'"';
 }
 
+// The key's line in place, or a new line after the section's last key, or a new section at the end.
+void setValue(QStringList& lines, const QString& sectionName, const QString& keyName,
+              const QString& text) {
+    const Range range = findSection(lines, sectionName);
+    if (!range.found()) {
+        lines.append(u'[' + sectionName + u']');
+        lines.append(keyName + u'=' + text);
+        return;
+    }
+    const qsizetype index = findKey(lines, range, keyName);
+    if (index >= 0) {
+        // The name keeps the spelling it has in the file.
+        lines[index] = parse(lines.at(index)).name.toString() + u'=' + text;
+        return;
+    }
+    qsizetype after = range.header;
+    for (qsizetype i = range.header + 1; i < range.end; ++i)
+        if (parse(lines.at(i)).kind == Line::Key)
+            after = i;
+    lines.insert(after + 1, keyName + u'=' + text);
+}
+
 // Only ASCII digits: QChar::isDigit() would accept Arabic-Indic and other digits Windows does not.
 int digitValue(QChar c, int base) {
     const char16_t u = c.unicode();
@@ -229,30 +251,41 @@ int ProfileFile::readInteger(const QString& section, const QString& key, int def
     return parseInteger(readString(section, key)).value_or(defaultValue);
 }
 
+int ProfileFile::keyCount(const QString& section) const {
+    const std::optional<QStringList> lines = linesToRead(filePath);
+    if (!lines)
+        return 0;
+    const Range range = findSection(*lines, section);
+    int count = 0;
+    for (qsizetype i = range.header + 1; range.found() && i < range.end; ++i)
+        if (parse(lines->at(i)).kind == Line::Key)
+            ++count;
+    return count;
+}
+
 void ProfileFile::writeString(const QString& section, const QString& key,
                               const QString& value) const {
+    update(section, {{key, value}}, false);
+}
+
+void ProfileFile::writeStrings(const QString& section, const KeyValues& values) const {
+    update(section, values, false);
+}
+
+void ProfileFile::replaceSection(const QString& section, const KeyValues& values) const {
+    update(section, values, true);
+}
+
+void ProfileFile::update(const QString& section, const KeyValues& values, bool eraseFirst) const {
     QStringList lines = linesToChange(filePath);
     const QString sectionName = singleLine(section);
-    const QString keyName = singleLine(key);
-    const QString text = valueToWrite(value);
-    const Range range = findSection(lines, sectionName);
-    if (!range.found()) {
-        lines.append(u'[' + sectionName + u']');
-        lines.append(keyName + u'=' + text);
-        save(filePath, lines);
-        return;
+    if (eraseFirst) {
+        const Range range = findSection(lines, sectionName);
+        if (range.found())
+            lines.remove(range.header, range.end - range.header);
     }
-    const qsizetype index = findKey(lines, range, keyName);
-    if (index >= 0) {
-        // The name keeps the spelling it has in the file.
-        lines[index] = parse(lines.at(index)).name.toString() + u'=' + text;
-    } else {
-        qsizetype after = range.header;
-        for (qsizetype i = range.header + 1; i < range.end; ++i)
-            if (parse(lines.at(i)).kind == Line::Key)
-                after = i;
-        lines.insert(after + 1, keyName + u'=' + text);
-    }
+    for (const auto& [key, value] : values)
+        setValue(lines, sectionName, singleLine(key), valueToWrite(value));
     save(filePath, lines);
 }
 

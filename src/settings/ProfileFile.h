@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <utility>
 
 // The program's settings file, an INI "profile" read and written by the rules of the Windows
 // private-profile functions (GetPrivateProfileString and friends), so that a file written by the
@@ -28,6 +30,9 @@ public:
     // rest is ignored ("12abc" is 12). No digits at all gives the default; numbers beyond the int
     // range saturate at INT_MIN / INT_MAX.
     int readInteger(const QString& section, const QString& key, int defaultValue) const;
+    // The number of key lines in the section (duplicates counted), 0 when it is missing. Bounds a
+    // count stored in the file itself, which may claim far more entries than are there.
+    int keyCount(const QString& section) const;
 
     // Replaces the value of an existing key in place, otherwise adds the key after the last key
     // of its section, otherwise adds the section at the end of the file. Every other line is kept.
@@ -39,10 +44,19 @@ public:
     void writeString(const QString& section, const QString& key, const QString& value) const;
     void writeInteger(const QString& section, const QString& key, int value) const;
 
+    using KeyValues = QList<std::pair<QString, QString>>;
+    // writeString for each pair in order, saved in one atomic replacement: the file holds all of
+    // them or, when the write fails, none.
+    void writeStrings(const QString& section, const KeyValues& values) const;
+    // eraseSection followed by writeStrings, saved in one atomic replacement.
+    void replaceSection(const QString& section, const KeyValues& values) const;
+
     // Removes the first matching section with all its lines up to the next section header. A
     // missing file or section leaves everything untouched.
     void eraseSection(const QString& section) const;
 
 private:
+    void update(const QString& section, const KeyValues& values, bool eraseFirst) const;
+
     QString filePath;
 };

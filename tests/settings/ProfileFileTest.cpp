@@ -285,6 +285,41 @@ TEST(ProfileFileErase, MissingFileStaysMissing) {
     EXPECT_FALSE(QFileInfo::exists(path));
 }
 
+TEST(ProfileFileWrite, BatchesEqualTheSingleWritesInOneSave) {
+    const QByteArray before =
+        BYTES("[p]\r\nCount=3\r\nx=old\r\n; note\r\n[q]\r\ny=1\r\n[p]\r\nz=9\r\n");
+    const ProfileFile::KeyValues values = {{"x", "new"}, {"COUNT", "1"}, {"w", "added"}};
+    for (const bool erase : {false, true}) {
+        GameFolder folder;
+        const ProfileFile single(folder.write("single.ini", before));
+        const ProfileFile batch(folder.write("batch.ini", before));
+        if (erase)
+            single.eraseSection("P");
+        for (const auto& [key, value] : values)
+            single.writeString("P", key, value);
+        if (erase)
+            batch.replaceSection("P", values);
+        else
+            batch.writeStrings("P", values);
+        EXPECT_EQ(contents(batch.path()), contents(single.path())) << "erase " << erase;
+    }
+    GameFolder folder;
+    const ProfileFile fresh(folder.pathOf("new.ini"));
+    fresh.replaceSection("p", {{"a", "1"}, {"b", ""}});
+    EXPECT_EQ(contents(fresh.path()), "[p]\r\na=1\r\nb=\r\n");
+}
+
+TEST(ProfileFileRead, KeyCountCountsTheKeyLinesOfTheFirstSection) {
+    GameFolder folder;
+    const ProfileFile profile(folder.write(
+        "settings.ini",
+        BYTES("[p]\r\na=1\r\n; c\r\n\r\nA=2\r\nnot a key\r\nb=\r\n[q]\r\nc=3\r\n[p]\r\nd=4\r\n")));
+    EXPECT_EQ(profile.keyCount("P"), 3);
+    EXPECT_EQ(profile.keyCount("q"), 1);
+    EXPECT_EQ(profile.keyCount("none"), 0);
+    EXPECT_EQ(ProfileFile(folder.pathOf("missing.ini")).keyCount("p"), 0);
+}
+
 void expectUnableToWrite(const ProfileFile& profile) {
     try {
         profile.writeString("a", "x", "1");
