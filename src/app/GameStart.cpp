@@ -1,19 +1,20 @@
 // The Start button: the parameter text of the current choices, the map command file and the
 // engine's start.
 #include "app/Error.h"
+#include "app/ErrorReport.h"
 #include "app/TarvolinCode.h"
 #include "discovery/MapName.h"
 #include "launch/MapCommandFile.h"
 #include "launch/ParameterText.h"
+
+#include <optional>
 
 void TMForm::StartButtonClick() {
     ParameterInputs inputs;
     if (ModList.count() > 0)
         inputs.modFolder = selectedModFolder();
     inputs.rulesChecked = RulesBox.isChecked();
-    for (int i = 0; i < ConfigsListBox.count(); ++i)
-        if (ConfigsListBox.isChecked(i))
-            inputs.checkedConfigs.append(ConfigsListBox.item(i));
+    inputs.checkedConfigs = checkedConfigs();
     inputs.commandLineText = CommandLine.text();
     if (MapBox.itemIndex() != 0) {
         const QString& name = MapBox.item(MapBox.itemIndex());
@@ -30,13 +31,29 @@ void TMForm::StartButtonClick() {
     }
     const QString text = parameterText(inputs);
 
-    // Nothing started must not look like success: the window stays open to choose again.
-    if (ExecutableBox.count() == 0)
-        throw Error(QStringLiteral("Cannot start the game. No game executable was found in \"%1\"")
-                        .arg(WorkingFolder));
-    if (ExecutableBox.itemIndex() < 0)
-        throw Error(QStringLiteral("Cannot start the game. No game executable is selected"));
-    startWithParameterText(*starter, WorkingFolder + u'/' + ExecutableBox.text(), text,
-                           WorkingFolder);
-    closing = true;
+    // Nothing started must not look like success: the window stays open to choose again. The
+    // choices are saved all the same, as they are after a start.
+    std::optional<Error> startFailure;
+    try {
+        if (ExecutableBox.count() == 0)
+            throw Error(
+                QStringLiteral("Cannot start the game. No game executable was found in \"%1\"")
+                    .arg(WorkingFolder));
+        if (ExecutableBox.itemIndex() < 0)
+            throw Error(QStringLiteral("Cannot start the game. No game executable is selected"));
+        startWithParameterText(*starter, WorkingFolder + u'/' + ExecutableBox.text(), text,
+                               WorkingFolder);
+    } catch (const Error& e) {
+        startFailure = e;
+    }
+    if (!startFailure) {
+        SaveSettings();
+        return;
+    }
+    try {
+        storeChoices();
+    } catch (const Error& saveFailure) {
+        throw Error(ErrorReport::text(startFailure->message()) + u'\n' + saveFailure.message());
+    }
+    throw *startFailure;
 }

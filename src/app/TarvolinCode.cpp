@@ -15,7 +15,9 @@ QString folderOf(const QString& programPath) {
 
 TMForm::TMForm(const GameLocation& location, Dialogs& dialogs, const QLocale& locale)
     : ProgramFolder(folderOf(location.programPath)), WorkingFolder(location.workingFolder),
-      ProgramName(QFileInfo(location.programPath).fileName()), dialogs(dialogs), collation(locale) {
+      ProgramName(QFileInfo(location.programPath).fileName()), dialogs(dialogs), collation(locale),
+      historyOrder(locale) {
+    historyOrder.setCaseSensitivity(Qt::CaseSensitive);
     MapBox.setPinnedFirst(MapListPlaceholder);
     resetMapBox();
 
@@ -32,8 +34,5 @@ TMForm::TMForm(const GameLocation& location, Dialogs& dialogs, const QLocale& lo
 }
 
 void TMForm::FormCreate() {
-    // The two fixed entries that follow the stored profiles; "Custom" until a profile is picked.
-    ProfilesBox.add(CustomProfile);
-    ProfilesBox.add(DefaultProfile);
-    switchToCustom();
+    RestoreSettings();
 }

@@ -10,7 +10,10 @@
 #include "app/controls/UpDown.h"
 #include "app/controls/ValueTable.h"
 #include "launch/ProcessStart.h"
+#include "settings/ProfileRecord.h"
+#include "settings/SettingsFile.h"
 
+#include <QCollator>
 #include <QLocale>
 #include <QStringList>
 #include <memory>
@@ -33,15 +36,29 @@ public:
     void ModListClick();
     // Lists the maps of baseq3 and of the selected mod.
     void GetButtonClick();
-    // Starts the selected engine with the parameter text of the current choices.
+    // Starts the selected engine with the parameter text of the current choices, then saves them.
     void StartButtonClick();
+
+    // The choices of the last Start, the history and the profiles, from Tarvolin.ini.
+    void RestoreSettings();
+    // Stores the choices, the history and the profiles, then closes the window.
+    void SaveSettings();
+    void ClearCMDButtonClick();
+    void ClearModButtonClick();
+    void ClearConfigsButtonClick();
+
+    void CreateButtonClick();
+    void DeleteButtonClick();
+    // Applies the picked profile, or the first executable and mod for "Default".
+    void ProfilesBoxChange();
+    void ConfigsListBoxClickCheck();
 
     // Asked by the widgets after a handler: whether the window should close now.
     bool closeRequested() const { return closing; }
 
     static inline const QString MapListPlaceholder = QStringLiteral("-=List of maps=-");
-    static inline const QString CustomProfile = QStringLiteral("Custom");
-    static inline const QString DefaultProfile = QStringLiteral("Default");
+    static inline const QString& CustomProfile = ProfileRecord::custom;
+    static inline const QString& DefaultProfile = ProfileRecord::defaults;
 
     const QString ProgramFolder; // ends with "/"
     const QString WorkingFolder;
@@ -50,6 +67,8 @@ public:
 private:
     Dialogs& dialogs;
     const Collation collation;
+    // Command lines differ when their letter case does.
+    QCollator historyOrder;
 
 public:
     Button StartButton;
@@ -97,6 +116,10 @@ public:
 private:
     // The folder of the selected mod; throws the list's index error when none is selected.
     const QString& selectedModFolder() const;
+    QStringList checkedConfigs() const;
+    SettingsFile settings() const { return SettingsFile(ProgramFolder); }
+    // The writes of SaveSettings, which a failed start makes as well without closing the window.
+    void storeChoices();
     void resetMapBox();
     // Shows "Custom" in ProfilesBox: the choices no longer match a stored profile.
     void switchToCustom();

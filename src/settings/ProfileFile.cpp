@@ -4,6 +4,7 @@
 #include "files/TextFile.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QStringList>
 #include <algorithm>
@@ -245,6 +246,29 @@ QString ProfileFile::readString(const QString& section, const QString& key,
     if (index < 0)
         return defaultValue;
     return valueAsRead(parse(lines->at(index)).value);
+}
+
+QStringList ProfileFile::readStrings(const QString& section, const QStringList& keys) const {
+    QStringList values(keys.size());
+    const std::optional<QStringList> lines = linesToRead(filePath);
+    if (!lines)
+        return values;
+    const Range range = findSection(*lines, section);
+    if (!range.found())
+        return values;
+    // One pass over the section however many keys are asked for; the first of duplicates wins.
+    QHash<QString, QString> found;
+    for (qsizetype i = range.header + 1; i < range.end; ++i) {
+        const Line line = parse(lines->at(i));
+        if (line.kind == Line::Key) {
+            const QString name = line.name.toString().toCaseFolded();
+            if (!found.contains(name))
+                found.insert(name, valueAsRead(line.value));
+        }
+    }
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        values[i] = found.value(keys.at(i).toCaseFolded());
+    return values;
 }
 
 int ProfileFile::readInteger(const QString& section, const QString& key, int defaultValue) const {

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <utility>
 
 // The program's settings file, an INI "profile" read and written by the rules of the Windows
@@ -30,6 +31,8 @@ public:
     // rest is ignored ("12abc" is 12). No digits at all gives the default; numbers beyond the int
     // range saturate at INT_MIN / INT_MAX.
     int readInteger(const QString& section, const QString& key, int defaultValue) const;
+    // readString with an empty default for each key, from one reading of the file.
+    QStringList readStrings(const QString& section, const QStringList& keys) const;
     // The number of key lines in the section (duplicates counted), 0 when it is missing. Bounds a
     // count stored in the file itself, which may claim far more entries than are there.
     int keyCount(const QString& section) const;

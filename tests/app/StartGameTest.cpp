@@ -97,6 +97,7 @@ TEST_F(StartGame, NothingStartedIsReportedAndTheWindowStaysOpen) {
 
     game.write("quake3.exe", "not executable");
     make();
+    form->ExecutableBox.setItemIndex(-1);
     EXPECT_EQ(startError(), "Cannot start the game. No game executable is selected");
     form->ExecutableBox.setItemIndex(0);
     EXPECT_EQ(

@@ -309,6 +309,22 @@ TEST(ProfileFileWrite, BatchesEqualTheSingleWritesInOneSave) {
     EXPECT_EQ(contents(fresh.path()), "[p]\r\na=1\r\nb=\r\n");
 }
 
+TEST(ProfileFileRead, ManyKeysAtOnceReadAsOneByOne) {
+    GameFolder folder;
+    const ProfileFile profile(folder.write(
+        "settings.ini",
+        BYTES("[p]\r\nA= 'one' \r\na=dup\r\nb=\r\nSTRA\xC3\x9f" "E=x\r\n[q]\r\nc=3\r\n")));
+    const QStringList keys = {
+        "a", "B", "c", QStringLiteral(u"straße"), QStringLiteral(u"STRASSE"), "missing"};
+    QStringList oneByOne;
+    for (const QString& key : keys)
+        oneByOne.append(profile.readString("p", key));
+    EXPECT_EQ(profile.readStrings("P", keys), oneByOne);
+    EXPECT_EQ(oneByOne.first(), "one");
+    EXPECT_EQ(oneByOne.at(3), "x");
+    EXPECT_EQ(profile.readStrings("none", {"a", "b"}), QStringList({"", ""}));
+}
+
 TEST(ProfileFileRead, KeyCountCountsTheKeyLinesOfTheFirstSection) {
     GameFolder folder;
     const ProfileFile profile(folder.write(

@@ -1,0 +1,104 @@
+#include "settings/SettingsFile.h"
+
+#include <QFileInfo>
+#include <algorithm>
+
+namespace {
+
+const QString configuration = QStringLiteral("Configuration");
+const QString exeKey = QStringLiteral("Exe");
+const QString modKey = QStringLiteral("Mod");
+const QString configsKey = QStringLiteral("Configs");
+const QString profileKey = QStringLiteral("Profile");
+const QString commandLine = QStringLiteral("CommandLine");
+const QString profiles = QStringLiteral("Profiles");
+const QString countKey = QStringLiteral("Count");
+
+QString historyKey(int index) {
+    return QStringLiteral("String") + QString::number(index);
+}
+
+QString recordKey(qsizetype index) {
+    return QStringLiteral("Profile") + QString::number(index);
+}
+
+ProfileFile::KeyValues profileValues(const QStringList& records) {
+    ProfileFile::KeyValues values{{countKey, QString::number(records.size())}};
+    for (qsizetype i = 0; i < records.size(); ++i)
+        values.append({recordKey(i), records.at(i)});
+    return values;
+}
+
+} // namespace
+
+bool SettingsFile::exists() const {
+    return QFileInfo::exists(file.path());
+}
+
+SettingsFile::Choices SettingsFile::readChoices() const {
+    const QStringList values =
+        file.readStrings(configuration, {exeKey, modKey, configsKey, profileKey});
+    return {values.at(0), values.at(1), values.at(2), values.at(3)};
+}
+
+QStringList SettingsFile::readProfiles() const {
+    const int count = std::min(file.readInteger(profiles, countKey, 0), file.keyCount(profiles));
+    QStringList keys;
+    for (int i = 0; i < count; ++i)
+        keys.append(recordKey(i));
+    return file.readStrings(profiles, keys);
+}
+
+QStringList SettingsFile::readHistory() const {
+    QStringList keys;
+    for (int i = 0; i < historyLength; ++i)
+        keys.append(historyKey(i));
+    QStringList entries = file.readStrings(commandLine, keys);
+    entries.removeAll(QString());
+    return entries;
+}
+
+void SettingsFile::writeChoices(const Choices& choices, bool withMod) const {
+    ProfileFile::KeyValues values{{exeKey, choices.executable}};
+    if (withMod)
+        values.append({{modKey, choices.modFolder}, {configsKey, choices.configs}});
+    values.append({profileKey, choices.profile});
+    file.writeStrings(configuration, values);
+}
+
+void SettingsFile::writeHistory(const QStringList& entries) const {
+    ProfileFile::KeyValues values;
+    for (int i = 0; i < historyLength; ++i)
+        values.append({historyKey(i), i < entries.size() ? entries.at(i) : QString()});
+    file.writeStrings(commandLine, values);
+}
+
+void SettingsFile::eraseHistory() const {
+    file.eraseSection(commandLine);
+}
+
+void SettingsFile::clearMod() const {
+    file.writeString(configuration, modKey, {});
+}
+
+void SettingsFile::clearConfigs() const {
+    file.writeString(configuration, configsKey, {});
+}
+
+void SettingsFile::replaceProfiles(const QStringList& records) const {
+    ProfileFile::KeyValues values = profileValues(records);
+    if (records.isEmpty())
+        values.append({recordKey(0), QString()});
+    file.replaceSection(profiles, values);
+}
+
+void SettingsFile::updateProfiles(const QStringList& records) const {
+    file.writeStrings(profiles, profileValues(records));
+}
+
+QString SettingsFile::configsValue(const QStringList& checkedConfigs) {
+    QString value(u'|');
+    for (const QString& config : checkedConfigs)
+        value += config + u'|';
+    return value;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "settings/ProfileFile.h"
+
+#include <QString>
+#include <QStringList>
+
+// Tarvolin.ini beside the program: what the window remembers between runs, under these names.
+class SettingsFile {
+public:
+    static inline const QString fileName = QStringLiteral("Tarvolin.ini");
+    static constexpr int historyLength = 10;
+
+    struct Choices {
+        QString executable;
+        QString modFolder;
+        QString configs; // "|" + each checked config + "|"
+        QString profile; // the selected entry of the profile selector
+    };
+
+    // programFolder ends with "/".
+    explicit SettingsFile(const QString& programFolder) : file(programFolder + fileName) {}
+
+    const QString& path() const { return file.path(); }
+    bool exists() const;
+
+    Choices readChoices() const;
+    // The profile records in order. The stored count is trusted only as far as the section has
+    // keys, so a damaged count can neither hang the program nor fill its memory; a count a little
+    // too large still gives empty records for the missing keys.
+    QStringList readProfiles() const;
+    // The stored history entries that are not empty, newest first.
+    QStringList readHistory() const;
+
+    // Without a mod nothing is known of "Mod" and "Configs": they keep what the file holds.
+    void writeChoices(const Choices& choices, bool withMod) const;
+    // The first historyLength entries, "" for the keys beyond the last entry.
+    void writeHistory(const QStringList& entries) const;
+    void eraseHistory() const;
+    void clearMod() const;
+    void clearConfigs() const;
+    // Rewrites the whole section: the count, an empty first record when there is none, then
+    // every record under its number.
+    void replaceProfiles(const QStringList& records) const;
+    // Writes the count and every record over what stands in the section; keys numbered beyond
+    // the count stay as they are.
+    void updateProfiles(const QStringList& records) const;
+
+    // The configs value of Choices: "|" followed by each config and "|".
+    static QString configsValue(const QStringList& checkedConfigs);
+
+private:
+    ProfileFile file;
+};
