@@ -1,0 +1,248 @@
+#include "app/Error.h"
+#include "app/TarvolinCode.h"
+#include "support/FakeDialogs.h"
+#include "support/GameFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QLocale english(QLocale::English, QLocale::UnitedStates);
+const QByteArray script = "#!/bin/sh\n";
+
+QString contents(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<cannot open>";
+    return QString::fromUtf8(file.readAll());
+}
+
+QString settingsText(const QStringList& lines) {
+    return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+class Profiles : public testing::Test {
+protected:
+    Profiles() {
+        game.writeExecutable("a.exe", script);
+        game.writeExecutable("b.exe", script);
+        game.write("mymod/m.pk3");
+        game.write("mymod/fast.cfg");
+        game.write("mymod/slow.cfg");
+        game.write("zmod/z.pk3");
+        game.write("zmod/z.cfg");
+        make();
+    }
+
+    void make() {
+        form = std::make_unique<TMForm>(game.location(), dialogs, english);
+        form->FormCreate();
+    }
+
+    QString settingsPath() const { return game.pathOf("Tarvolin.ini"); }
+
+    // The choices as the player would set them by hand.
+    void choose(const QString& executable, const QString& mod, const QStringList& configs) {
+        form->ExecutableBox.setItemIndex(int(form->ExecutableBox.items().indexOf(executable)));
+        form->ModList.setItemIndex(int(form->ModFolders.indexOf(mod)));
+        form->ModListClick();
+        for (const QString& config : configs)
+            form->ConfigsListBox.setChecked(int(form->ConfigsListBox.items().indexOf(config)),
+                                            true);
+    }
+
+    void create(const QString& name) {
+        form->ProfileNameEdit.setText(name);
+        form->CreateButtonClick();
+    }
+
+    void pick(const QString& entry) {
+        form->ProfilesBox.setItemIndex(int(form->ProfilesBox.items().indexOf(entry)));
+        form->ProfilesBoxChange();
+    }
+
+    QStringList checked() const {
+        QStringList names;
+        for (int i = 0; i < form->ConfigsListBox.count(); ++i)
+            if (form->ConfigsListBox.isChecked(i))
+                names.append(form->ConfigsListBox.item(i));
+        return names;
+    }
+
+    QString selectedModFolder() const { return form->ModFolders.value(form->ModList.itemIndex()); }
+
+    GameFolder game;
+    FakeDialogs dialogs;
+    std::unique_ptr<TMForm> form;
+};
+
+TEST_F(Profiles, NewProfilesGoOnTopAndAreWrittenAtOnce) {
+    choose("a.exe", "mymod", {"fast.cfg"});
+    create("fast");
+    choose("b.exe", "zmod", {});
+    create("slow");
+    EXPECT_EQ(form->ProfilesBox.items(), QStringList({"slow", "fast", "Custom", "Default"}));
+    EXPECT_EQ(form->ProfilesBox.text(), "slow");
+    EXPECT_EQ(form->ProfileNameEdit.text(), "slow");
+    EXPECT_EQ(contents(settingsPath()),
+              settingsText({"[Profiles]", "Count=2", "Profile0=|slow|b.exe|zmod|",
+                            "Profile1=|fast|a.exe|mymod|fast.cfg|"}));
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+
+    // The next run shows them in the same order.
+    make();
+    EXPECT_EQ(form->ProfilesBox.items(), QStringList({"slow", "fast", "Custom", "Default"}));
+}
+
+TEST_F(Profiles, ExistingNameIsUpdatedOnlyWhenThePlayerSaysYes) {
+    choose("a.exe", "mymod", {"fast.cfg"});
+    create("fast");
+    create("other");
+    choose("a.exe", "mymod", {"slow.cfg"});
+    const QString before = contents(settingsPath());
+
+    dialogs.answers = {false};
+    create("fast");
+    EXPECT_EQ(contents(settingsPath()), before);
+    EXPECT_EQ(form->ProfilesBox.items(), QStringList({"other", "fast", "Custom", "Default"}));
+    EXPECT_EQ(form->ProfilesBox.text(), "other");
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown.at(0).kind, FakeDialogs::Shown::Question);
+    EXPECT_EQ(dialogs.shown.at(0).caption, "Attention!!!");
+    EXPECT_EQ(dialogs.shown.at(0).text,
+              "Profile with this name is already exist!\nWould you like to update this profile?");
+
+    dialogs.answers = {true};
+    create("fast");
+    EXPECT_EQ(form->ProfilesBox.items(), QStringList({"other", "fast", "Custom", "Default"}));
+    EXPECT_EQ(form->ProfilesBox.text(), "fast");
+    EXPECT_EQ(form->ProfileRecords.at(1), "|fast|a.exe|mymod|fast.cfg|slow.cfg|");
+    EXPECT_EQ(contents(settingsPath()),
+              settingsText({"[Profiles]", "Count=2", "Profile0=|other|a.exe|mymod|fast.cfg|",
+                            "Profile1=|fast|a.exe|mymod|fast.cfg|slow.cfg|"}));
+}
+
+TEST_F(Profiles, NamesTheSelectorCannotHoldAreRefusedSilently) {
+    for (const QString name : {"", "Custom", "Default", "a|b", "|"}) {
+        create(name);
+        EXPECT_EQ(form->ProfileNameEdit.text(), "") << name.toStdString();
+        EXPECT_EQ(form->ProfilesBox.count(), 2) << name.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(settingsPath()));
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+
+    for (const QString name : {"custom", " Custom", "DEFAULT"})
+        create(name);
+    EXPECT_EQ(form->ProfilesBox.items(),
+              QStringList({"DEFAULT", " Custom", "custom", "Custom", "Default"}));
+}
+
+TEST_F(Profiles, WithoutAModNoProfileIsMadeAndThePlayerIsTold) {
+    GameFolder bare;
+    bare.writeExecutable("a.exe", script);
+    TMForm noMods(bare.location(), dialogs, english);
+    noMods.FormCreate();
+    noMods.ProfileNameEdit.setText("fast");
+    noMods.CreateButtonClick();
+    EXPECT_EQ(noMods.ProfilesBox.items(), QStringList({"Custom", "Default"}));
+    EXPECT_TRUE(noMods.ProfileRecords.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(bare.pathOf("Tarvolin.ini")));
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown.at(0).kind, FakeDialogs::Shown::Message);
+    EXPECT_EQ(dialogs.shown.at(0).caption, "Attention!!!");
+}
+
+TEST_F(Profiles, DeletingRewritesTheSectionAndLeavesTheChoices) {
+    game.write("Tarvolin.ini",
+               settingsText({"[Profiles]", "Count=1", "Profile0=|only|b.exe|zmod|z.cfg|",
+                             "Profile7=stale", "[Other]", "k=v"})
+                   .toUtf8());
+    make();
+    form->DeleteButtonClick(); // "Custom" is selected: nothing to delete
+    EXPECT_EQ(form->ProfilesBox.count(), 3);
+    pick("only");
+    form->DeleteButtonClick();
+    EXPECT_EQ(form->ProfilesBox.items(), QStringList({"Custom", "Default"}));
+    EXPECT_EQ(form->ProfilesBox.text(), "Custom");
+    EXPECT_TRUE(form->ProfileRecords.isEmpty());
+    EXPECT_EQ(form->ExecutableBox.text(), "b.exe");
+    EXPECT_EQ(checked(), QStringList({"z.cfg"}));
+    EXPECT_EQ(contents(settingsPath()),
+              settingsText({"[Other]", "k=v", "[Profiles]", "Count=0", "Profile0="}));
+}
+
+TEST_F(Profiles, PickingAProfileAppliesItsChoices) {
+    game.write("mymod/ab.cfg");
+    game.write("Tarvolin.ini",
+               settingsText({"[Profiles]", "Count=3", "Profile0=|fast|b.exe|mymod|slow.cfg|ab.cfg|",
+                             // The first listed executable held anywhere in the record wins.
+                             "Profile1=|a.exe|b.exe|zmod|", "Profile2=|gone|a.exe|nomod|"})
+                   .toUtf8());
+    make();
+    choose("a.exe", "zmod", {"z.cfg"});
+
+    pick("fast");
+    EXPECT_EQ(form->ProfilesBox.text(), "fast");
+    EXPECT_EQ(form->ExecutableBox.text(), "b.exe");
+    EXPECT_EQ(selectedModFolder(), "mymod");
+    EXPECT_EQ(checked(), QStringList({"ab.cfg", "slow.cfg"}));
+
+    pick("a.exe");
+    EXPECT_EQ(form->ExecutableBox.text(), "a.exe");
+    EXPECT_EQ(selectedModFolder(), "zmod");
+    EXPECT_EQ(checked(), QStringList());
+
+    // A profile whose mod is gone changes nothing but the selector.
+    form->ConfigsListBox.setChecked(0, true);
+    pick("gone");
+    EXPECT_EQ(form->ProfilesBox.text(), "Custom");
+    EXPECT_EQ(form->ExecutableBox.text(), "a.exe");
+    EXPECT_EQ(selectedModFolder(), "zmod");
+    EXPECT_EQ(checked(), QStringList({"z.cfg"}));
+
+    pick("Default");
+    EXPECT_EQ(form->ProfilesBox.text(), "Default");
+    EXPECT_EQ(form->ExecutableBox.itemIndex(), 0);
+    EXPECT_EQ(form->ModList.itemIndex(), 0);
+    EXPECT_EQ(checked(), QStringList());
+}
+
+TEST_F(Profiles, ChangingACheckMarkLeavesTheProfile) {
+    choose("a.exe", "mymod", {"fast.cfg"});
+    create("fast");
+    form->ConfigsListBox.setChecked(1, true);
+    form->ConfigsListBoxClickCheck();
+    EXPECT_EQ(form->ProfilesBox.text(), "Custom");
+    EXPECT_EQ(form->ProfileRecords, QStringList({"|fast|a.exe|mymod|fast.cfg|"}));
+}
+
+TEST_F(Profiles, DefaultWithoutModsEmptiesTheConfigList) {
+    GameFolder bare;
+    bare.writeExecutable("a.exe", script);
+    TMForm noMods(bare.location(), dialogs, english);
+    noMods.FormCreate();
+    noMods.ConfigsListBox.add("left.cfg");
+    noMods.ExecutableBox.setItemIndex(-1);
+    noMods.ProfilesBox.setItemIndex(1);
+    noMods.ProfilesBoxChange();
+    EXPECT_EQ(noMods.ExecutableBox.itemIndex(), 0);
+    EXPECT_EQ(noMods.ConfigsListBox.count(), 0);
+}
+
+TEST_F(Profiles, RefusedWriteIsReportedAndTheListsKeepTheChange) {
+    game.makeFolder("Tarvolin.ini");
+    form->ProfileNameEdit.setText("fast");
+    try {
+        form->CreateButtonClick();
+        ADD_FAILURE() << "the write did not fail";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), "Unable to write to " + settingsPath());
+    }
+    EXPECT_EQ(form->ProfilesBox.items(), QStringList({"fast", "Custom", "Default"}));
+    EXPECT_TRUE(QFileInfo(settingsPath()).isDir());
+}
+
+} // namespace

@@ -1,0 +1,269 @@
+#include "app/Error.h"
+#include "app/TarvolinCode.h"
+#include "support/FakeDialogs.h"
+#include "support/GameFolder.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QLocale english(QLocale::English, QLocale::UnitedStates);
+const QByteArray script = "#!/bin/sh\n";
+
+QString contents(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<cannot open>";
+    return QString::fromUtf8(file.readAll());
+}
+
+// The file as a run leaves it, built from its lines.
+QString settingsText(const QStringList& lines) {
+    return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+QStringList historyLines(const QStringList& entries) {
+    QStringList lines{"[CommandLine]"};
+    for (int i = 0; i < 10; ++i)
+        lines.append(QStringLiteral("String%1=%2").arg(i).arg(entries.value(i)));
+    return lines;
+}
+
+class RememberedChoices : public testing::Test {
+protected:
+    RememberedChoices() {
+        game.writeExecutable("game.exe", script);
+        game.writeExecutable("other.exe", script);
+        game.write("mymod/m.pk3");
+        game.write("mymod/fast.cfg");
+        game.write("mymod/slow.cfg");
+        game.write("zmod/z.pk3");
+        game.write("zmod/z.cfg");
+    }
+
+    QString settingsPath() const { return game.pathOf("Tarvolin.ini"); }
+    void store(const QStringList& lines) const {
+        game.write("Tarvolin.ini", settingsText(lines).toUtf8());
+    }
+
+    TMForm& make() {
+        form = std::make_unique<TMForm>(game.location(), dialogs, english);
+        form->FormCreate();
+        return *form;
+    }
+
+    QStringList checked() const {
+        QStringList names;
+        for (int i = 0; i < form->ConfigsListBox.count(); ++i)
+            if (form->ConfigsListBox.isChecked(i))
+                names.append(form->ConfigsListBox.item(i));
+        return names;
+    }
+
+    QString selectedModFolder() const { return form->ModFolders.value(form->ModList.itemIndex()); }
+
+    GameFolder game;
+    FakeDialogs dialogs;
+    std::unique_ptr<TMForm> form;
+};
+
+TEST_F(RememberedChoices, WithoutAFileTheFirstEntriesAreChosenAndNoFileIsMade) {
+    make();
+    EXPECT_EQ(form->ModList.itemIndex(), 0);
+    EXPECT_EQ(form->LastModIndex, 0);
+    EXPECT_FALSE(form->ConfigsListBox.items().isEmpty());
+    EXPECT_EQ(checked(), QStringList());
+    EXPECT_EQ(form->ExecutableBox.text(), "game.exe");
+    EXPECT_EQ(form->ProfilesBox.items(), QStringList({"Custom", "Default"}));
+    EXPECT_EQ(form->ProfilesBox.text(), "Custom");
+    EXPECT_EQ(form->CommandLine.items.count(), 0);
+    EXPECT_FALSE(QFileInfo::exists(settingsPath()));
+}
+
+TEST_F(RememberedChoices, WhatStartSavesIsWhatTheNextRunRestores) {
+    const QStringList lines =
+        QStringList{"[Configuration]", "Exe=game.exe", "Mod=mymod", "Configs=|fast.cfg|",
+                    "Profile=fast"} +
+        historyLines({"set sv_fps 125", "set g_speed 320"}) +
+        QStringList{"[Profiles]", "Count=1", "Profile0=|fast|game.exe|mymod|fast.cfg|"};
+    store(lines);
+    make();
+    EXPECT_EQ(form->ExecutableBox.text(), "game.exe");
+    EXPECT_EQ(selectedModFolder(), "mymod");
+    EXPECT_EQ(form->ConfigsListBox.items(), QStringList({"fast.cfg", "slow.cfg"}));
+    EXPECT_EQ(checked(), QStringList({"fast.cfg"}));
+    EXPECT_EQ(form->ProfilesBox.items(), QStringList({"fast", "Custom", "Default"}));
+    EXPECT_EQ(form->ProfilesBox.text(), "fast");
+    EXPECT_EQ(form->ProfileRecords, QStringList({"|fast|game.exe|mymod|fast.cfg|"}));
+    EXPECT_EQ(form->CommandLine.items.items(), QStringList({"set sv_fps 125", "set g_speed 320"}));
+    EXPECT_EQ(form->CommandLine.text(), "");
+
+    QFile::remove(settingsPath());
+    form->SaveSettings();
+    EXPECT_TRUE(form->closeRequested());
+    EXPECT_EQ(contents(settingsPath()), settingsText(lines));
+}
+
+TEST_F(RememberedChoices, StoredChoicesThatAreGoneFallBackToTheFirstEntries) {
+    game.write("mymod/ab.cfg");
+    store({"[Configuration]", "Exe=GAME.EXE", "Mod=nomod", "Configs=|fast.cfg|slow.cfg|gone.cfg|",
+           "Profile=nothing"});
+    make();
+    EXPECT_EQ(form->ExecutableBox.text(), "game.exe");
+    EXPECT_EQ(form->ModList.itemIndex(), 0);
+    EXPECT_EQ(form->ProfilesBox.text(), "Custom");
+
+    // Each config is looked for between bars, so a name inside another never counts.
+    store({"[Configuration]", "Exe=other.exe", "Mod=mymod", "Configs=|fast.cfg|b.cfg|"});
+    game.write("mymod/b.cfg");
+    make();
+    EXPECT_EQ(form->ExecutableBox.text(), "other.exe");
+    EXPECT_EQ(checked(), QStringList({"b.cfg", "fast.cfg"}));
+
+    store({"[Configuration]", "Mod=mymod", "Configs=|"});
+    make();
+    EXPECT_EQ(checked(), QStringList());
+}
+
+TEST_F(RememberedChoices, StoredProfileIsShownButNotApplied) {
+    store({"[Configuration]", "Exe=other.exe", "Mod=zmod", "Profile=Default"});
+    make();
+    EXPECT_EQ(form->ProfilesBox.text(), "Custom");
+
+    store({"[Configuration]", "Exe=other.exe", "Mod=zmod", "Profile=Default", "[Profiles]",
+           "Count=1", "Profile0=|fast|game.exe|mymod|fast.cfg|"});
+    make();
+    EXPECT_EQ(form->ProfilesBox.text(), "Default");
+    EXPECT_EQ(form->ExecutableBox.text(), "other.exe");
+    EXPECT_EQ(selectedModFolder(), "zmod");
+
+    // Of equal names the last one stays selected.
+    store({"[Configuration]", "Profile=twin", "[Profiles]", "Count=2",
+           "Profile0=|twin|game.exe|mymod|", "Profile1=|twin|other.exe|zmod|"});
+    make();
+    EXPECT_EQ(form->ProfilesBox.itemIndex(), 1);
+}
+
+TEST_F(RememberedChoices, ProfileCountIsTrustedOnlyAsFarAsTheFileHasKeys) {
+    struct Case {
+        const char* count;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"0", {}},
+        {"-3", {}},
+        {"many", {}},
+        {"0x2", {"a", "b"}},
+        {"3", {"a", "b", ""}},
+        {"2000000000", {"a", "b", ""}},
+    };
+    for (const Case& c : cases) {
+        store({"[Profiles]", QStringLiteral("Count=%1").arg(c.count), "Profile0=|a|x|y|",
+               "Profile1=|b"});
+        make();
+        EXPECT_EQ(form->ProfilesBox.items(), c.names + QStringList({"Custom", "Default"}))
+            << c.count;
+        EXPECT_EQ(form->ProfileRecords.size(), c.names.size()) << c.count;
+    }
+}
+
+TEST_F(RememberedChoices, HistoryKeepsTenNewestFirstAndNeverMovesAKnownLine) {
+    struct Case {
+        const char* name;
+        QStringList stored;
+        QString typed;
+        QStringList saved;
+    };
+    const QStringList ten = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+    const Case cases[] = {
+        {"known line keeps its place", {"b", "a"}, "a", {"b", "a"}},
+        {"new line on top", {"b", "a"}, "c", {"c", "b", "a"}},
+        {"nothing typed", {"b", "a"}, "", {"b", "a"}},
+        {"letter case makes a new line", {"b", "a"}, "A", {"A", "b", "a"}},
+        {"the eleventh is dropped", ten, "new", QStringList{"new"} + ten.first(9)},
+        {"ten restored in order", ten, "", ten},
+    };
+    for (const Case& c : cases) {
+        store(historyLines(c.stored));
+        make();
+        form->CommandLine.setText(c.typed);
+        form->SaveSettings();
+        EXPECT_EQ(
+            contents(settingsPath()),
+            settingsText(historyLines(c.saved) +
+                         QStringList{"[Configuration]", "Exe=game.exe", "Mod=mymod", "Configs=|",
+                                     "Profile=Custom", "[Profiles]", "Count=0", "Profile0="}))
+            << c.name;
+        if (c.saved == c.stored)
+            EXPECT_EQ(form->CommandLine.text(), "") << c.name;
+    }
+}
+
+TEST_F(RememberedChoices, EmptyHistoryKeysAreSkippedAndBlanksDropped) {
+    store({"[CommandLine]", "String0=x", "String1=", "String2=  y", "String9=last",
+           "String10=never"});
+    make();
+    EXPECT_EQ(form->CommandLine.items.items(), QStringList({"x", "y", "last"}));
+}
+
+TEST_F(RememberedChoices, StartWithoutModsKeepsTheStoredModAndConfigs) {
+    GameFolder bare;
+    bare.write("Tarvolin.ini",
+               settingsText({"[Configuration]", "Mod=mymod", "Configs=|a.cfg|"}).toUtf8());
+    TMForm noMods(bare.location(), dialogs, english);
+    noMods.FormCreate();
+    noMods.CommandLine.setText("+set x 1");
+    try {
+        noMods.StartButtonClick();
+        ADD_FAILURE() << "nothing can be started without an engine";
+    } catch (const Error&) {
+    }
+    EXPECT_FALSE(noMods.closeRequested());
+    EXPECT_EQ(contents(bare.pathOf("Tarvolin.ini")),
+              settingsText(QStringList{"[Configuration]", "Mod=mymod", "Configs=|a.cfg|",
+                                       "Exe=", "Profile=Custom"} +
+                           historyLines({"+set x 1"}) +
+                           QStringList{"[Profiles]", "Count=0", "Profile0="}));
+}
+
+TEST_F(RememberedChoices, ClearButtonsActOnTheFileAndTheHistory) {
+    store(QStringList{"[Configuration]", "Exe=game.exe", "Mod=zmod", "Configs=|z.cfg|"} +
+          historyLines({"a", "b"}));
+    make();
+    form->CommandLine.setText("typed");
+    form->ClearCMDButtonClick();
+    EXPECT_EQ(form->CommandLine.text(), "");
+    EXPECT_EQ(form->CommandLine.items.count(), 0);
+    form->ClearModButtonClick();
+    form->ClearConfigsButtonClick();
+    EXPECT_EQ(selectedModFolder(), "zmod");
+    EXPECT_EQ(checked(), QStringList({"z.cfg"}));
+    EXPECT_EQ(contents(settingsPath()),
+              settingsText({"[Configuration]", "Exe=game.exe", "Mod=", "Configs="}));
+
+    make();
+    EXPECT_EQ(form->CommandLine.items.count(), 0);
+    EXPECT_EQ(form->ModList.itemIndex(), 0);
+    // A Start after clearing stores the mod in use again.
+    form->ModList.setItemIndex(int(form->ModFolders.indexOf("zmod")));
+    form->SaveSettings();
+    make();
+    EXPECT_EQ(selectedModFolder(), "zmod");
+}
+
+TEST_F(RememberedChoices, RefusedSaveIsReportedAndTheWindowStaysOpen) {
+    game.makeFolder("Tarvolin.ini");
+    make();
+    try {
+        form->SaveSettings();
+        ADD_FAILURE() << "the save did not fail";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), "Unable to write to " + settingsPath());
+    }
+    EXPECT_FALSE(form->closeRequested());
+    EXPECT_TRUE(QFileInfo(settingsPath()).isDir());
+}
+
+} // namespace
