@@ -8,11 +8,13 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -196,6 +198,47 @@ TEST_F(MainWindowTest, ModelChangesAreDrawnAndUserChoicesReachTheModel) {
     EXPECT_FALSE(form().RulesBox.isChecked());
     find<QListWidget>("ModList")->setCurrentRow(1);
     EXPECT_EQ(form().ModList.itemIndex(), 1);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(MainWindowTest, ProfileButtonsPicksAndTicksRunTheirHandlers) {
+    for (const char* mod : {"baseq3", "osp", "defrag"})
+        game.write(QString::fromLatin1(mod) + "/only.cfg");
+    form().FormCreate();
+    form().ModList.setItemIndex(-1);
+    form().ExecutableBox.setItemIndex(-1);
+    window().render();
+    auto* profiles = find<QComboBox>("ProfilesBox");
+    ASSERT_EQ(profiles->count(), 2);
+    EXPECT_EQ(profiles->currentText(), "Custom");
+
+    emit profiles->activated(1);
+    EXPECT_EQ(form().ProfilesBox.text(), "Default");
+    EXPECT_EQ(find<QComboBox>("ExecutableBox")->currentIndex(), 0);
+    EXPECT_EQ(find<QListWidget>("ModList")->currentRow(), 0);
+    auto* configs = find<QListWidget>("ConfigsListBox");
+    ASSERT_EQ(configs->count(), 1);
+
+    configs->item(0)->setCheckState(Qt::Checked);
+    EXPECT_TRUE(form().ConfigsListBox.isChecked(0));
+    EXPECT_EQ(profiles->currentText(), "Custom");
+
+    form().ProfileNameEdit.setText("mine");
+    find<QPushButton>("CreateButton")->click();
+    EXPECT_EQ(profiles->currentText(), "mine");
+    find<QPushButton>("DeleteButton")->click();
+    EXPECT_EQ(profiles->count(), 2);
+    EXPECT_EQ(profiles->currentText(), "Custom");
+
+    form().CommandLine.items.add("old");
+    find<QPushButton>("ClearCMDButton")->click();
+    EXPECT_EQ(find<QComboBox>("CommandLine")->count(), 0);
+    find<QPushButton>("ClearModButton")->click();
+    find<QPushButton>("ClearConfigsButton")->click();
+    QFile file(game.pathOf("Tarvolin.ini"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "[Profiles]\r\nCount=0\r\nProfile0=\r\n[Configuration]\r\nMod=\r\n"
+                              "Configs=\r\n");
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 

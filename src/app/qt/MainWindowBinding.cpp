@@ -39,16 +39,24 @@ void MainWindow::bindUserActions() {
     connect(startButton, &QPushButton::clicked, this,
             [this] { dispatch([this] { form.StartButtonClick(); }); });
 
+    // Rendering blocks the list's signals, so only the player's own ticks arrive here.
     connect(configsListBox, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
         const int row = configsListBox->row(item);
         const bool on = item->checkState() == Qt::Checked;
-        dispatch([this, row, on] { form.ConfigsListBox.setChecked(row, on); });
+        dispatch([this, row, on] {
+            form.ConfigsListBox.setChecked(row, on);
+            form.ConfigsListBoxClickCheck();
+        });
     });
     connect(configsListBox, &QListWidget::currentRowChanged, this,
             [this](int row) { dispatch([this, row] { form.ConfigsListBox.setItemIndex(row); }); });
 
-    connect(profilesBox, &QComboBox::currentIndexChanged, this, [this](int index) {
-        dispatch([this, index] { form.ProfilesBox.setItemIndex(index); });
+    // Picking the entry already shown applies it again.
+    connect(profilesBox, &QComboBox::activated, this, [this](int index) {
+        dispatch([this, index] {
+            form.ProfilesBox.setItemIndex(index);
+            form.ProfilesBoxChange();
+        });
     });
     connect(executableBox, &QComboBox::currentIndexChanged, this, [this](int index) {
         dispatch([this, index] { form.ExecutableBox.setItemIndex(index); });
@@ -60,6 +68,16 @@ void MainWindow::bindUserActions() {
     });
     connect(rulesBox, &QCheckBox::toggled, this,
             [this](bool on) { dispatch([this, on] { form.RulesBox.setChecked(on); }); });
+    connect(createButton, &QPushButton::clicked, this,
+            [this] { dispatch([this] { form.CreateButtonClick(); }); });
+    connect(deleteButton, &QPushButton::clicked, this,
+            [this] { dispatch([this] { form.DeleteButtonClick(); }); });
+    connect(clearCMDButton, &QPushButton::clicked, this,
+            [this] { dispatch([this] { form.ClearCMDButtonClick(); }); });
+    connect(clearModButton, &QPushButton::clicked, this,
+            [this] { dispatch([this] { form.ClearModButtonClick(); }); });
+    connect(clearConfigsButton, &QPushButton::clicked, this,
+            [this] { dispatch([this] { form.ClearConfigsButtonClick(); }); });
     connect(profileNameEdit, &QLineEdit::textEdited, this, [this](const QString& text) {
         dispatch([this, text] { form.ProfileNameEdit.setText(text); });
     });
