@@ -1,0 +1,101 @@
+#include "tuning/CvarCatalogue.h"
+
+#include "tuning/DecimalNumber.h"
+
+#include <QFileInfo>
+#include <cmath>
+#include <limits>
+
+const QString CvarCatalogueFileName = QStringLiteral("cvarlist.ini");
+
+namespace {
+
+const QString cvarsSection = QStringLiteral("cvars");
+
+// Strictly decimal: a count written as "12abc" or "0x10" is no count at all.
+int readDecimalCount(QStringView text) {
+    bool negative = false;
+    if (!text.isEmpty() && (text.front() == u'-' || text.front() == u'+')) {
+        negative = text.front() == u'-';
+        text = text.sliced(1);
+    }
+    if (text.isEmpty())
+        return 0;
+    qint64 count = 0;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return 0;
+        count =
+            std::min<qint64>(count * 10 + (c.unicode() - u'0'), std::numeric_limits<int>::max());
+    }
+    return negative ? 0 : int(count);
+}
+
+} // namespace
+
+std::optional<double> readCatalogueFloat(QStringView text, const ValueTextFormat& format) {
+    const std::optional<DecimalNumber> number = DecimalNumber::read(text, format.decimalSeparator);
+    if (!number)
+        return std::nullopt;
+    return number->toDouble();
+}
+
+bool isValidCvarRange(double minimum, double maximum, double step) {
+    const double m = std::trunc(minimum * 1000);
+    const double M = std::trunc(maximum * 1000);
+    const double s = std::trunc(step * 1000);
+    return s > 0 && m <= M && M - m >= s;
+}
+
+bool CvarCatalogue::exists() const {
+    const QFileInfo info(file.path());
+    return info.exists() && !info.isDir();
+}
+
+int CvarCatalogue::slotCount() const {
+    return std::min(readDecimalCount(file.readString(cvarsSection, QStringLiteral("count"))),
+                    file.keyCount(cvarsSection));
+}
+
+void CvarCatalogue::readEntries(const ValueTextFormat& format,
+                                const std::function<void(const CatalogueEntry&)>& addEntry) const {
+    const int count = slotCount();
+    for (int i = 0; i < count; ++i) {
+        const QString name = file.readString(cvarsSection, QStringLiteral("cvar%1").arg(i));
+        if (name.isEmpty())
+            continue;
+        const QString texts[] = {file.readString(name, QStringLiteral("min")),
+                                 file.readString(name, QStringLiteral("max")),
+                                 file.readString(name, QStringLiteral("inc"))};
+        std::optional<double> numbers[3];
+        for (int k = 0; k < 3; ++k)
+            numbers[k] = readCatalogueFloat(texts[k], format);
+        if (!numbers[0] || !numbers[1] || !numbers[2] ||
+            !isValidCvarRange(*numbers[0], *numbers[1], *numbers[2]))
+            continue;
+        addEntry({name, TextToThousandths(texts[0], format), TextToThousandths(texts[1], format),
+                  TextToThousandths(texts[2], format)});
+    }
+}
+
+QStringList CvarCatalogue::description(const QString& cvar) const {
+    return file.readString(cvar, QStringLiteral("description"), QStringLiteral("not found"))
+        .split(QStringLiteral("\\n"));
+}
+
+Thousandths CvarCatalogue::number(const QString& cvar, const QString& key,
+                                  const ValueTextFormat& format) const {
+    return TextToThousandths(file.readString(cvar, key, QStringLiteral("0")), format);
+}
+
+Thousandths CvarCatalogue::minimum(const QString& cvar, const ValueTextFormat& format) const {
+    return number(cvar, QStringLiteral("min"), format);
+}
+
+Thousandths CvarCatalogue::maximum(const QString& cvar, const ValueTextFormat& format) const {
+    return number(cvar, QStringLiteral("max"), format);
+}
+
+Thousandths CvarCatalogue::step(const QString& cvar, const ValueTextFormat& format) const {
+    return number(cvar, QStringLiteral("inc"), format);
+}

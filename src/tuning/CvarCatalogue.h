@@ -1,0 +1,69 @@
+#pragma once
+
+#include "settings/ProfileFile.h"
+#include "tuning/Thousandths.h"
+#include "tuning/ValueTextFormat.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <functional>
+#include <optional>
+
+// The catalogue of tunable cvars, cvarlist.ini beside the program: section "cvars" holds "count"
+// and the slots cvar0, cvar1, ...; each named cvar has a section with "min", "max", "inc" and
+// "description". Only read, and read anew on every call, so an edit while the program runs shows
+// in the next reading.
+
+extern const QString CvarCatalogueFileName;
+
+struct CatalogueEntry {
+    QString name;
+    Thousandths minimum = 0;
+    Thousandths maximum = 0;
+    Thousandths step = 0;
+};
+
+// A number in the page's format for the validity test: a sign, digits with the decimal separator
+// and an optional exponent, no group separators. Nothing for an empty or unreadable text.
+std::optional<double> readCatalogueFloat(QStringView text, const ValueTextFormat& format);
+
+// Whether bounds and step, each taken in thousandths truncated toward zero, make a usable entry:
+// a positive step, and a range of at least one step.
+bool isValidCvarRange(double minimum, double maximum, double step);
+
+class CvarCatalogue {
+public:
+    explicit CvarCatalogue(const QString& path) : file(path) {}
+
+    // A file at the path; a folder does not count.
+    bool exists() const;
+
+    // Hands each valid entry to addEntry in slot order, as soon as it is read. "count" is a decimal
+    // integer, anything else counts as 0, and it is capped at the number of keys in "cvars" so that
+    // a count far beyond the slots written costs nothing. Entries with an empty name, an unreadable
+    // or missing number, or a range smaller than a positive step are skipped; each slot makes its
+    // own entry, also for a repeated name. A number that passes the float test but not the
+    // conversion to Thousandths (an exponent, or beyond the range) throws the conversion error
+    // there: the entries handed over before it stay with the caller, later slots are not read.
+    void readEntries(const ValueTextFormat& format,
+                     const std::function<void(const CatalogueEntry&)>& addEntry) const;
+
+    // The description's lines: the two characters backslash and n break it, a trailing pair ends
+    // it with an empty line, and a missing one is the single line "not found".
+    QStringList description(const QString& cvar) const;
+
+    // "min", "max" and "inc", 0 when missing. Each throws the conversion error separately, so a
+    // caller can keep what it had assigned before a bad one.
+    Thousandths minimum(const QString& cvar, const ValueTextFormat& format) const;
+    Thousandths maximum(const QString& cvar, const ValueTextFormat& format) const;
+    Thousandths step(const QString& cvar, const ValueTextFormat& format) const;
+
+private:
+    int slotCount() const;
+    Thousandths number(const QString& cvar, const QString& key,
+                       const ValueTextFormat& format) const;
+
+    ProfileFile file;
+};

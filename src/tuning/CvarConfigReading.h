@@ -1,0 +1,28 @@
+#pragma once
+
+#include "tuning/ValueTextFormat.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// Reading a mod's cvar config into the tuning page's rows. Reading is lenient where the game is:
+// any letter case, quoted or not, a comma or a point as decimal point.
+
+// For each cvar name in table order, the displayed value text that the config lines give it, or
+// nothing when no line gives it a number (the row keeps its text). A line holding "seta <name>"
+// (any letter case, anywhere) gives the row what follows the needle's length counted from the
+// line's start, with its first "." made ",", every quote, tab and space removed, read as a decimal
+// number with "," as its point and an optional exponent; rounded half away from zero to three
+// decimals and shown as read, also beyond the Thousandths range. A later line wins.
+QList<std::optional<QString>> readCvarValues(const QStringList& lines, const QStringList& names,
+                                             const ValueTextFormat& format);
+
+// The lines of the config file at path, or nothing when no file is there (a folder does not
+// count). Throws Error "Cannot open file ..." when a file is there but cannot be read.
+std::optional<QStringList> readCvarConfigLines(const QString& path);
+
+// readCvarValues over the file at path; nothing changes when no file is there.
+QList<std::optional<QString>> readCvarConfig(const QString& path, const QStringList& names,
+                                             const ValueTextFormat& format);

@@ -1,0 +1,90 @@
+#include "tuning/CvarConfigWriting.h"
+
+#include "app/Error.h"
+#include "files/TextFile.h"
+#include "tuning/CvarConfigLine.h"
+#include "tuning/Thousandths.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+namespace {
+
+// Built from Qt's own decoder rather than typed in, so both directions agree on every byte. Qt's
+// encoder is not used: what it writes for a character the code page lacks depends on the backend.
+const QHash<char16_t, char>& windows1252Bytes() {
+    static const QHash<char16_t, char> table = [] {
+        QHash<char16_t, char> bytes;
+        for (int b = 0; b < 256; ++b) {
+            QStringDecoder decoder("windows-1252", QStringDecoder::Flag::Stateless);
+            const char byte = char(b);
+            const QString decoded = decoder(QByteArrayView(&byte, 1));
+            if (decoded.size() == 1 && decoded.front() != QChar::ReplacementCharacter)
+                bytes.insert(decoded.front().unicode(), byte);
+        }
+        return bytes;
+    }();
+    return table;
+}
+
+void throwCannotCreate(const QString& path, const QString& reason) {
+    throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));
+}
+
+} // namespace
+
+QStringList rewriteCvarConfigLines(QStringList lines, const CvarRows& rows,
+                                   const ValueTextFormat& format) {
+    for (const CvarRow& row : rows) {
+        const QString needle = QStringLiteral("seta ") + asciiLower(row.name) + u' ';
+        const QString configText = DisplayToConfigText(row.value, format);
+        bool matched = false;
+        for (QString& line : lines) {
+            const QString lower = asciiLower(line);
+            if (!lower.contains(needle))
+                continue;
+            matched = true;
+            const qsizetype quote = lower.indexOf(u'"');
+            line = quote >= 0 ? lower.left(quote + 1) + configText + u'"'
+                              : cvarConfigLine(row, format);
+        }
+        if (!matched)
+            lines.append(cvarConfigLine(row, format));
+    }
+    return lines;
+}
+
+QByteArray encodeCvarConfig(const QStringList& lines) {
+    const QHash<char16_t, char>& table = windows1252Bytes();
+    QByteArray bytes;
+    for (const QString& line : lines) {
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const QChar c = line.at(i);
+            // A character outside the BMP is one "?", not one per surrogate.
+            if (c.isHighSurrogate() && i + 1 < line.size() && line.at(i + 1).isLowSurrogate())
+                ++i;
+            bytes.append(table.value(c.unicode(), '?'));
+        }
+        bytes.append("\r\n");
+    }
+    return bytes;
+}
+
+void saveCvarConfig(const QString& path, const CvarRows& rows, const ValueTextFormat& format) {
+    const QFileInfo info(path);
+    const QStringList old =
+        info.exists() && !info.isDir() ? TextFile::readLines(path) : QStringList();
+    const QByteArray bytes = encodeCvarConfig(rewriteCvarConfigLines(old, rows, format));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throwCannotCreate(path, file.errorString());
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throwCannotCreate(path, reason);
+    }
+    if (!file.commit())
+        throwCannotCreate(path, file.errorString());
+}

@@ -1,0 +1,5 @@
+#include "tuning/ValueTextFormat.h"
+
+ValueTextFormat ValueTextFormat::of(const QLocale& locale) {
+    return {locale.decimalPoint(), locale.groupSeparator()};
+}

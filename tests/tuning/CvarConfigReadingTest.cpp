@@ -1,0 +1,141 @@
+#include "tuning/CvarConfigReading.h"
+
+#include "app/Error.h"
+#include "support/GameFolder.h"
+#include "tuning/CvarConfigLine.h"
+#include "tuning/CvarConfigWriting.h"
+#include "tuning/Thousandths.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+#include <limits>
+#include <sys/stat.h>
+
+namespace {
+
+const ValueTextFormat commaAndSpace{QStringLiteral(","), QStringLiteral(" ")};
+const ValueTextFormat pointAndComma{QStringLiteral("."), QStringLiteral(",")};
+const std::optional<QString> unchanged;
+
+// The single row's new text after reading these lines.
+std::optional<QString> readOne(const QString& name, const QStringList& lines,
+                               const ValueTextFormat& format = commaAndSpace) {
+    return readCvarValues(lines, {name}, format).value(0);
+}
+
+TEST(CvarConfigReading, FindsTheValueOfEachLineByTheNeedleRules) {
+    struct Case {
+        const char* name;
+        QString cvar;
+        QStringList lines;
+        std::optional<QString> shown;
+    };
+    const QString fov = QStringLiteral("cg_Fov");
+    const Case cases[] = {
+        {"the page's own line", fov, {"seta cg_fov \"110\""}, "110,000"},
+        {"upper case, unquoted", fov, {"SETA CG_FOV 110"}, "110,000"},
+        {"set instead of seta", fov, {"set cg_fov 110"}, unchanged},
+        {"two spaces after seta", fov, {"seta  cg_fov 110"}, unchanged},
+        {"a tab after seta", fov, {"seta\tcg_fov 110"}, unchanged},
+        {"tabs and spaces before a quoted value", fov, {"seta cg_fov \t  \"110\""}, "110,000"},
+        {"a tab before an unquoted value", fov, {"seta cg_fov\t110"}, "110,000"},
+        {"indented: the value starts inside the name", fov, {"  seta cg_fov 110"}, unchanged},
+        {"commented out", fov, {"// seta cg_fov 110"}, unchanged},
+        {"indented, and the name's end still forms a number", "r1", {" seta r1 5"}, "15,000"},
+        {"a longer name whose rest is no number", fov, {"seta cg_fovzoom 22"}, unchanged},
+        {"a longer name whose rest joins the number",
+         "r_gamma",
+         {"seta r_gamma2 \"1.5\""},
+         "21,500"},
+        {"a comment after the value", fov, {"seta cg_fov \"110\" // wide"}, unchanged},
+        {"inner spaces vanish", fov, {"seta cg_fov \"1 1 0\""}, "110,000"},
+        {"an empty quoted value", fov, {"seta cg_fov \"\""}, unchanged},
+        {"two points", fov, {"seta cg_fov 1.2.3"}, unchanged},
+        {"a comma as decimal point", fov, {"seta cg_fov 2,5"}, "2,500"},
+        {"a point and a comma", fov, {"seta cg_fov 1,2.5"}, unchanged},
+        {"a sign and a bare fraction", fov, {"seta cg_fov -.5"}, "-0,500"},
+        {"an exponent", fov, {"seta cg_fov 1.5e3"}, "1 500,000"},
+        {"a negative exponent", fov, {"seta cg_fov 25E-1"}, "2,500"},
+        {"an exponent without digits", fov, {"seta cg_fov 1e"}, unchanged},
+        {"more decimals round half away from zero", fov, {"seta cg_fov 0.0015"}, "0,002"},
+        {"and so do negative ones", fov, {"seta cg_fov -0.0015"}, "-0,002"},
+        {"just below a half", fov, {"seta cg_fov 1.2344999"}, "1,234"},
+        {"rounding carries into the integer", fov, {"seta cg_fov 9.9995"}, "10,000"},
+        {"rounding to zero drops the sign", fov, {"seta cg_fov -0.0004"}, "0,000"},
+        {"beyond the Thousandths range", fov, {"seta cg_fov 5000000"}, "5 000 000,000"},
+        {"far beyond it", fov, {"seta cg_fov -1e12"}, "-1 000 000 000 000,000"},
+        {"beyond any double", fov, {"seta cg_fov 1e400"}, unchanged},
+        {"a tiny number", fov, {"seta cg_fov 1e-400000"}, "0,000"},
+        {"the later line wins", fov, {"seta cg_fov 90", "seta cg_fov 100"}, "100,000"},
+        {"a later line without a number leaves the earlier value",
+         fov,
+         {"seta cg_fov 90", "seta cg_fov wide"},
+         "90,000"},
+        {"no line for the cvar", fov, {"seta sensitivity 3", "", "bind x quit"}, unchanged},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(readOne(c.cvar, c.lines), c.shown) << c.name;
+}
+
+TEST(CvarConfigReading, ShowsValuesWithThePagesSeparatorsAndMatchesEveryRowOfALine) {
+    EXPECT_EQ(readOne("cg_fov", {"seta cg_fov 1234.5"}, pointAndComma), "1,234.500");
+    const QStringList names = {"Sensitivity", "cg_fov", "SENSITIVITY"};
+    const QList<std::optional<QString>> expected = {"2,500", unchanged, "2,500"};
+    EXPECT_EQ(readCvarValues({"seta sensitivity \"2.5\""}, names, commaAndSpace), expected);
+}
+
+TEST(CvarConfigReading, ANameOfNonAsciiLettersMatchesOnlyInItsOwnCase) {
+    const QString name = QStringLiteral(u"\u00C9cho");
+    EXPECT_EQ(readOne(name, {QStringLiteral(u"SETA \u00C9CHO 1")}), "1,000");
+    EXPECT_EQ(readOne(name, {QStringLiteral(u"seta \u00E9cho 1")}), unchanged);
+}
+
+TEST(CvarConfigReading, AMissingFileOrAFolderChangesNoRow) {
+    GameFolder game;
+    game.makeFolder(QStringLiteral("mod/") + CvarConfigFileName);
+    const QList<std::optional<QString>> nothing(2);
+    EXPECT_EQ(readCvarConfig(game.pathOf("none.cfg"), {"a", "b"}, commaAndSpace), nothing);
+    EXPECT_EQ(readCvarConfig(game.pathOf("mod/") + CvarConfigFileName, {"a", "b"}, commaAndSpace),
+              nothing);
+}
+
+TEST(CvarConfigReading, AFileThatCannotBeReadStopsTheLoad) {
+    GameFolder game;
+    const QString path = game.pathOf(CvarConfigFileName);
+    ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    EXPECT_THROW(readCvarConfig(path, {"a"}, commaAndSpace), Error);
+}
+
+TEST(CvarConfigReading, ReadsMarkedEncodingsAndEveryLineEnd) {
+    GameFolder game;
+    const QString path = game.write(
+        "a.cfg", QByteArray("\xFF\xFE"
+                            "s\0e\0t\0a\0 \0a\0 \0\x31\0\r\0s\0e\0t\0a\0 \0b\0 \0\x32\0\n\0"
+                            "s\0e\0t\0a\0 \0c\0 \0\x33\0",
+                            2 + 2 * 26));
+    const QList<std::optional<QString>> expected = {"1,000", "2,000", "3,000"};
+    EXPECT_EQ(readCvarConfig(path, {"a", "b", "c"}, commaAndSpace), expected);
+}
+
+TEST(CvarConfigReading, ASavedFileGivesBackEveryValue) {
+    constexpr Thousandths lowest = std::numeric_limits<Thousandths>::min();
+    constexpr Thousandths highest = std::numeric_limits<Thousandths>::max();
+    const Thousandths values[] = {lowest, -1234500, -1, 0, 1, 500, 1000, 12340, 100000, highest};
+    for (const ValueTextFormat& format : {commaAndSpace, pointAndComma}) {
+        GameFolder game;
+        const QString path = game.write(CvarConfigFileName, "// mine\r\nSeta Cvar3 \"7\" // x\r\n");
+        CvarRows rows;
+        QStringList names;
+        for (Thousandths value : values) {
+            names.append(QStringLiteral("Cvar%1").arg(names.size()));
+            rows.append({names.back(), ThousandthsToText(value, format)});
+        }
+        saveCvarConfig(path, rows, format);
+        const QList<std::optional<QString>> read = readCvarConfig(path, names, format);
+        ASSERT_EQ(read.size(), rows.size());
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            EXPECT_EQ(read[i], rows[i].value) << names[i].toStdString();
+    }
+}
+
+} // namespace
