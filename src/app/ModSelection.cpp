@@ -37,6 +37,6 @@ void TMForm::ModListClick() {
         return;
     ListModConfigs();
     resetMapBox();
-    // The tuning page reloads the mod's cvar config here once it reads configs.
+    LoadCvarConfig(cvarConfigPath(), true);
     switchToCustom();
 }

@@ -16,7 +16,7 @@ QString folderOf(const QString& programPath) {
 TMForm::TMForm(const GameLocation& location, Dialogs& dialogs, const QLocale& locale)
     : ProgramFolder(folderOf(location.programPath)), WorkingFolder(location.workingFolder),
       ProgramName(QFileInfo(location.programPath).fileName()), dialogs(dialogs), collation(locale),
-      historyOrder(locale) {
+      historyOrder(locale), valueFormat(ValueTextFormat::of(locale)) {
     historyOrder.setCaseSensitivity(Qt::CaseSensitive);
     MapBox.setPinnedFirst(MapListPlaceholder);
     resetMapBox();
@@ -31,8 +31,14 @@ TMForm::TMForm(const GameLocation& location, Dialogs& dialogs, const QLocale& lo
     }
     ModList.addAll(names);
     ExecutableBox.addAll(GameScan::scanExecutables(WorkingFolder, ProgramName));
+
+    MorvexCvarTable.onSelectCell = [this](int column, int row, bool& canSelect) {
+        MorvexCvarTableSelectCell(column, row, canSelect);
+    };
+    MorvexTrackBar.onChange = [this] { MorvexTrackBarChange(); };
 }
 
 void TMForm::FormCreate() {
     RestoreSettings();
+    setUpMorvexPage();
 }

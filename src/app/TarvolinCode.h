@@ -12,6 +12,9 @@
 #include "launch/ProcessStart.h"
 #include "settings/ProfileRecord.h"
 #include "settings/SettingsFile.h"
+#include "tuning/CvarCatalogue.h"
+#include "tuning/CvarSelection.h"
+#include "tuning/ValueTextFormat.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -46,6 +49,18 @@ public:
     void ClearCMDButtonClick();
     void ClearModButtonClick();
     void ClearConfigsButtonClick();
+
+    // Reads a cvar config into the tuning page's values, after setting every value to its
+    // catalogue minimum when reset is on; then shows the current row's value.
+    void LoadCvarConfig(const QString& path, bool reset);
+    void MorvexLoadButtonClick();
+    void MorvexSaveButtonClick();
+    // The table asks before it moves its current row to row; canSelect stays on.
+    void MorvexCvarTableSelectCell(int column, int row, bool& canSelect);
+    void MorvexUpDownClick(UpDown::Arrow button);
+    // key is a virtual-key code: 38 is the up arrow, 40 the down arrow.
+    void MorvexValueKeyDown(int key);
+    void MorvexTrackBarChange();
 
     void CreateButtonClick();
     void DeleteButtonClick();
@@ -112,6 +127,10 @@ public:
     QStringList ProfileRecords;
     // The ModList index whose configs ConfigsListBox holds; -2 before the first listing.
     int LastModIndex = -2;
+    // The cvar being edited on the tuning page.
+    CvarSelection SelectedCvar;
+    // The user's decimal and digit-group separators for the tuning page's numbers.
+    const ValueTextFormat valueFormat;
 
 private:
     // The folder of the selected mod; throws the list's index error when none is selected.
@@ -120,6 +139,13 @@ private:
     SettingsFile settings() const { return SettingsFile(ProgramFolder); }
     // The writes of SaveSettings, which a failed start makes as well without closing the window.
     void storeChoices();
+    // The second half of FormCreate: the tuning page's rows from the catalogue.
+    void setUpMorvexPage();
+    CvarCatalogue catalogue() const;
+    // The selected mod's cvar config; empty when no mod is selected.
+    QString cvarConfigPath() const;
+    // Writes the value into the current row and moves the track bar to it.
+    void showSteppedValue();
     void resetMapBox();
     // Shows "Custom" in ProfilesBox: the choices no longer match a stored profile.
     void switchToCustom();

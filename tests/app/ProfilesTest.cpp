@@ -34,6 +34,7 @@ protected:
         game.write("mymod/slow.cfg");
         game.write("zmod/z.pk3");
         game.write("zmod/z.cfg");
+        game.writeCatalogue();
         make();
     }
 
@@ -143,6 +144,7 @@ TEST_F(Profiles, NamesTheSelectorCannotHoldAreRefusedSilently) {
 TEST_F(Profiles, WithoutAModNoProfileIsMadeAndThePlayerIsTold) {
     GameFolder bare;
     bare.writeExecutable("a.exe", script);
+    bare.writeCatalogue();
     TMForm noMods(bare.location(), dialogs, english);
     noMods.FormCreate();
     noMods.ProfileNameEdit.setText("fast");

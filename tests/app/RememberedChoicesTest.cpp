@@ -196,8 +196,9 @@ TEST_F(RememberedChoices, HistoryKeepsTenNewestFirstAndNeverMovesAKnownLine) {
                          QStringList{"[Configuration]", "Exe=game.exe", "Mod=mymod", "Configs=|",
                                      "Profile=Custom", "[Profiles]", "Count=0", "Profile0="}))
             << c.name;
-        if (c.saved == c.stored)
+        if (c.saved == c.stored) {
             EXPECT_EQ(form->CommandLine.text(), "") << c.name;
+        }
     }
 }
 

@@ -16,6 +16,7 @@ TEST(Startup, BuildsTheWindowFromTheGameFolderAndRunsIt) {
     game.write("baseq3/pak0.pk3");
     game.write("defrag/zz.pk3");
     game.write("defrag/description.txt", "DeFRaG");
+    game.writeCatalogue();
     FakeDialogs dialogs;
     QStringList shownMods;
     const int code = runMainWindow(
@@ -45,6 +46,7 @@ TEST(Startup, ADescriptionThatCannotBeReadShowsOneErrorAndNeverShowsTheWindow) {
 
 TEST(Startup, AnErrorWhileTheWindowRunsIsReportedAndTheExitCodeStaysZero) {
     GameFolder game;
+    game.writeCatalogue();
     FakeDialogs dialogs;
     const int code = runMainWindow(
         game.location(), dialogs, [](TMForm&) { throw std::runtime_error("boom"); }, english);

@@ -204,6 +204,7 @@ TEST_F(MainWindowTest, ModelChangesAreDrawnAndUserChoicesReachTheModel) {
 TEST_F(MainWindowTest, ProfileButtonsPicksAndTicksRunTheirHandlers) {
     for (const char* mod : {"baseq3", "osp", "defrag"})
         game.write(QString::fromLatin1(mod) + "/only.cfg");
+    game.writeCatalogue();
     form().FormCreate();
     form().ModList.setItemIndex(-1);
     form().ExecutableBox.setItemIndex(-1);

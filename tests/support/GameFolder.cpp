@@ -64,3 +64,8 @@ QString GameFolder::writeExecutable(const QString& relative, const QByteArray& b
 GameLocation GameFolder::location(const QString& programName) const {
     return GameLocation{pathOf(programName), root};
 }
+
+QString GameFolder::writeCatalogue() const {
+    return write("cvarlist.ini", "[cvars]\r\ncount=1\r\ncvar0=com_maxfps\r\n[com_maxfps]\r\nmin=0\r\n"
+                                 "max=1000\r\ninc=1\r\n");
+}

@@ -23,6 +23,10 @@ public:
     // An executable file (mode 0755) with these bytes.
     QString writeExecutable(const QString& relative, const QByteArray& bytes) const;
 
+    // A cvar catalogue beside the program with one cvar, so that the tuning page is set up
+    // without a message.
+    QString writeCatalogue() const;
+
     // The program running from this folder, started with this folder as its current directory.
     GameLocation location(const QString& programName = QStringLiteral("tarvolin")) const;
 

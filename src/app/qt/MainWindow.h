@@ -28,8 +28,13 @@ public:
     // Brings every widget whose model changed since the last call up to date.
     void render();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void createControls();
+    // A click on one of the up-down's arrows.
+    void clickUpDown(UpDown::Arrow arrow);
     void setTabOrder();
     void bindUserActions();
     // Runs a handler through the error report, then redraws; closes the window when asked to.

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -12,7 +13,52 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
+namespace {
+
+// The virtual-key codes the value field's handler knows: the four arrows; letters and digits
+// share their codes with Qt's; anything else is a key without a code of its own here.
+int virtualKeyOf(int qtKey) {
+    switch (qtKey) {
+    case Qt::Key_Left:
+        return 37;
+    case Qt::Key_Up:
+        return 38;
+    case Qt::Key_Right:
+        return 39;
+    case Qt::Key_Down:
+        return 40;
+    default:
+        if ((qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) ||
+            (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z))
+            return qtKey;
+        return 0;
+    }
+}
+
+} // namespace
+
+void MainWindow::clickUpDown(UpDown::Arrow arrow) {
+    // At the end of its range the up-down does not move and reports nothing.
+    if (form.MorvexUpDown.click(arrow))
+        form.MorvexUpDownClick(arrow);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The key still reaches the field afterwards; the handler only looks at it.
+    if (watched == morvexValue && event->type() == QEvent::KeyPress) {
+        const int key = virtualKeyOf(static_cast<QKeyEvent*>(event)->key());
+        dispatch([this, key] { form.MorvexValueKeyDown(key); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void MainWindow::bindUserActions() {
+    morvexValue->installEventFilter(this);
+    connect(morvexLoadButton, &QPushButton::clicked, this,
+            [this] { dispatch([this] { form.MorvexLoadButtonClick(); }); });
+    connect(morvexSaveButton, &QPushButton::clicked, this,
+            [this] { dispatch([this] { form.MorvexSaveButtonClick(); }); });
+
     // A mouse press that changes the selection runs the click handler once; a click on the row that
     // is already selected runs it as well.
     connect(modList, &QListWidget::currentRowChanged, this, [this](int row) {
@@ -94,9 +140,9 @@ void MainWindow::bindUserActions() {
                         [this, row, column] { form.MorvexCvarTable.userSelect(column, row + 1); });
             });
     connect(morvexUpDown, &ArrowButtons::upClicked, this,
-            [this] { dispatch([this] { form.MorvexUpDown.click(UpDown::Arrow::Next); }); });
+            [this] { dispatch([this] { clickUpDown(UpDown::Arrow::Next); }); });
     connect(morvexUpDown, &ArrowButtons::downClicked, this,
-            [this] { dispatch([this] { form.MorvexUpDown.click(UpDown::Arrow::Previous); }); });
+            [this] { dispatch([this] { clickUpDown(UpDown::Arrow::Previous); }); });
     connect(morvexTrackBar, &QSlider::valueChanged, this, [this](int position) {
         dispatch([this, position] { form.MorvexTrackBar.userMove(position); });
     });

@@ -1,0 +1,75 @@
+// Editing the selected cvar's value on the tuning page: the table selection, the up-down, the
+// arrow keys in the value field and the track bar, kept in step with each other.
+#include "app/TarvolinCode.h"
+#include "tuning/Thousandths.h"
+
+namespace {
+
+constexpr int upKey = 38;
+constexpr int downKey = 40;
+
+} // namespace
+
+void TMForm::MorvexCvarTableSelectCell(int /*column*/, int row, bool& /*canSelect*/) {
+    SelectedCvar.row = row;
+    const CvarCatalogue cvars = catalogue();
+    const QString& cvar = MorvexCvarTable.key(row);
+    MorvexCvarInfo.setLines(cvars.description(cvar));
+    SelectedCvar.minimum = cvars.minimum(cvar, valueFormat);
+    SelectedCvar.maximum = cvars.maximum(cvar, valueFormat);
+    SelectedCvar.step = cvars.step(cvar, valueFormat);
+    SelectedCvar.value = TextToThousandths(MorvexCvarTable.value(row), valueFormat);
+    MorvexUpDown.setPosition(0);
+    MorvexValue.setText(MorvexCvarTable.value(row));
+    // Either setting may move the track bar, whose handler then writes row: SelectedCvar.row is
+    // already row while the table's current row is still the old one.
+    const TrackBarPlacement placement = placeTrackBar(SelectedCvar, MorvexTrackBar.maximum());
+    if (placement.maximumFirst) {
+        MorvexTrackBar.setMaximum(placement.maximum);
+        MorvexTrackBar.setPosition(placement.position);
+    } else {
+        MorvexTrackBar.setPosition(placement.position);
+        MorvexTrackBar.setMaximum(placement.maximum);
+    }
+}
+
+void TMForm::showSteppedValue() {
+    const QString text = ThousandthsToText(SelectedCvar.value, valueFormat);
+    MorvexValue.setText(text);
+    MorvexCvarTable.setValue(MorvexCvarTable.currentRow(), text);
+    MorvexTrackBar.setPosition(
+        stepPosition(SelectedCvar.value, SelectedCvar.minimum, SelectedCvar.step));
+}
+
+void TMForm::MorvexUpDownClick(UpDown::Arrow button) {
+    SelectedCvar.value =
+        TextToThousandths(MorvexCvarTable.value(MorvexCvarTable.currentRow()), valueFormat);
+    const SteppedValue stepped =
+        stepValue(SelectedCvar, SelectedCvar.value,
+                  button == UpDown::Arrow::Next ? StepDirection::Up : StepDirection::Down);
+    if (stepped.atBound)
+        MorvexUpDown.setPosition(0);
+    SelectedCvar.value = stepped.value;
+    showSteppedValue();
+}
+
+void TMForm::MorvexValueKeyDown(int key) {
+    SelectedCvar.value =
+        TextToThousandths(MorvexCvarTable.value(MorvexCvarTable.currentRow()), valueFormat);
+    MorvexUpDown.setPosition(0);
+    if (key == upKey || key == downKey)
+        SelectedCvar.value = stepValue(SelectedCvar, SelectedCvar.value,
+                                       key == upKey ? StepDirection::Up : StepDirection::Down)
+                                 .value;
+    showSteppedValue();
+}
+
+void TMForm::MorvexTrackBarChange() {
+    SelectedCvar.value =
+        valueAtPosition(MorvexTrackBar.position(), SelectedCvar.minimum, SelectedCvar.step);
+    const QString text = ThousandthsToText(SelectedCvar.value, valueFormat);
+    MorvexValue.setText(text);
+    // Before the first selection no cvar is being edited, and the title row never changes.
+    if (SelectedCvar.row > 0)
+        MorvexCvarTable.setValue(SelectedCvar.row, text);
+}

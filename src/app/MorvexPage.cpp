@@ -1,0 +1,115 @@
+// The tuning page's rows: set up from the catalogue, filled from a mod's cvar config, saved back
+// into it.
+#include "app/TarvolinCode.h"
+#include "tuning/CvarConfigLine.h"
+#include "tuning/CvarConfigReading.h"
+#include "tuning/CvarConfigWriting.h"
+#include "tuning/Thousandths.h"
+
+#include <QDir>
+
+namespace {
+
+const QString attention = QStringLiteral("Attention!!!");
+const QString pageUnavailable = QStringLiteral("Morvex page will be unavailable!");
+
+} // namespace
+
+CvarCatalogue TMForm::catalogue() const {
+    return CvarCatalogue(ProgramFolder + CvarCatalogueFileName);
+}
+
+QString TMForm::cvarConfigPath() const {
+    const int index = ModList.itemIndex();
+    if (index < 0 || index >= ModFolders.size())
+        return {};
+    return ProgramFolder + ModFolders.at(index) + u'/' + CvarConfigFileName;
+}
+
+void TMForm::setUpMorvexPage() {
+    const CvarCatalogue cvars = catalogue();
+    if (!cvars.exists()) {
+        dialogs.showMessage(QStringLiteral("File cvarlist.ini not found!\n") + pageUnavailable,
+                            attention);
+        MorvexPage.setEnabled(false);
+        return;
+    }
+    bool first = true;
+    cvars.readEntries(valueFormat, [&](const CatalogueEntry& entry) {
+        SelectedCvar.minimum = entry.minimum;
+        SelectedCvar.maximum = entry.maximum;
+        SelectedCvar.step = entry.step;
+        if (first) {
+            MorvexCvarTable.setKey(1, entry.name);
+            MorvexCvarTable.setValue(1, {});
+            first = false;
+        } else {
+            MorvexCvarTable.appendRow(entry.name, {});
+        }
+    });
+    if (MorvexCvarTable.key(1).isEmpty()) {
+        dialogs.showMessage(QStringLiteral("The correct cvars were not found!\n") + pageUnavailable,
+                            attention);
+        MorvexPage.setEnabled(false);
+    }
+    // Without a mod there is no config to read, but the values still start at their minima.
+    LoadCvarConfig(cvarConfigPath(), true);
+}
+
+void TMForm::LoadCvarConfig(const QString& path, bool reset) {
+    if (MorvexCvarTable.key(1).isEmpty())
+        return;
+    const int rows = MorvexCvarTable.rowCount();
+    if (reset) {
+        const CvarCatalogue cvars = catalogue();
+        for (int row = 1; row < rows; ++row)
+            MorvexCvarTable.setValue(
+                row, ThousandthsToText(cvars.minimum(MorvexCvarTable.key(row), valueFormat),
+                                       valueFormat));
+    }
+    if (!path.isEmpty()) {
+        QStringList names;
+        for (int row = 1; row < rows; ++row)
+            names.append(MorvexCvarTable.key(row));
+        const QList<std::optional<QString>> values = readCvarConfig(path, names, valueFormat);
+        for (int row = 1; row < rows; ++row)
+            if (const std::optional<QString>& value = values.at(row - 1))
+                MorvexCvarTable.setValue(row, *value);
+    }
+    const QString& shown = MorvexCvarTable.value(MorvexCvarTable.currentRow());
+    MorvexValue.setText(shown);
+    SelectedCvar.value = TextToThousandths(shown, valueFormat);
+    MorvexTrackBar.setPosition(
+        stepPosition(SelectedCvar.value, SelectedCvar.minimum, SelectedCvar.step));
+}
+
+void TMForm::MorvexLoadButtonClick() {
+    const QString path = cvarConfigPath();
+    Dialogs::OpenFiles request;
+    request.filter = MorvexOpenDialog.filter;
+    request.defaultExtension = MorvexOpenDialog.defaultExtension;
+    request.multiSelect = MorvexOpenDialog.multiSelect;
+    // The mod's folder; the program's own when no mod is listed.
+    request.initialFolder = QDir::cleanPath(
+        path.isEmpty() ? ProgramFolder : ProgramFolder + ModFolders.at(ModList.itemIndex()));
+    MorvexOpenDialog.initialFolder = request.initialFolder;
+    const std::optional<QStringList> chosen = dialogs.chooseFiles(request);
+    if (!chosen)
+        return;
+    for (const QString& file : *chosen)
+        LoadCvarConfig(file, false);
+}
+
+void TMForm::MorvexSaveButtonClick() {
+    const QString path = cvarConfigPath();
+    if (path.isEmpty()) {
+        dialogs.showMessage(
+            QStringLiteral("No mod is selected!\nThe cvars can only be saved into a mod's folder!"),
+            attention);
+        return;
+    }
+    CvarRows rows;
+    for (int row = 1; row < MorvexCvarTable.rowCount(); ++row)
+        rows.append({MorvexCvarTable.key(row), MorvexCvarTable.value(row)});
+    saveCvarConfig(path, rows, valueFormat);
+}
