@@ -50,6 +50,14 @@ new_temp_folder() {
     temp_folders+=("$new_folder")
 }
 
+# A cvar catalogue beside the program, as a player's game folder has it; without one the program
+# says at start that the tuning page is unavailable.
+write_catalogue() {
+    printf '%s\r\n' '[cvars]' 'count=2' 'cvar0=com_maxfps' 'cvar1=cg_fov' \
+        '[com_maxfps]' 'min=30' 'max=250' 'inc=5' 'description=Frames per second\ncapped here' \
+        '[cg_fov]' 'min=90' 'max=130' 'inc=1' 'description=Field of view' >"$1/cvarlist.ini"
+}
+
 # Sets game to a game folder as a player has it: the game's own folder, a mod, and a copy of the
 # program (which reads descriptions from its own folder, so a link to the build tree would look
 # elsewhere).
@@ -59,6 +67,7 @@ make_game_folder() {
     mkdir "$game/baseq3" "$game/defrag"
     : >"$game/baseq3/x.pk3"
     : >"$game/defrag/zz.pk3"
+    write_catalogue "$game"
     cp "$binary" "$game/tarvolin"
 }
 

@@ -190,6 +190,7 @@ for archive, maps in [("baseq3/pak0.pk3", ["q3dm17", "q3dm1"]),
 PY
     : >"$game/defrag/a.cfg"
     : >"$game/defrag/b.cfg"
+    write_catalogue "$game"
     cp "$recorder" "$game/quake3.x86"
     chmod 755 "$game/quake3.x86"
     cp "$binary" "$game/tarvolin"
