@@ -1,0 +1,208 @@
+#include "app/Error.h"
+#include "app/TarvolinCode.h"
+#include "support/FakeDialogs.h"
+#include "support/GameFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QLocale english(QLocale::English, QLocale::UnitedStates);
+
+QByteArray contents(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<cannot open>";
+    return file.readAll();
+}
+
+// A catalogue whose header name these sections; each section is "name:min:max:inc".
+QByteArray catalogue(const QList<const char*>& cvars, const char* count = nullptr) {
+    QByteArray header =
+        "[cvars]\r\ncount=" + (count ? QByteArray(count) : QByteArray::number(cvars.size())) +
+        "\r\n";
+    QByteArray sections;
+    for (qsizetype i = 0; i < cvars.size(); ++i) {
+        const QList<QByteArray> parts = QByteArray(cvars.at(i)).split(':');
+        header += "cvar" + QByteArray::number(i) + "=" + parts.at(0) + "\r\n";
+        sections += "[" + parts.at(0) + "]\r\nmin=" + parts.at(1) + "\r\nmax=" + parts.at(2) +
+                    "\r\ninc=" + parts.at(3) + "\r\n";
+    }
+    return header + sections;
+}
+
+class MorvexPage : public testing::Test {
+protected:
+    MorvexPage() {
+        game.write("mymod/m.pk3");
+        game.write("zmod/z.pk3");
+    }
+
+    TMForm& make() {
+        form = std::make_unique<TMForm>(game.location(), dialogs, english);
+        form->FormCreate();
+        return *form;
+    }
+
+    void pickMod(const QString& folder) {
+        form->ModList.setItemIndex(int(form->ModFolders.indexOf(folder)));
+        form->ModListClick();
+    }
+
+    QStringList column(int which) const {
+        QStringList texts;
+        for (int row = 1; row < form->MorvexCvarTable.rowCount(); ++row)
+            texts.append(which == 0 ? form->MorvexCvarTable.key(row)
+                                    : form->MorvexCvarTable.value(row));
+        return texts;
+    }
+
+    void select(int row) { form->MorvexCvarTable.userSelect(0, row); }
+
+    QString errorOf(const std::function<void()>& handler) {
+        try {
+            handler();
+        } catch (const Error& e) {
+            return e.message();
+        }
+        return "<no error>";
+    }
+
+    GameFolder game;
+    FakeDialogs dialogs;
+    std::unique_ptr<TMForm> form;
+};
+
+TEST_F(MorvexPage, RowsComeFromValidEntriesInSlotOrderAndStartAtTheirMinima) {
+    game.write("cvarlist.ini", catalogue({"zeta:1:5:1", "bad_step:0:5:0", "alpha:0.5:2:0.5",
+                                          "narrow:0:1:1.5", "same:3:3:1", "last:-2:10:3"}));
+    game.write("mymod/morvex_config.cfg", "seta alpha \"1.25\"\r\n");
+    game.write("zmod/morvex_config.cfg", "seta alpha \"1.25\"\r\n");
+    make();
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    EXPECT_TRUE(form->MorvexPage.isEnabled());
+    EXPECT_EQ(column(0), QStringList({"zeta", "alpha", "last"}));
+    EXPECT_EQ(column(1), QStringList({"1.000", "1.250", "-2.000"}));
+    EXPECT_EQ(form->MorvexValue.text(), "1.000");
+    EXPECT_EQ(form->SelectedCvar.row, 0);
+    EXPECT_EQ(form->SelectedCvar.minimum, -2000);
+    EXPECT_EQ(form->SelectedCvar.maximum, 10000);
+    EXPECT_EQ(form->SelectedCvar.step, 3000);
+    // The display step moved the track bar, but before a selection nothing is written back.
+    EXPECT_EQ(form->MorvexTrackBar.position(), 1);
+    EXPECT_EQ(form->MorvexCvarTable.key(0), "Cvar");
+    EXPECT_EQ(form->MorvexCvarTable.value(0), "Value");
+}
+
+TEST_F(MorvexPage, WithoutUsableCvarsThePageIsDisabledWithAMessage) {
+    struct Case {
+        const char* name;
+        std::optional<QByteArray> file;
+        QString message;
+    };
+    const QString unusable = "The correct cvars were not found!\nMorvex page will be unavailable!";
+    const Case cases[] = {
+        {"no catalogue", std::nullopt,
+         "File cvarlist.ini not found!\nMorvex page will be unavailable!"},
+        {"count missing", QByteArray("[cvars]\r\ncvar0=a\r\n[a]\r\nmin=0\r\nmax=1\r\ninc=1\r\n"),
+         unusable},
+        {"count zero", catalogue({"a:0:1:1"}, "0"), unusable},
+        {"count negative", catalogue({"a:0:1:1"}, "-1"), unusable},
+        {"only invalid entries", catalogue({"a:0:1:2", "b:1:0:1"}), unusable},
+    };
+    for (const Case& c : cases) {
+        dialogs.shown.clear();
+        if (c.file)
+            game.write("cvarlist.ini", *c.file);
+        make();
+        EXPECT_FALSE(form->MorvexPage.isEnabled()) << c.name;
+        ASSERT_EQ(dialogs.shown.size(), 1) << c.name;
+        EXPECT_EQ(dialogs.shown.at(0).kind, FakeDialogs::Shown::Message) << c.name;
+        EXPECT_EQ(dialogs.shown.at(0).caption, "Attention!!!") << c.name;
+        EXPECT_EQ(dialogs.shown.at(0).text, c.message) << c.name;
+        EXPECT_EQ(form->MorvexCvarTable.rowCount(), 2) << c.name;
+        EXPECT_EQ(form->MorvexCvarTable.key(1), "") << c.name;
+        EXPECT_EQ(form->MorvexValue.text(), "") << c.name;
+    }
+}
+
+TEST_F(MorvexPage, ANumberOnlyTheValidityTestAcceptsStopsTheSetUp) {
+    game.write("cvarlist.ini", catalogue({"a:0:10:1", "b:0:1e1:1", "c:0:10:1"}));
+    game.write("mymod/morvex_config.cfg", "seta a 7\r\n");
+    game.write("zmod/morvex_config.cfg", "seta a 7\r\n");
+    form = std::make_unique<TMForm>(game.location(), dialogs, english);
+    EXPECT_EQ(errorOf([&] { form->FormCreate(); }), "''1e1000'' is not a valid integer value");
+    EXPECT_EQ(column(0), QStringList({"a"}));
+    EXPECT_EQ(column(1), QStringList({""}));
+    EXPECT_TRUE(form->MorvexPage.isEnabled());
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(MorvexPage, ChoosingAnotherModReloadsItsConfigFromTheMinima) {
+    game.write("cvarlist.ini", catalogue({"a:0:10:1", "b:1:10:1"}));
+    game.write("mymod/morvex_config.cfg", "seta a \"4\"\r\nseta b \"5\"\r\n");
+    game.write("zmod/morvex_config.cfg", "seta b 9.5\r\n");
+    make();
+    pickMod("mymod");
+    EXPECT_EQ(column(1), QStringList({"4.000", "5.000"}));
+    pickMod("zmod");
+    EXPECT_EQ(column(1), QStringList({"0.000", "9.500"}));
+}
+
+TEST_F(MorvexPage, LoadReadsEveryChosenFileInTurnOverTheValuesShown) {
+    game.write("cvarlist.ini", catalogue({"a:0:10:1", "b:1:10:1", "c:0:10:1"}));
+    make();
+    pickMod("zmod");
+    const QString first = game.write("zmod/first.cfg", "seta a 2\r\nseta b 3\r\n");
+    const QString second = game.write("zmod/second.cfg", "seta b 8\r\n");
+    dialogs.files = {{first, second, game.pathOf("zmod/missing.cfg")}};
+    form->MorvexLoadButtonClick();
+    ASSERT_EQ(dialogs.fileRequests.size(), 1);
+    EXPECT_EQ(dialogs.fileRequests.at(0).initialFolder, game.pathOf("zmod"));
+    EXPECT_EQ(dialogs.fileRequests.at(0).filter, "cfg files|*.cfg");
+    EXPECT_EQ(dialogs.fileRequests.at(0).defaultExtension, ".cfg");
+    EXPECT_TRUE(dialogs.fileRequests.at(0).multiSelect);
+    EXPECT_EQ(column(1), QStringList({"2.000", "8.000", "0.000"}));
+
+    dialogs.files = {{}};
+    form->MorvexLoadButtonClick();
+    EXPECT_EQ(column(1), QStringList({"2.000", "8.000", "0.000"}));
+}
+
+TEST_F(MorvexPage, SaveWritesTheValuesShownIntoTheSelectedMod) {
+    game.write("cvarlist.ini", catalogue({"Com_MaxFps:30:250:5", "cg_fov:90:130:1"}));
+    game.write("zmod/morvex_config.cfg",
+               "// mine\r\nSETA Com_MaxFps \"125\"\r\nseta other \"1\"\r\n");
+    make();
+    pickMod("zmod");
+    select(1);
+    form->MorvexUpDownClick(UpDown::Arrow::Next);
+    form->MorvexSaveButtonClick();
+    EXPECT_EQ(contents(game.pathOf("zmod/morvex_config.cfg")),
+              "// mine\r\nseta com_maxfps \"130\"\r\nseta other \"1\"\r\nseta cg_fov \"90\"\r\n");
+
+    pickMod("mymod");
+    EXPECT_EQ(column(1), QStringList({"30.000", "90.000"}));
+    pickMod("zmod");
+    EXPECT_EQ(column(1), QStringList({"130.000", "90.000"}));
+}
+
+TEST_F(MorvexPage, WithoutAModTheValuesStartAtTheirMinimaAndSaveWritesNothing) {
+    GameFolder bare;
+    bare.write("cvarlist.ini", catalogue({"a:2:10:1"}));
+    TMForm noMods(bare.location(), dialogs, english);
+    noMods.FormCreate();
+    EXPECT_EQ(noMods.MorvexCvarTable.value(1), "2.000");
+    noMods.MorvexSaveButtonClick();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown.at(0).caption, "Attention!!!");
+    EXPECT_EQ(QDir(bare.path()).entryList(QDir::Files), QStringList({"cvarlist.ini"}));
+
+    dialogs.files = {{}};
+    noMods.MorvexLoadButtonClick();
+    EXPECT_EQ(dialogs.fileRequests.at(0).initialFolder, bare.path());
+}
+
+} // namespace
