@@ -138,7 +138,10 @@ void MainWindow::createControls() {
     morvexTrackBar = place<QSlider>(morvexPage, "MorvexTrackBar", 3, 120, 160, 45);
     morvexTrackBar->setOrientation(Qt::Horizontal);
     morvexTrackBar->setPageStep(1);
-    morvexTrackBar->setTickPosition(QSlider::NoTicks);
+    // The page shows only the top 20 pixels of the bar's 45, as the game's own window does: with
+    // ticks below, the style draws the thumb at the top, where it can be seen; the ticks fall in
+    // the hidden part.
+    morvexTrackBar->setTickPosition(QSlider::TicksBelow);
 
     programOptions = addPage(pages, "ProgramOptions", QStringLiteral("Program Options"));
     auto* profilesGroup = place<QGroupBox>(programOptions, "ProfilesGroupBox",
