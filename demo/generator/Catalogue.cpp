@@ -3,6 +3,7 @@
 #include "Failure.h"
 #include "Files.h"
 
+#include <QLocale>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -91,7 +92,9 @@ std::int64_t thousandths(const char* cvar, double value) {
     return static_cast<std::int64_t>(rounded);
 }
 
-// Plain decimal text with "." whatever the locale: no exponent, no grouping, no trailing zeros.
+// Plain decimal text: no exponent, no grouping, no trailing zeros. The launcher reads the
+// catalogue's numbers in the player's own number format, so the demo is written in the format of
+// the machine it is made on.
 QString decimal(std::int64_t milli) {
     const std::int64_t magnitude = milli < 0 ? -milli : milli;
     QString text = QString::number(magnitude / 1000);
@@ -99,7 +102,7 @@ QString decimal(std::int64_t milli) {
         QString digits = QStringLiteral("%1").arg(fraction, 3, 10, QLatin1Char('0'));
         while (digits.endsWith(u'0'))
             digits.chop(1);
-        text += QLatin1Char('.') + digits;
+        text += QLocale::system().decimalPoint() + digits;
     }
     return milli < 0 ? QLatin1Char('-') + text : text;
 }
