@@ -13,17 +13,7 @@ const QLocale english(QLocale::English, QLocale::UnitedStates);
 class MorvexEditing : public testing::Test {
 protected:
     void make(const QList<const char*>& cvars, const QByteArray& config) {
-        QByteArray text = "[cvars]\r\ncount=" + QByteArray::number(cvars.size()) + "\r\n";
-        QByteArray sections;
-        for (qsizetype i = 0; i < cvars.size(); ++i) {
-            const QList<QByteArray> parts = QByteArray(cvars.at(i)).split(':');
-            text += "cvar" + QByteArray::number(i) + "=" + parts.at(0) + "\r\n";
-            sections += "[" + parts.at(0) + "]\r\nmin=" + parts.at(1) + "\r\nmax=" + parts.at(2) +
-                        "\r\ninc=" + parts.at(3) + "\r\n";
-            if (parts.size() > 4)
-                sections += "description=" + parts.at(4) + "\r\n";
-        }
-        game.write("cvarlist.ini", text + sections);
+        game.writeCatalogue(cvars);
         game.write("mymod/m.pk3");
         game.write("mymod/morvex_config.cfg", config);
         form = std::make_unique<TMForm>(game.location(), dialogs, english);

@@ -11,28 +11,6 @@ namespace {
 
 const QLocale english(QLocale::English, QLocale::UnitedStates);
 
-QByteArray contents(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<cannot open>";
-    return file.readAll();
-}
-
-// A catalogue whose header name these sections; each section is "name:min:max:inc".
-QByteArray catalogue(const QList<const char*>& cvars, const char* count = nullptr) {
-    QByteArray header =
-        "[cvars]\r\ncount=" + (count ? QByteArray(count) : QByteArray::number(cvars.size())) +
-        "\r\n";
-    QByteArray sections;
-    for (qsizetype i = 0; i < cvars.size(); ++i) {
-        const QList<QByteArray> parts = QByteArray(cvars.at(i)).split(':');
-        header += "cvar" + QByteArray::number(i) + "=" + parts.at(0) + "\r\n";
-        sections += "[" + parts.at(0) + "]\r\nmin=" + parts.at(1) + "\r\nmax=" + parts.at(2) +
-                    "\r\ninc=" + parts.at(3) + "\r\n";
-    }
-    return header + sections;
-}
-
 class MorvexPage : public testing::Test {
 protected:
     MorvexPage() {
@@ -76,8 +54,8 @@ protected:
 };
 
 TEST_F(MorvexPage, RowsComeFromValidEntriesInSlotOrderAndStartAtTheirMinima) {
-    game.write("cvarlist.ini", catalogue({"zeta:1:5:1", "bad_step:0:5:0", "alpha:0.5:2:0.5",
-                                          "narrow:0:1:1.5", "same:3:3:1", "last:-2:10:3"}));
+    game.writeCatalogue({"zeta:1:5:1", "bad_step:0:5:0", "alpha:0.5:2:0.5", "narrow:0:1:1.5",
+                         "same:3:3:1", "last:-2:10:3"});
     game.write("mymod/morvex_config.cfg", "seta alpha \"1.25\"\r\n");
     game.write("zmod/morvex_config.cfg", "seta alpha \"1.25\"\r\n");
     make();
@@ -99,23 +77,28 @@ TEST_F(MorvexPage, RowsComeFromValidEntriesInSlotOrderAndStartAtTheirMinima) {
 TEST_F(MorvexPage, WithoutUsableCvarsThePageIsDisabledWithAMessage) {
     struct Case {
         const char* name;
-        std::optional<QByteArray> file;
+        std::function<void()> writeCatalogue;
         QString message;
     };
     const QString unusable = "The correct cvars were not found!\nMorvex page will be unavailable!";
     const Case cases[] = {
-        {"no catalogue", std::nullopt,
-         "File cvarlist.ini not found!\nMorvex page will be unavailable!"},
-        {"count missing", QByteArray("[cvars]\r\ncvar0=a\r\n[a]\r\nmin=0\r\nmax=1\r\ninc=1\r\n"),
+        {"no catalogue", [] {}, "File cvarlist.ini not found!\nMorvex page will be unavailable!"},
+        {"count missing",
+         [&] {
+             game.write("cvarlist.ini", "[cvars]\r\ncvar0=a\r\n[a]\r\nmin=0\r\nmax=1\r\ninc=1\r\n");
+         },
          unusable},
-        {"count zero", catalogue({"a:0:1:1"}, "0"), unusable},
-        {"count negative", catalogue({"a:0:1:1"}, "-1"), unusable},
-        {"only invalid entries", catalogue({"a:0:1:2", "b:1:0:1"}), unusable},
+        {"count zero", [&] { game.writeCatalogue({"a:0:1:1"}, "0"); }, unusable},
+        {"count negative", [&] { game.writeCatalogue({"a:0:1:1"}, "-1"); }, unusable},
+        {"only invalid entries",
+         [&] {
+             game.writeCatalogue({"a:0:1:2", "b:1:0:1"});
+         },
+         unusable},
     };
     for (const Case& c : cases) {
         dialogs.shown.clear();
-        if (c.file)
-            game.write("cvarlist.ini", *c.file);
+        c.writeCatalogue();
         make();
         EXPECT_FALSE(form->MorvexPage.isEnabled()) << c.name;
         ASSERT_EQ(dialogs.shown.size(), 1) << c.name;
@@ -129,7 +112,7 @@ TEST_F(MorvexPage, WithoutUsableCvarsThePageIsDisabledWithAMessage) {
 }
 
 TEST_F(MorvexPage, ANumberOnlyTheValidityTestAcceptsStopsTheSetUp) {
-    game.write("cvarlist.ini", catalogue({"a:0:10:1", "b:0:1e1:1", "c:0:10:1"}));
+    game.writeCatalogue({"a:0:10:1", "b:0:1e1:1", "c:0:10:1"});
     game.write("mymod/morvex_config.cfg", "seta a 7\r\n");
     game.write("zmod/morvex_config.cfg", "seta a 7\r\n");
     form = std::make_unique<TMForm>(game.location(), dialogs, english);
@@ -141,7 +124,7 @@ TEST_F(MorvexPage, ANumberOnlyTheValidityTestAcceptsStopsTheSetUp) {
 }
 
 TEST_F(MorvexPage, ChoosingAnotherModReloadsItsConfigFromTheMinima) {
-    game.write("cvarlist.ini", catalogue({"a:0:10:1", "b:1:10:1"}));
+    game.writeCatalogue({"a:0:10:1", "b:1:10:1"});
     game.write("mymod/morvex_config.cfg", "seta a \"4\"\r\nseta b \"5\"\r\n");
     game.write("zmod/morvex_config.cfg", "seta b 9.5\r\n");
     make();
@@ -152,7 +135,7 @@ TEST_F(MorvexPage, ChoosingAnotherModReloadsItsConfigFromTheMinima) {
 }
 
 TEST_F(MorvexPage, LoadReadsEveryChosenFileInTurnOverTheValuesShown) {
-    game.write("cvarlist.ini", catalogue({"a:0:10:1", "b:1:10:1", "c:0:10:1"}));
+    game.writeCatalogue({"a:0:10:1", "b:1:10:1", "c:0:10:1"});
     make();
     pickMod("zmod");
     const QString first = game.write("zmod/first.cfg", "seta a 2\r\nseta b 3\r\n");
@@ -172,7 +155,7 @@ TEST_F(MorvexPage, LoadReadsEveryChosenFileInTurnOverTheValuesShown) {
 }
 
 TEST_F(MorvexPage, SaveWritesTheValuesShownIntoTheSelectedMod) {
-    game.write("cvarlist.ini", catalogue({"Com_MaxFps:30:250:5", "cg_fov:90:130:1"}));
+    game.writeCatalogue({"Com_MaxFps:30:250:5", "cg_fov:90:130:1"});
     game.write("zmod/morvex_config.cfg",
                "// mine\r\nSETA Com_MaxFps \"125\"\r\nseta other \"1\"\r\n");
     make();
@@ -180,7 +163,7 @@ TEST_F(MorvexPage, SaveWritesTheValuesShownIntoTheSelectedMod) {
     select(1);
     form->MorvexUpDownClick(UpDown::Arrow::Next);
     form->MorvexSaveButtonClick();
-    EXPECT_EQ(contents(game.pathOf("zmod/morvex_config.cfg")),
+    EXPECT_EQ(fileBytes(game.pathOf("zmod/morvex_config.cfg")),
               "// mine\r\nseta com_maxfps \"130\"\r\nseta other \"1\"\r\nseta cg_fov \"90\"\r\n");
 
     pickMod("mymod");
@@ -191,7 +174,7 @@ TEST_F(MorvexPage, SaveWritesTheValuesShownIntoTheSelectedMod) {
 
 TEST_F(MorvexPage, WithoutAModTheValuesStartAtTheirMinimaAndSaveWritesNothing) {
     GameFolder bare;
-    bare.write("cvarlist.ini", catalogue({"a:2:10:1"}));
+    bare.writeCatalogue({"a:2:10:1"});
     TMForm noMods(bare.location(), dialogs, english);
     noMods.FormCreate();
     EXPECT_EQ(noMods.MorvexCvarTable.value(1), "2.000");

@@ -1,6 +1,7 @@
 #include "app/Error.h"
 #include "app/TarvolinCode.h"
 #include "support/FakeDialogs.h"
+#include "support/FormState.h"
 #include "support/GameFolder.h"
 
 #include <QDir>
@@ -12,17 +13,6 @@ namespace {
 
 const QLocale english(QLocale::English, QLocale::UnitedStates);
 const QByteArray script = "#!/bin/sh\n";
-
-QString contents(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<cannot open>";
-    return QString::fromUtf8(file.readAll());
-}
-
-QString settingsText(const QStringList& lines) {
-    return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-}
 
 class Profiles : public testing::Test {
 protected:
@@ -65,15 +55,8 @@ protected:
         form->ProfilesBoxChange();
     }
 
-    QStringList checked() const {
-        QStringList names;
-        for (int i = 0; i < form->ConfigsListBox.count(); ++i)
-            if (form->ConfigsListBox.isChecked(i))
-                names.append(form->ConfigsListBox.item(i));
-        return names;
-    }
-
-    QString selectedModFolder() const { return form->ModFolders.value(form->ModList.itemIndex()); }
+    QStringList checked() const { return checkedItems(form->ConfigsListBox); }
+    QString selectedModFolder() const { return ::selectedModFolder(*form); }
 
     GameFolder game;
     FakeDialogs dialogs;
@@ -88,9 +71,9 @@ TEST_F(Profiles, NewProfilesGoOnTopAndAreWrittenAtOnce) {
     EXPECT_EQ(form->ProfilesBox.items(), QStringList({"slow", "fast", "Custom", "Default"}));
     EXPECT_EQ(form->ProfilesBox.text(), "slow");
     EXPECT_EQ(form->ProfileNameEdit.text(), "slow");
-    EXPECT_EQ(contents(settingsPath()),
-              settingsText({"[Profiles]", "Count=2", "Profile0=|slow|b.exe|zmod|",
-                            "Profile1=|fast|a.exe|mymod|fast.cfg|"}));
+    EXPECT_EQ(fileText(settingsPath()),
+              crlfLines({"[Profiles]", "Count=2", "Profile0=|slow|b.exe|zmod|",
+                         "Profile1=|fast|a.exe|mymod|fast.cfg|"}));
     EXPECT_TRUE(dialogs.shown.isEmpty());
 
     // The next run shows them in the same order.
@@ -103,11 +86,11 @@ TEST_F(Profiles, ExistingNameIsUpdatedOnlyWhenThePlayerSaysYes) {
     create("fast");
     create("other");
     choose("a.exe", "mymod", {"slow.cfg"});
-    const QString before = contents(settingsPath());
+    const QString before = fileText(settingsPath());
 
     dialogs.answers = {false};
     create("fast");
-    EXPECT_EQ(contents(settingsPath()), before);
+    EXPECT_EQ(fileText(settingsPath()), before);
     EXPECT_EQ(form->ProfilesBox.items(), QStringList({"other", "fast", "Custom", "Default"}));
     EXPECT_EQ(form->ProfilesBox.text(), "other");
     ASSERT_EQ(dialogs.shown.size(), 1);
@@ -121,9 +104,9 @@ TEST_F(Profiles, ExistingNameIsUpdatedOnlyWhenThePlayerSaysYes) {
     EXPECT_EQ(form->ProfilesBox.items(), QStringList({"other", "fast", "Custom", "Default"}));
     EXPECT_EQ(form->ProfilesBox.text(), "fast");
     EXPECT_EQ(form->ProfileRecords.at(1), "|fast|a.exe|mymod|fast.cfg|slow.cfg|");
-    EXPECT_EQ(contents(settingsPath()),
-              settingsText({"[Profiles]", "Count=2", "Profile0=|other|a.exe|mymod|fast.cfg|",
-                            "Profile1=|fast|a.exe|mymod|fast.cfg|slow.cfg|"}));
+    EXPECT_EQ(fileText(settingsPath()),
+              crlfLines({"[Profiles]", "Count=2", "Profile0=|other|a.exe|mymod|fast.cfg|",
+                         "Profile1=|fast|a.exe|mymod|fast.cfg|slow.cfg|"}));
 }
 
 TEST_F(Profiles, NamesTheSelectorCannotHoldAreRefusedSilently) {
@@ -159,8 +142,8 @@ TEST_F(Profiles, WithoutAModNoProfileIsMadeAndThePlayerIsTold) {
 
 TEST_F(Profiles, DeletingRewritesTheSectionAndLeavesTheChoices) {
     game.write("Tarvolin.ini",
-               settingsText({"[Profiles]", "Count=1", "Profile0=|only|b.exe|zmod|z.cfg|",
-                             "Profile7=stale", "[Other]", "k=v"})
+               crlfLines({"[Profiles]", "Count=1", "Profile0=|only|b.exe|zmod|z.cfg|",
+                          "Profile7=stale", "[Other]", "k=v"})
                    .toUtf8());
     make();
     form->DeleteButtonClick(); // "Custom" is selected: nothing to delete
@@ -172,16 +155,16 @@ TEST_F(Profiles, DeletingRewritesTheSectionAndLeavesTheChoices) {
     EXPECT_TRUE(form->ProfileRecords.isEmpty());
     EXPECT_EQ(form->ExecutableBox.text(), "b.exe");
     EXPECT_EQ(checked(), QStringList({"z.cfg"}));
-    EXPECT_EQ(contents(settingsPath()),
-              settingsText({"[Other]", "k=v", "[Profiles]", "Count=0", "Profile0="}));
+    EXPECT_EQ(fileText(settingsPath()),
+              crlfLines({"[Other]", "k=v", "[Profiles]", "Count=0", "Profile0="}));
 }
 
 TEST_F(Profiles, PickingAProfileAppliesItsChoices) {
     game.write("mymod/ab.cfg");
     game.write("Tarvolin.ini",
-               settingsText({"[Profiles]", "Count=3", "Profile0=|fast|b.exe|mymod|slow.cfg|ab.cfg|",
-                             // The first listed executable held anywhere in the record wins.
-                             "Profile1=|a.exe|b.exe|zmod|", "Profile2=|gone|a.exe|nomod|"})
+               crlfLines({"[Profiles]", "Count=3", "Profile0=|fast|b.exe|mymod|slow.cfg|ab.cfg|",
+                          // The first listed executable held anywhere in the record wins.
+                          "Profile1=|a.exe|b.exe|zmod|", "Profile2=|gone|a.exe|nomod|"})
                    .toUtf8());
     make();
     choose("a.exe", "zmod", {"z.cfg"});

@@ -1,6 +1,7 @@
 #include "app/Error.h"
 #include "app/TarvolinCode.h"
 #include "support/FakeDialogs.h"
+#include "support/FormState.h"
 #include "support/GameFolder.h"
 
 #include <QFile>
@@ -11,18 +12,6 @@ namespace {
 
 const QLocale english(QLocale::English, QLocale::UnitedStates);
 const QByteArray script = "#!/bin/sh\n";
-
-QString contents(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<cannot open>";
-    return QString::fromUtf8(file.readAll());
-}
-
-// The file as a run leaves it, built from its lines.
-QString settingsText(const QStringList& lines) {
-    return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-}
 
 QStringList historyLines(const QStringList& entries) {
     QStringList lines{"[CommandLine]"};
@@ -45,7 +34,7 @@ protected:
 
     QString settingsPath() const { return game.pathOf("Tarvolin.ini"); }
     void store(const QStringList& lines) const {
-        game.write("Tarvolin.ini", settingsText(lines).toUtf8());
+        game.write("Tarvolin.ini", crlfLines(lines).toUtf8());
     }
 
     TMForm& make() {
@@ -54,15 +43,8 @@ protected:
         return *form;
     }
 
-    QStringList checked() const {
-        QStringList names;
-        for (int i = 0; i < form->ConfigsListBox.count(); ++i)
-            if (form->ConfigsListBox.isChecked(i))
-                names.append(form->ConfigsListBox.item(i));
-        return names;
-    }
-
-    QString selectedModFolder() const { return form->ModFolders.value(form->ModList.itemIndex()); }
+    QStringList checked() const { return checkedItems(form->ConfigsListBox); }
+    QString selectedModFolder() const { return ::selectedModFolder(*form); }
 
     GameFolder game;
     FakeDialogs dialogs;
@@ -103,7 +85,7 @@ TEST_F(RememberedChoices, WhatStartSavesIsWhatTheNextRunRestores) {
     QFile::remove(settingsPath());
     form->SaveSettings();
     EXPECT_TRUE(form->closeRequested());
-    EXPECT_EQ(contents(settingsPath()), settingsText(lines));
+    EXPECT_EQ(fileText(settingsPath()), crlfLines(lines));
 }
 
 TEST_F(RememberedChoices, StoredChoicesThatAreGoneFallBackToTheFirstEntries) {
@@ -190,11 +172,10 @@ TEST_F(RememberedChoices, HistoryKeepsTenNewestFirstAndNeverMovesAKnownLine) {
         make();
         form->CommandLine.setText(c.typed);
         form->SaveSettings();
-        EXPECT_EQ(
-            contents(settingsPath()),
-            settingsText(historyLines(c.saved) +
-                         QStringList{"[Configuration]", "Exe=game.exe", "Mod=mymod", "Configs=|",
-                                     "Profile=Custom", "[Profiles]", "Count=0", "Profile0="}))
+        EXPECT_EQ(fileText(settingsPath()),
+                  crlfLines(historyLines(c.saved) +
+                            QStringList{"[Configuration]", "Exe=game.exe", "Mod=mymod", "Configs=|",
+                                        "Profile=Custom", "[Profiles]", "Count=0", "Profile0="}))
             << c.name;
         if (c.saved == c.stored) {
             EXPECT_EQ(form->CommandLine.text(), "") << c.name;
@@ -212,7 +193,7 @@ TEST_F(RememberedChoices, EmptyHistoryKeysAreSkippedAndBlanksDropped) {
 TEST_F(RememberedChoices, StartWithoutModsKeepsTheStoredModAndConfigs) {
     GameFolder bare;
     bare.write("Tarvolin.ini",
-               settingsText({"[Configuration]", "Mod=mymod", "Configs=|a.cfg|"}).toUtf8());
+               crlfLines({"[Configuration]", "Mod=mymod", "Configs=|a.cfg|"}).toUtf8());
     TMForm noMods(bare.location(), dialogs, english);
     noMods.FormCreate();
     noMods.CommandLine.setText("+set x 1");
@@ -222,11 +203,11 @@ TEST_F(RememberedChoices, StartWithoutModsKeepsTheStoredModAndConfigs) {
     } catch (const Error&) {
     }
     EXPECT_FALSE(noMods.closeRequested());
-    EXPECT_EQ(contents(bare.pathOf("Tarvolin.ini")),
-              settingsText(QStringList{"[Configuration]", "Mod=mymod", "Configs=|a.cfg|",
-                                       "Exe=", "Profile=Custom"} +
-                           historyLines({"+set x 1"}) +
-                           QStringList{"[Profiles]", "Count=0", "Profile0="}));
+    EXPECT_EQ(fileText(bare.pathOf("Tarvolin.ini")),
+              crlfLines(QStringList{"[Configuration]", "Mod=mymod", "Configs=|a.cfg|",
+                                    "Exe=", "Profile=Custom"} +
+                        historyLines({"+set x 1"}) +
+                        QStringList{"[Profiles]", "Count=0", "Profile0="}));
 }
 
 TEST_F(RememberedChoices, ClearButtonsActOnTheFileAndTheHistory) {
@@ -241,8 +222,8 @@ TEST_F(RememberedChoices, ClearButtonsActOnTheFileAndTheHistory) {
     form->ClearConfigsButtonClick();
     EXPECT_EQ(selectedModFolder(), "zmod");
     EXPECT_EQ(checked(), QStringList({"z.cfg"}));
-    EXPECT_EQ(contents(settingsPath()),
-              settingsText({"[Configuration]", "Exe=game.exe", "Mod=", "Configs="}));
+    EXPECT_EQ(fileText(settingsPath()),
+              crlfLines({"[Configuration]", "Exe=game.exe", "Mod=", "Configs="}));
 
     make();
     EXPECT_EQ(form->CommandLine.items.count(), 0);

@@ -1,6 +1,5 @@
 #include "launch/CommandLineSplit.h"
 
-
 #include <gtest/gtest.h>
 
 namespace {

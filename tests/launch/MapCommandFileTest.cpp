@@ -9,15 +9,6 @@
 
 namespace {
 
-QByteArray contentsOf(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ADD_FAILURE() << "cannot read " << path.toStdString();
-        return {};
-    }
-    return file.readAll();
-}
-
 TEST(MapCommandFile, HoldsExactlyTheMapCommandInWindows1252) {
     struct Case {
         QString map;
@@ -34,7 +25,7 @@ TEST(MapCommandFile, HoldsExactlyTheMapCommandInWindows1252) {
     const QString path = game.pathOf(MapCommandFileName);
     for (const Case& c : cases) {
         ASSERT_TRUE(writeMapCommandFile(path, c.map)) << c.map.toStdString();
-        const QByteArray written = contentsOf(path);
+        const QByteArray written = fileBytes(path);
         EXPECT_EQ(written, c.bytes) << c.map.toStdString();
         EXPECT_EQ(written.size(), 4 + c.map.size());
     }
@@ -45,7 +36,7 @@ TEST(MapCommandFile, ReplacesALongerOlderFileCompletely) {
     const QString path =
         game.write(MapCommandFileName, QByteArray("map a_much_longer_map_name_from_before\r\n"));
     ASSERT_TRUE(writeMapCommandFile(path, QStringLiteral("q3dm1")));
-    EXPECT_EQ(contentsOf(path), QByteArray("map q3dm1"));
+    EXPECT_EQ(fileBytes(path), QByteArray("map q3dm1"));
     EXPECT_EQ(QDir(game.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{MapCommandFileName})
         << "no temporary file is left behind";
@@ -63,8 +54,8 @@ TEST(MapCommandFile, IsNotWrittenWhereNoFileCanBeAndLeavesWhatStandsThere) {
     for (const QString& path : places)
         EXPECT_FALSE(writeMapCommandFile(path, QStringLiteral("q3dm17"))) << path.toStdString();
     EXPECT_TRUE(QFileInfo(game.pathOf(QStringLiteral("folder"))).isDir());
-    EXPECT_EQ(contentsOf(game.pathOf(QStringLiteral("folder/inside.txt"))), QByteArray("keep"));
-    EXPECT_EQ(contentsOf(plainFile), QByteArray("plain"));
+    EXPECT_EQ(fileBytes(game.pathOf(QStringLiteral("folder/inside.txt"))), QByteArray("keep"));
+    EXPECT_EQ(fileBytes(plainFile), QByteArray("plain"));
     EXPECT_FALSE(QFileInfo::exists(game.pathOf(QStringLiteral("missing"))));
 }
 
@@ -73,7 +64,7 @@ TEST(MapCommandFile, NameWindows1252CannotExpressIsNotWrittenAndTheOldFileStays)
     const QString path = game.write(MapCommandFileName, QByteArray("map q3dm1"));
     for (const char* name : {"карта", "q3dm17 карта", "map😀", "地图"}) {
         EXPECT_FALSE(writeMapCommandFile(path, QString::fromUtf8(name))) << name;
-        EXPECT_EQ(contentsOf(path), QByteArray("map q3dm1")) << name;
+        EXPECT_EQ(fileBytes(path), QByteArray("map q3dm1")) << name;
     }
 }
 

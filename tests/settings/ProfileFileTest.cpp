@@ -24,15 +24,6 @@ QByteArray bytes(const char* literal, std::size_t size) {
 
 #define BYTES(literal) bytes(literal, sizeof(literal))
 
-QByteArray utf16le(const QString& text) {
-    QByteArray out("\xFF\xFE");
-    for (QChar c : text) {
-        out.append(char(c.unicode() & 0xFF));
-        out.append(char(c.unicode() >> 8));
-    }
-    return out;
-}
-
 QByteArray contents(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -66,6 +66,52 @@ GameLocation GameFolder::location(const QString& programName) const {
 }
 
 QString GameFolder::writeCatalogue() const {
-    return write("cvarlist.ini", "[cvars]\r\ncount=1\r\ncvar0=com_maxfps\r\n[com_maxfps]\r\nmin=0\r\n"
-                                 "max=1000\r\ninc=1\r\n");
+    return writeCatalogue({"com_maxfps:0:1000:1"});
+}
+
+QString GameFolder::writeCatalogue(const QList<const char*>& cvars, const char* count) const {
+    QByteArray text =
+        "[cvars]\r\ncount=" + (count ? QByteArray(count) : QByteArray::number(cvars.size())) +
+        "\r\n";
+    QByteArray sections;
+    for (qsizetype i = 0; i < cvars.size(); ++i) {
+        const QList<QByteArray> parts = QByteArray(cvars.at(i)).split(':');
+        if (parts.size() < 4)
+            ADD_FAILURE() << "not name:min:max:inc: " << cvars.at(i);
+        text += "cvar" + QByteArray::number(i) + "=" + parts.value(0) + "\r\n";
+        sections += "[" + parts.value(0) + "]\r\nmin=" + parts.value(1) +
+                    "\r\nmax=" + parts.value(2) + "\r\ninc=" + parts.value(3) + "\r\n";
+        if (parts.size() > 4)
+            sections += "description=" + parts.value(4) + "\r\n";
+    }
+    return write("cvarlist.ini", text + sections);
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "cannot read " << path.toStdString();
+        return {};
+    }
+    return file.readAll();
+}
+
+QString fileText(const QString& path) {
+    return QString::fromUtf8(fileBytes(path));
+}
+
+QByteArray utf16le(const QString& text) {
+    QByteArray out("\xFF\xFE");
+    for (QChar c : text) {
+        out.append(char(c.unicode() & 0xFF));
+        out.append(char(c.unicode() >> 8));
+    }
+    return out;
+}
+
+QString crlfLines(const QStringList& lines) {
+    QString text;
+    for (const QString& line : lines)
+        text += line + QStringLiteral("\r\n");
+    return text;
 }

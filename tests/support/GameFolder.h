@@ -26,6 +26,9 @@ public:
     // A cvar catalogue beside the program with one cvar, so that the tuning page is set up
     // without a message.
     QString writeCatalogue() const;
+    // A cvar catalogue of these cvars, each "name:min:max:inc" with an optional ":description";
+    // count is the number of cvars unless given.
+    QString writeCatalogue(const QList<const char*>& cvars, const char* count = nullptr) const;
 
     // The program running from this folder, started with this folder as its current directory.
     GameLocation location(const QString& programName = QStringLiteral("tarvolin")) const;
@@ -34,3 +37,15 @@ private:
     QTemporaryDir dir;
     QString root;
 };
+
+// The file's bytes; a failure of the test when it cannot be read.
+QByteArray fileBytes(const QString& path);
+
+// The file's text, read as UTF-8.
+QString fileText(const QString& path);
+
+// The text in UTF-16 little-endian after its byte-order mark.
+QByteArray utf16le(const QString& text);
+
+// The lines, each ended with CR LF, as the program's text files hold them.
+QString crlfLines(const QStringList& lines);

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <ostream>
 
 // How failing checks print Qt strings: as text, not as storage. Included into every test file by

@@ -13,15 +13,6 @@ namespace {
 
 const ValueTextFormat commaAndSpace{QStringLiteral(","), QStringLiteral(" ")};
 
-QByteArray contentsOf(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ADD_FAILURE() << "cannot read " << path.toStdString();
-        return {};
-    }
-    return file.readAll();
-}
-
 QString saveError(const QString& path, const CvarRows& rows) {
     try {
         saveCvarConfig(path, rows, commaAndSpace);
@@ -29,15 +20,6 @@ QString saveError(const QString& path, const CvarRows& rows) {
         return error.message();
     }
     return {};
-}
-
-QByteArray utf16le(const QString& text) {
-    QByteArray out("\xFF\xFE");
-    for (QChar c : text) {
-        out.append(char(c.unicode() & 0xFF));
-        out.append(char(c.unicode() >> 8));
-    }
-    return out;
 }
 
 const CvarRows twoRows = {{QStringLiteral("cg_Fov"), QStringLiteral("110,000")},
@@ -134,9 +116,9 @@ TEST(CvarConfigWriting, SavesAnyOldEncodingAsWindows1252AndTwiceGivesTheSameByte
         GameFolder game;
         const QString path = game.write(QStringLiteral("mod/") + CvarConfigFileName, c.old);
         saveCvarConfig(path, twoRows, commaAndSpace);
-        EXPECT_EQ(contentsOf(path), expected) << c.name;
+        EXPECT_EQ(fileBytes(path), expected) << c.name;
         saveCvarConfig(path, twoRows, commaAndSpace);
-        EXPECT_EQ(contentsOf(path), expected) << c.name << ", saved again";
+        EXPECT_EQ(fileBytes(path), expected) << c.name << ", saved again";
         EXPECT_EQ(QDir(game.pathOf("mod")).entryList(QDir::Files | QDir::Hidden),
                   QStringList{CvarConfigFileName})
             << "no temporary file is left behind";
@@ -147,7 +129,7 @@ TEST(CvarConfigWriting, CreatesTheFileWhenThereIsNone) {
     GameFolder game;
     const QString path = game.makeFolder("mod") + u'/' + CvarConfigFileName;
     saveCvarConfig(path, twoRows, commaAndSpace);
-    EXPECT_EQ(contentsOf(path), QByteArray("seta cg_fov \"110\"\r\nseta sensitivity \"2.5\"\r\n"));
+    EXPECT_EQ(fileBytes(path), QByteArray("seta cg_fov \"110\"\r\nseta sensitivity \"2.5\"\r\n"));
 }
 
 TEST(CvarConfigWriting, AFailedSaveNamesThePathAndLeavesWhatStoodThere) {
@@ -162,8 +144,8 @@ TEST(CvarConfigWriting, AFailedSaveNamesThePathAndLeavesWhatStoodThere) {
         EXPECT_TRUE(message.startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(path)))
             << message.toStdString();
     }
-    EXPECT_EQ(contentsOf(game.pathOf("folder/inside.txt")), QByteArray("keep"));
-    EXPECT_EQ(contentsOf(game.pathOf("plain")), QByteArray("plain"));
+    EXPECT_EQ(fileBytes(game.pathOf("folder/inside.txt")), QByteArray("keep"));
+    EXPECT_EQ(fileBytes(game.pathOf("plain")), QByteArray("plain"));
     EXPECT_FALSE(QFile::exists(game.pathOf("missing")));
 }
 
