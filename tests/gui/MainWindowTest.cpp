@@ -1,5 +1,6 @@
 #include "app/qt/MainWindow.h"
 
+#include "app/qt/ArrowButtons.h"
 #include "support/FakeDialogs.h"
 #include "support/GameFolder.h"
 
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -240,6 +242,32 @@ TEST_F(MainWindowTest, ProfileButtonsPicksAndTicksRunTheirHandlers) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "[Profiles]\r\nCount=0\r\nProfile0=\r\n[Configuration]\r\nMod=\r\n"
                               "Configs=\r\n");
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(MainWindowTest, ArrowsAndKeysInTheValueFieldStepTheSelectedCvar) {
+    game.writeCatalogue({"com_maxfps:30:250:5:Frames\\nper second", "cg_fov:90:130:1"});
+    form().FormCreate();
+    window().render();
+    auto* table = find<QTableWidget>("MorvexCvarTable");
+    ASSERT_EQ(table->rowCount(), 2);
+    emit table->cellPressed(0, 0);
+    EXPECT_EQ(find<QPlainTextEdit>("MorvexCvarInfo")->toPlainText(), "Frames\nper second");
+
+    auto* value = find<QLineEdit>("MorvexValue");
+    QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QCoreApplication::sendEvent(value, &up);
+    EXPECT_EQ(value->text(), "35.000");
+    EXPECT_EQ(table->item(0, 1)->text(), "35.000");
+
+    auto* arrows = window().findChild<ArrowButtons*>("MorvexUpDown");
+    ASSERT_NE(arrows, nullptr);
+    emit arrows->upClicked();
+    emit arrows->upClicked();
+    EXPECT_EQ(value->text(), "45.000");
+    EXPECT_EQ(find<QSlider>("MorvexTrackBar")->value(), 3);
+    emit arrows->downClicked();
+    EXPECT_EQ(table->item(0, 1)->text(), "40.000");
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
