@@ -71,11 +71,16 @@ MainWindow::MainWindow(TMForm& form, Dialogs& dialogs)
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
     setAutoFillBackground(true);
-    // The layout was drawn for Tahoma 8 pt; where Tahoma is missing, the system's own family at
-    // the same size keeps every caption inside its control.
-    QFont small = QFontDatabase::families().contains(QStringLiteral("Tahoma"))
-                      ? QFont(QStringLiteral("Tahoma"))
-                      : font();
+    // The layout was drawn for Tahoma 8 pt. Where Tahoma is missing, Liberation Sans (Arial's
+    // widths) is the closest common family; DejaVu Sans, the usual system font here, is wider and
+    // cuts "Executable" and "Create map" inside their labels.
+    QFont small = font();
+    for (const QString& family :
+         {QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial")})
+        if (QFontDatabase::families().contains(family)) {
+            small = QFont(family);
+            break;
+        }
     small.setPointSize(8);
     setFont(small);
 
