@@ -12,7 +12,7 @@ constexpr int downKey = 40;
 
 void TMForm::MorvexCvarTableSelectCell(int /*column*/, int row, bool& /*canSelect*/) {
     SelectedCvar.row = row;
-    const CvarCatalogue cvars = catalogue();
+    const CvarCatalogue cvars = catalogue().held();
     const QString& cvar = MorvexCvarTable.key(row);
     MorvexCvarInfo.setLines(cvars.description(cvar));
     SelectedCvar.minimum = cvars.minimum(cvar, valueFormat);

@@ -61,7 +61,7 @@ void TMForm::LoadCvarConfig(const QString& path, bool reset) {
         return;
     const int rows = MorvexCvarTable.rowCount();
     if (reset) {
-        const CvarCatalogue cvars = catalogue();
+        const CvarCatalogue cvars = catalogue().held();
         for (int row = 1; row < rows; ++row)
             MorvexCvarTable.setValue(
                 row, ThousandthsToText(cvars.minimum(MorvexCvarTable.key(row), valueFormat),

@@ -271,6 +271,44 @@ QStringList ProfileFile::readStrings(const QString& section, const QStringList& 
     return values;
 }
 
+ProfileFile::Snapshot ProfileFile::read() const {
+    Snapshot snapshot;
+    const std::optional<QStringList> lines = linesToRead(filePath);
+    if (!lines)
+        return snapshot;
+    // Only the first section of a name is ever found; later ones are skipped whole.
+    QString current;
+    bool collecting = false;
+    for (const QString& text : *lines) {
+        const Line line = parse(text);
+        if (line.kind == Line::Section) {
+            current = line.name.toString().toCaseFolded();
+            collecting = !snapshot.sections.contains(current);
+            if (collecting)
+                snapshot.sections.insert(current, {});
+        } else if (line.kind == Line::Key && collecting) {
+            Snapshot::Section& section = snapshot.sections[current];
+            ++section.keyLines;
+            const QString key = line.name.toString().toCaseFolded();
+            if (!section.values.contains(key))
+                section.values.insert(key, valueAsRead(line.value));
+        }
+    }
+    return snapshot;
+}
+
+QString ProfileFile::Snapshot::readString(const QString& section, const QString& key,
+                                          const QString& defaultValue) const {
+    const auto found = sections.constFind(section.toCaseFolded());
+    if (found == sections.cend())
+        return defaultValue;
+    return found->values.value(key.toCaseFolded(), defaultValue);
+}
+
+int ProfileFile::Snapshot::keyCount(const QString& section) const {
+    return sections.value(section.toCaseFolded()).keyLines;
+}
+
 int ProfileFile::readInteger(const QString& section, const QString& key, int defaultValue) const {
     return parseInteger(readString(section, key)).value_or(defaultValue);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -53,6 +54,24 @@ public:
     void writeStrings(const QString& section, const KeyValues& values) const;
     // eraseSection followed by writeStrings, saved in one atomic replacement.
     void replaceSection(const QString& section, const KeyValues& values) const;
+
+    // The whole file read once, for many lookups by the same rules as readString and keyCount.
+    // Reflects the file as it was when read.
+    class Snapshot {
+    public:
+        QString readString(const QString& section, const QString& key,
+                           const QString& defaultValue = {}) const;
+        int keyCount(const QString& section) const;
+
+    private:
+        friend class ProfileFile;
+        struct Section {
+            QHash<QString, QString> values; // by case-folded key, the first of duplicates
+            int keyLines = 0;
+        };
+        QHash<QString, Section> sections; // by case-folded name, the first of duplicates
+    };
+    Snapshot read() const;
 
     // Removes the first matching section with all its lines up to the next section header. A
     // missing file or section leaves everything untouched.

@@ -52,21 +52,37 @@ bool CvarCatalogue::exists() const {
     return info.exists() && !info.isDir();
 }
 
+CvarCatalogue CvarCatalogue::held() const {
+    CvarCatalogue copy(*this);
+    if (!copy.snapshot)
+        copy.snapshot = std::make_shared<const ProfileFile::Snapshot>(file.read());
+    return copy;
+}
+
+QString CvarCatalogue::value(const QString& section, const QString& key,
+                             const QString& defaultValue) const {
+    return snapshot ? snapshot->readString(section, key, defaultValue)
+                    : file.readString(section, key, defaultValue);
+}
+
 int CvarCatalogue::slotCount() const {
-    return std::min(readDecimalCount(file.readString(cvarsSection, QStringLiteral("count"))),
-                    file.keyCount(cvarsSection));
+    return std::min(readDecimalCount(value(cvarsSection, QStringLiteral("count"))),
+                    snapshot ? snapshot->keyCount(cvarsSection) : file.keyCount(cvarsSection));
 }
 
 void CvarCatalogue::readEntries(const ValueTextFormat& format,
                                 const std::function<void(const CatalogueEntry&)>& addEntry) const {
+    // Read once: a catalogue of thousands of slots must not be read thousands of times.
+    if (!snapshot)
+        return held().readEntries(format, addEntry);
     const int count = slotCount();
     for (int i = 0; i < count; ++i) {
-        const QString name = file.readString(cvarsSection, QStringLiteral("cvar%1").arg(i));
+        const QString name = value(cvarsSection, QStringLiteral("cvar%1").arg(i));
         if (name.isEmpty())
             continue;
-        const QString texts[] = {file.readString(name, QStringLiteral("min")),
-                                 file.readString(name, QStringLiteral("max")),
-                                 file.readString(name, QStringLiteral("inc"))};
+        const QString texts[] = {value(name, QStringLiteral("min")),
+                                 value(name, QStringLiteral("max")),
+                                 value(name, QStringLiteral("inc"))};
         std::optional<double> numbers[3];
         for (int k = 0; k < 3; ++k)
             numbers[k] = readCatalogueFloat(texts[k], format);
@@ -79,13 +95,13 @@ void CvarCatalogue::readEntries(const ValueTextFormat& format,
 }
 
 QStringList CvarCatalogue::description(const QString& cvar) const {
-    return file.readString(cvar, QStringLiteral("description"), QStringLiteral("not found"))
+    return value(cvar, QStringLiteral("description"), QStringLiteral("not found"))
         .split(QStringLiteral("\\n"));
 }
 
 Thousandths CvarCatalogue::number(const QString& cvar, const QString& key,
                                   const ValueTextFormat& format) const {
-    return TextToThousandths(file.readString(cvar, key, QStringLiteral("0")), format);
+    return TextToThousandths(value(cvar, key, QStringLiteral("0")), format);
 }
 
 Thousandths CvarCatalogue::minimum(const QString& cvar, const ValueTextFormat& format) const {

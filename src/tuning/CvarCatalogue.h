@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QStringView>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The catalogue of tunable cvars, cvarlist.ini beside the program: section "cvars" holds "count"
@@ -40,6 +41,10 @@ public:
     // A file at the path; a folder does not count.
     bool exists() const;
 
+    // The same catalogue read once into memory, for a run of lookups that should each not read
+    // the whole file again (the page's set-up, a reset of every row, a selection).
+    CvarCatalogue held() const;
+
     // Hands each valid entry to addEntry in slot order, as soon as it is read. "count" is a decimal
     // integer, anything else counts as 0, and it is capped at the number of keys in "cvars" so that
     // a count far beyond the slots written costs nothing. Entries with an empty name, an unreadable
@@ -65,5 +70,9 @@ private:
     Thousandths number(const QString& cvar, const QString& key,
                        const ValueTextFormat& format) const;
 
+    QString value(const QString& section, const QString& key,
+                  const QString& defaultValue = {}) const;
+
     ProfileFile file;
+    std::shared_ptr<const ProfileFile::Snapshot> snapshot;
 };

@@ -94,6 +94,9 @@ TEST(ProfileFileRead, FindsTheValueByWindowsRules) {
             c.file ? folder.write("settings.ini", *c.file) : folder.pathOf("settings.ini");
         const ProfileFile profile(path);
         EXPECT_EQ(profile.readString(c.section, c.key, fallback), c.expected) << c.name;
+        const ProfileFile::Snapshot snapshot = profile.read();
+        EXPECT_EQ(snapshot.readString(c.section, c.key, fallback), c.expected) << c.name;
+        EXPECT_EQ(snapshot.keyCount(c.section), profile.keyCount(c.section)) << c.name;
     }
 }
 
@@ -302,9 +305,9 @@ TEST(ProfileFileWrite, BatchesEqualTheSingleWritesInOneSave) {
 
 TEST(ProfileFileRead, ManyKeysAtOnceReadAsOneByOne) {
     GameFolder folder;
-    const ProfileFile profile(folder.write(
-        "settings.ini",
-        BYTES("[p]\r\nA= 'one' \r\na=dup\r\nb=\r\nSTRA\xC3\x9f" "E=x\r\n[q]\r\nc=3\r\n")));
+    const ProfileFile profile(
+        folder.write("settings.ini", BYTES("[p]\r\nA= 'one' \r\na=dup\r\nb=\r\nSTRA\xC3\x9f"
+                                           "E=x\r\n[q]\r\nc=3\r\n")));
     const QStringList keys = {
         "a", "B", "c", QStringLiteral(u"straße"), QStringLiteral(u"STRASSE"), "missing"};
     QStringList oneByOne;
