@@ -6,22 +6,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 #include <set>
-#include <string>
-#include <vector>
 
 namespace {
-
-// Compared as UTF-8 so that a failure shows the text rather than QString's storage.
-std::string utf8(const QString& text) {
-    return text.toStdString();
-}
-
-std::vector<std::string> utf8(const QStringList& texts) {
-    std::vector<std::string> out;
-    for (const QString& t : texts)
-        out.push_back(t.toStdString());
-    return out;
-}
 
 using FolderSearch::Request;
 
@@ -34,8 +20,8 @@ QStringList found(const QString& base, const QString& pattern, Request request) 
     return names;
 }
 
-std::set<std::string> foundSet(const QString& base, const QString& pattern, Request request) {
-    const std::vector<std::string> names = utf8(found(base, pattern, request));
+std::set<QString> foundSet(const QString& base, const QString& pattern, Request request) {
+    const QStringList names = found(base, pattern, request);
     return {names.begin(), names.end()};
 }
 
@@ -86,11 +72,9 @@ TEST(FolderSearch, LastComponentMatchesWithoutRegardToCase) {
     for (const char* name : {"PAK0.PK3", "pak1.pk3", "Pak2.Pk3", "pak3.pk3.bak", "readme.txt"})
         game.write(QString::fromUtf8("mod/") + name);
     EXPECT_EQ(foundSet(game.path(), "mod/*.pk3", Request::Folders),
-              std::set<std::string>({"PAK0.PK3", "pak1.pk3", "Pak2.Pk3"}));
-    EXPECT_EQ(utf8(found(game.path(), "mod/pak2.PK3", Request::AnyEntry)),
-              utf8(QStringList{"Pak2.Pk3"}));
-    EXPECT_EQ(utf8(found(game.path(), "mod/README.???", Request::AnyEntry)),
-              utf8(QStringList{"readme.txt"}));
+              std::set<QString>({"PAK0.PK3", "pak1.pk3", "Pak2.Pk3"}));
+    EXPECT_EQ(found(game.path(), "mod/pak2.PK3", Request::AnyEntry), QStringList{"Pak2.Pk3"});
+    EXPECT_EQ(found(game.path(), "mod/README.???", Request::AnyEntry), QStringList{"readme.txt"});
 }
 
 TEST(FolderSearch, FolderComponentIsMatchedWithoutRegardToCaseOnlyWhenNoExactFolderExists) {
@@ -102,18 +86,13 @@ TEST(FolderSearch, FolderComponentIsMatchedWithoutRegardToCaseOnlyWhenNoExactFol
     game.write("cfgs");
     game.write("CFGS/autoexec.cfg");
 
-    EXPECT_EQ(utf8(found(game.path(), "baseq3/MAPS/*.bsp", Request::Folders)),
-              utf8(QStringList{"q3dm1.bsp"}));
-    EXPECT_EQ(utf8(found(game.path(), "mod/*.pk3", Request::Folders)),
-              utf8(QStringList{"lower.pk3"}));
-    EXPECT_EQ(utf8(found(game.path(), "MOD/*.pk3", Request::Folders)),
-              utf8(QStringList{"upper.pk3"}));
-    const std::vector<std::string> either = utf8(found(game.path(), "Mod/*.pk3", Request::Folders));
-    EXPECT_TRUE(either == utf8(QStringList{"lower.pk3"}) ||
-                either == utf8(QStringList{"upper.pk3"}))
+    EXPECT_EQ(found(game.path(), "baseq3/MAPS/*.bsp", Request::Folders), QStringList{"q3dm1.bsp"});
+    EXPECT_EQ(found(game.path(), "mod/*.pk3", Request::Folders), QStringList{"lower.pk3"});
+    EXPECT_EQ(found(game.path(), "MOD/*.pk3", Request::Folders), QStringList{"upper.pk3"});
+    const QStringList either = found(game.path(), "Mod/*.pk3", Request::Folders);
+    EXPECT_TRUE(either == QStringList{"lower.pk3"} || either == QStringList{"upper.pk3"})
         << testing::PrintToString(either);
-    EXPECT_EQ(utf8(found(game.path(), "cfgs/*", Request::Folders)),
-              utf8(QStringList{"autoexec.cfg"}));
+    EXPECT_EQ(found(game.path(), "cfgs/*", Request::Folders), QStringList{"autoexec.cfg"});
 }
 
 TEST(FolderSearch, MissingFolderYieldsNothingAndIsNoError) {
@@ -140,13 +119,11 @@ TEST(FolderSearch, HiddenEntriesAreFoundOnlyWhenAnyEntryIsRequested) {
     game.makeFolder(".git");
     game.makeFolder("baseq3");
 
-    EXPECT_EQ(utf8(found(game.pathOf("mod"), "*.pk3", Request::Folders)),
-              utf8(QStringList{"shown.pk3"}));
+    EXPECT_EQ(found(game.pathOf("mod"), "*.pk3", Request::Folders), QStringList{"shown.pk3"});
     EXPECT_EQ(foundSet(game.pathOf("mod"), "*.pk3", Request::AnyEntry),
-              std::set<std::string>({".hidden.pk3", ".folder.pk3", "shown.pk3"}));
-    EXPECT_EQ(foundSet(game.path(), "*", Request::Folders),
-              std::set<std::string>({"mod", "baseq3"}));
-    const std::set<std::string> every = foundSet(game.path(), "*", Request::AnyEntry);
+              std::set<QString>({".hidden.pk3", ".folder.pk3", "shown.pk3"}));
+    EXPECT_EQ(foundSet(game.path(), "*", Request::Folders), std::set<QString>({"mod", "baseq3"}));
+    const std::set<QString> every = foundSet(game.path(), "*", Request::AnyEntry);
     for (const char* name : {".git", "mod", "baseq3"})
         EXPECT_TRUE(every.count(name)) << name;
     EXPECT_FALSE(FolderSearch::anyMatch(game.path(), u"mod/.h*", Request::Folders));
@@ -174,14 +151,14 @@ TEST(FolderSearch, EntriesComeInFileSystemOrderWithTheirKindAndStopWhenAsked) {
         EXPECT_EQ(e.isFolder, folders.contains(e.name)) << e.name.toStdString();
         return true;
     });
-    EXPECT_EQ(utf8(names), utf8(onDisk));
+    EXPECT_EQ(names, onDisk);
 
     QStringList firstThree;
     FolderSearch::search(game.path(), u"*", Request::Folders, [&](const FolderSearch::Entry& e) {
         firstThree.append(e.name);
         return firstThree.size() < 3;
     });
-    EXPECT_EQ(utf8(firstThree), utf8(onDisk.mid(0, 3)));
+    EXPECT_EQ(firstThree, onDisk.mid(0, 3));
 }
 
 TEST(FolderSearch, ResolveGivesTheExistingSpellingOfEachComponent) {
@@ -191,13 +168,11 @@ TEST(FolderSearch, ResolveGivesTheExistingSpellingOfEachComponent) {
     game.write("mod/A.TXT");
     game.makeFolder("MOD");
 
-    EXPECT_EQ(utf8(FolderSearch::resolve(game.path(), u"baseq3/DESCRIPTION.TXT")),
-              utf8(game.pathOf("Baseq3/Description.txt")));
-    EXPECT_EQ(utf8(FolderSearch::resolve(game.path(), u"mod/A.TXT")),
-              utf8(game.pathOf("mod/A.TXT")));
-    EXPECT_EQ(utf8(FolderSearch::resolve(game.path(), u"mod/a.txt")),
-              utf8(game.pathOf("mod/a.txt")));
-    EXPECT_EQ(utf8(FolderSearch::resolve(game.path(), u"BASEQ3/")), utf8(game.pathOf("Baseq3")));
+    EXPECT_EQ(FolderSearch::resolve(game.path(), u"baseq3/DESCRIPTION.TXT"),
+              game.pathOf("Baseq3/Description.txt"));
+    EXPECT_EQ(FolderSearch::resolve(game.path(), u"mod/A.TXT"), game.pathOf("mod/A.TXT"));
+    EXPECT_EQ(FolderSearch::resolve(game.path(), u"mod/a.txt"), game.pathOf("mod/a.txt"));
+    EXPECT_EQ(FolderSearch::resolve(game.path(), u"BASEQ3/"), game.pathOf("Baseq3"));
     EXPECT_TRUE(FolderSearch::resolve(game.path(), u"baseq3/missing.txt").isEmpty());
     EXPECT_TRUE(FolderSearch::resolve(game.path(), u"missing/a.txt").isEmpty());
     // The folder spelled exactly has no such file; another spelling of it does not count.

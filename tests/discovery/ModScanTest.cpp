@@ -13,23 +13,9 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <string>
 #include <sys/stat.h>
-#include <vector>
 
 namespace {
-
-// Compared as UTF-8 so that a failure shows the text rather than QString's storage.
-std::string utf8(const QString& text) {
-    return text.toStdString();
-}
-
-std::vector<std::string> utf8(const QStringList& texts) {
-    std::vector<std::string> out;
-    for (const QString& t : texts)
-        out.push_back(t.toStdString());
-    return out;
-}
 
 const QLocale english(QLocale::English, QLocale::UnitedStates);
 
@@ -41,16 +27,16 @@ struct SplitGame {
     GameLocation location() const { return {program.pathOf("tarvolin"), work.path()}; }
 };
 
-std::set<std::string> asSet(const QStringList& list) {
-    const std::vector<std::string> names = utf8(list);
+std::set<QString> asSet(const QStringList& list) {
+    const QStringList& names = list;
     return {names.begin(), names.end()};
 }
 
-std::map<std::string, std::string> displayNamesByFolder(const TMForm& form) {
+std::map<QString, QString> displayNamesByFolder(const TMForm& form) {
     EXPECT_EQ(form.ModList.count(), form.ModFolders.size()) << "ModFolders must parallel ModList";
-    std::map<std::string, std::string> names;
+    std::map<QString, QString> names;
     for (int i = 0; i < form.ModList.count() && i < form.ModFolders.size(); ++i)
-        names.emplace(utf8(form.ModFolders.at(i)), utf8(form.ModList.item(i)));
+        names.emplace(form.ModFolders.at(i), form.ModList.item(i));
     return names;
 }
 
@@ -78,7 +64,7 @@ TEST(ModScan, ModIsAVisibleFolderThatDirectlyHoldsAPk3) {
         {".git", {"pak0.pk3"}, false},
         {".hiddenmod", {"pak0.pk3"}, false},
     };
-    std::set<std::string> mods;
+    std::set<QString> mods;
     for (const auto& c : cases) {
         const QString folder = QString::fromUtf8(c.folder);
         game.makeFolder(folder);
@@ -129,7 +115,7 @@ TEST(ModScan, DisplayNameComesFromTheDescriptionBesideTheProgram) {
         {"stopped", QByteArray("Shown\0Hidden", 12), "Shown"},
         {"nodescription", std::nullopt, "nodescription"},
     };
-    std::map<std::string, std::string> expected;
+    std::map<QString, QString> expected;
     for (const auto& c : cases) {
         const QString folder = QString::fromUtf8(c.folder);
         game.work.write(folder + "/pak0.pk3");
@@ -137,7 +123,7 @@ TEST(ModScan, DisplayNameComesFromTheDescriptionBesideTheProgram) {
         game.work.write(folder + "/description.txt", "from the working folder");
         if (c.description)
             game.program.write(folder + "/description.txt", *c.description);
-        expected.emplace(c.folder, utf8(c.displayName));
+        expected.emplace(c.folder, c.displayName);
     }
     game.work.write("dirdesc/pak0.pk3");
     game.program.makeFolder("dirdesc/description.txt");
@@ -180,20 +166,20 @@ TEST(ModScan, DescriptionOfAFolderThatIsNoModIsNeverRead) {
     FakeDialogs dialogs;
     std::unique_ptr<TMForm> form;
     ASSERT_NO_THROW(form = std::make_unique<TMForm>(game.location(), dialogs, english));
-    EXPECT_EQ(utf8(form->ModFolders), utf8(QStringList{"mod"}));
+    EXPECT_EQ(form->ModFolders, QStringList{"mod"});
 }
 
 TEST(ModScan, ModsKeepTheFileSystemOrderWithNamesParallelToFolders) {
     const SplitGame game;
     QSet<QString> modFolders;
-    std::map<std::string, std::string> expected;
+    std::map<QString, QString> expected;
     for (int i = 0; i < 16; ++i) {
         const QString mod = QStringLiteral("mod%1").arg(i);
         game.work.write(mod + "/pak0.pk3");
         game.program.write(mod + "/description.txt",
                            QStringLiteral("Mod number %1").arg(i).toUtf8());
         modFolders.insert(mod);
-        expected.emplace(utf8(mod), "Mod number " + std::to_string(i));
+        expected.emplace(mod, QStringLiteral("Mod number %1").arg(i));
         game.work.makeFolder(QStringLiteral("other%1").arg(i));
     }
 
@@ -205,7 +191,7 @@ TEST(ModScan, ModsKeepTheFileSystemOrderWithNamesParallelToFolders) {
 
     FakeDialogs dialogs;
     const TMForm form(game.location(), dialogs, english);
-    EXPECT_EQ(utf8(form.ModFolders), utf8(onDisk));
+    EXPECT_EQ(form.ModFolders, onDisk);
     EXPECT_EQ(displayNamesByFolder(form), expected);
     EXPECT_EQ(form.ModList.itemIndex(), -1);
 }
@@ -223,9 +209,9 @@ TEST(ModScan, GameFolderWithoutModsOrProgramsLeavesTheListsEmpty) {
     EXPECT_EQ(form.ModList.itemIndex(), -1);
     EXPECT_EQ(form.ExecutableBox.count(), 0);
     EXPECT_EQ(form.ExecutableBox.itemIndex(), -1);
-    EXPECT_EQ(utf8(form.MapBox.items()), utf8(QStringList{TMForm::MapListPlaceholder}));
+    EXPECT_EQ(form.MapBox.items(), QStringList{TMForm::MapListPlaceholder});
     EXPECT_EQ(form.MapBox.itemIndex(), 0);
-    EXPECT_EQ(utf8(TMForm::MapListPlaceholder), "-=List of maps=-");
+    EXPECT_EQ(TMForm::MapListPlaceholder, "-=List of maps=-");
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 

@@ -7,26 +7,12 @@
 #include <cerrno>
 #include <cstring>
 #include <gtest/gtest.h>
-#include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
-
-// Compared as UTF-8 so that a failure shows the text rather than QString's storage.
-std::string utf8(const QString& text) {
-    return text.toStdString();
-}
-
-std::vector<std::string> utf8(const QStringList& texts) {
-    std::vector<std::string> out;
-    for (const QString& t : texts)
-        out.push_back(t.toStdString());
-    return out;
-}
 
 QByteArray bytes(const char* literal, std::size_t size) {
     // The size comes from the literal so that embedded NULs stay part of the data.
@@ -77,7 +63,7 @@ TEST(TextFileDecode, PicksTheEncodingFromTheMarkOrFromWhetherTheTextIsUtf8) {
         {"empty", QByteArray(), QString()},
     };
     for (const DecodeCase& c : cases)
-        EXPECT_EQ(utf8(TextFile::decode(c.input)), utf8(c.expected)) << c.name;
+        EXPECT_EQ(TextFile::decode(c.input), c.expected) << c.name;
 }
 
 TEST(TextFileDecode, NulCharacterEndsTheText) {
@@ -101,7 +87,7 @@ TEST(TextFileDecode, NulCharacterEndsTheText) {
         {"utf16be zero byte", BYTES("\xFE\xFF\x01\0\0b"), QString(QChar(0x0100)) + "b"},
     };
     for (const DecodeCase& c : cases)
-        EXPECT_EQ(utf8(TextFile::decode(c.input)), utf8(c.expected)) << c.name;
+        EXPECT_EQ(TextFile::decode(c.input), c.expected) << c.name;
 }
 
 TEST(TextFileLines, SplitAtEveryKindOfLineBreakWithoutATrailingEmptyLine) {
@@ -124,19 +110,18 @@ TEST(TextFileLines, SplitAtEveryKindOfLineBreakWithoutATrailingEmptyLine) {
         {" a \t\r\n", {" a \t"}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(utf8(TextFile::splitLines(c.text)), utf8(c.lines)) << utf8(c.text);
+        EXPECT_EQ(TextFile::splitLines(c.text), c.lines) << c.text.toStdString();
 }
 
 TEST(TextFileRead, DecodesAndSplitsTheFile) {
     const GameFolder folder;
     const QString utf16 = folder.write("utf16.txt", BYTES("\xFF\xFE"
                                                           "a\0\r\0\n\0\xE9\0\n\0"));
-    EXPECT_EQ(utf8(TextFile::readLines(utf16)), utf8(QStringList({"a", QString(QChar(0x00E9))})));
+    EXPECT_EQ(TextFile::readLines(utf16), QStringList({"a", QString(QChar(0x00E9))}));
     const QString latin = folder.write("latin.txt", "caf\xE9\r\n\r\nend");
-    EXPECT_EQ(utf8(TextFile::readLines(latin)),
-              utf8(QStringList({"caf" + QString(QChar(0x00E9)), "", "end"})));
+    EXPECT_EQ(TextFile::readLines(latin), QStringList({"caf" + QString(QChar(0x00E9)), "", "end"}));
     const QString stopped = folder.write("nul.txt", BYTES("one\ntwo\0three\nfour"));
-    EXPECT_EQ(utf8(TextFile::readLines(stopped)), utf8(QStringList({"one", "two"})));
+    EXPECT_EQ(TextFile::readLines(stopped), QStringList({"one", "two"}));
     EXPECT_TRUE(TextFile::readLines(folder.write("empty.txt")).isEmpty());
 }
 
@@ -151,7 +136,7 @@ void expectOpenFailure(const QString& path, const QString& reason = QString()) {
         if (reason.isNull())
             EXPECT_GT(e.message().size(), prefix.size()) << "no reason given";
         else
-            EXPECT_EQ(utf8(e.message()), utf8(prefix + reason));
+            EXPECT_EQ(e.message(), prefix + reason);
     }
 }
 
