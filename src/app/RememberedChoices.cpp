@@ -43,34 +43,35 @@ void TMForm::RestoreSettings() {
         return;
     }
 
-    ProfileRecords = file.readProfiles();
+    const SettingsFile::Stored stored = file.read();
+    ProfileRecords = stored.profiles;
     for (const QString& record : std::as_const(ProfileRecords))
         ProfilesBox.add(ProfileRecord::nameOf(record));
     ProfilesBox.add(CustomProfile);
     ProfilesBox.add(DefaultProfile);
     switchToCustom();
 
-    const SettingsFile::Choices stored = file.readChoices();
-    selectStored(ExecutableBox, stored.executable,
-                 [&](int i) { return ExecutableBox.item(i) == stored.executable; });
-    selectStored(ModList, stored.modFolder,
-                 [&](int i) { return ModFolders.value(i) == stored.modFolder; });
+    const SettingsFile::Choices& choices = stored.choices;
+    selectStored(ExecutableBox, choices.executable,
+                 [&](int i) { return ExecutableBox.item(i) == choices.executable; });
+    selectStored(ModList, choices.modFolder,
+                 [&](int i) { return ModFolders.value(i) == choices.modFolder; });
     if (ModList.count() > 0)
         ListModConfigs();
-    if (!stored.configs.isEmpty())
+    if (!choices.configs.isEmpty())
         for (int i = 0; i < ConfigsListBox.count(); ++i)
-            if (ProfileRecord::holds(stored.configs, ConfigsListBox.item(i)))
+            if (ProfileRecord::holds(choices.configs, ConfigsListBox.item(i)))
                 ConfigsListBox.setChecked(i, true);
 
     // The stored selection is only shown, not applied: the choices above stand. Without a
     // profile there is nothing to show but "Custom".
-    if (!stored.profile.isEmpty() && ProfilesBox.count() > 2) {
-        const int last = int(ProfilesBox.items().lastIndexOf(stored.profile));
+    if (!choices.profile.isEmpty() && ProfilesBox.count() > 2) {
+        const int last = int(ProfilesBox.items().lastIndexOf(choices.profile));
         if (last >= 0)
             ProfilesBox.setItemIndex(last);
     }
 
-    CommandLine.items.addAll(file.readHistory());
+    CommandLine.items.addAll(stored.history);
 }
 
 void TMForm::storeChoices() {

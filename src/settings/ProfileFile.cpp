@@ -248,29 +248,6 @@ QString ProfileFile::readString(const QString& section, const QString& key,
     return valueAsRead(parse(lines->at(index)).value);
 }
 
-QStringList ProfileFile::readStrings(const QString& section, const QStringList& keys) const {
-    QStringList values(keys.size());
-    const std::optional<QStringList> lines = linesToRead(filePath);
-    if (!lines)
-        return values;
-    const Range range = findSection(*lines, section);
-    if (!range.found())
-        return values;
-    // One pass over the section however many keys are asked for; the first of duplicates wins.
-    QHash<QString, QString> found;
-    for (qsizetype i = range.header + 1; i < range.end; ++i) {
-        const Line line = parse(lines->at(i));
-        if (line.kind == Line::Key) {
-            const QString name = line.name.toString().toCaseFolded();
-            if (!found.contains(name))
-                found.insert(name, valueAsRead(line.value));
-        }
-    }
-    for (qsizetype i = 0; i < keys.size(); ++i)
-        values[i] = found.value(keys.at(i).toCaseFolded());
-    return values;
-}
-
 ProfileFile::Snapshot ProfileFile::read() const {
     Snapshot snapshot;
     const std::optional<QStringList> lines = linesToRead(filePath);
@@ -305,24 +282,17 @@ QString ProfileFile::Snapshot::readString(const QString& section, const QString&
     return found->values.value(key.toCaseFolded(), defaultValue);
 }
 
+int ProfileFile::Snapshot::readInteger(const QString& section, const QString& key,
+                                       int defaultValue) const {
+    return parseInteger(readString(section, key)).value_or(defaultValue);
+}
+
 int ProfileFile::Snapshot::keyCount(const QString& section) const {
     return sections.value(section.toCaseFolded()).keyLines;
 }
 
 int ProfileFile::readInteger(const QString& section, const QString& key, int defaultValue) const {
     return parseInteger(readString(section, key)).value_or(defaultValue);
-}
-
-int ProfileFile::keyCount(const QString& section) const {
-    const std::optional<QStringList> lines = linesToRead(filePath);
-    if (!lines)
-        return 0;
-    const Range range = findSection(*lines, section);
-    int count = 0;
-    for (qsizetype i = range.header + 1; range.found() && i < range.end; ++i)
-        if (parse(lines->at(i)).kind == Line::Key)
-            ++count;
-    return count;
 }
 
 void ProfileFile::writeString(const QString& section, const QString& key,

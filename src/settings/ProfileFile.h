@@ -32,11 +32,6 @@ public:
     // rest is ignored ("12abc" is 12). No digits at all gives the default; numbers beyond the int
     // range saturate at INT_MIN / INT_MAX.
     int readInteger(const QString& section, const QString& key, int defaultValue) const;
-    // readString with an empty default for each key, from one reading of the file.
-    QStringList readStrings(const QString& section, const QStringList& keys) const;
-    // The number of key lines in the section (duplicates counted), 0 when it is missing. Bounds a
-    // count stored in the file itself, which may claim far more entries than are there.
-    int keyCount(const QString& section) const;
 
     // Replaces the value of an existing key in place, otherwise adds the key after the last key
     // of its section, otherwise adds the section at the end of the file. Every other line is kept.
@@ -55,12 +50,16 @@ public:
     // eraseSection followed by writeStrings, saved in one atomic replacement.
     void replaceSection(const QString& section, const KeyValues& values) const;
 
-    // The whole file read once, for many lookups by the same rules as readString and keyCount.
-    // Reflects the file as it was when read.
+    // The whole file read once, for many lookups by the same rules as readString and
+    // readInteger. Reflects the file as it was when read.
     class Snapshot {
     public:
         QString readString(const QString& section, const QString& key,
                            const QString& defaultValue = {}) const;
+        int readInteger(const QString& section, const QString& key, int defaultValue) const;
+        // The number of key lines in the section (duplicates counted), 0 when it is missing.
+        // Bounds a count stored in the file itself, which may claim far more entries than are
+        // there.
         int keyCount(const QString& section) const;
 
     private:

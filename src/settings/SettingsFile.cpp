@@ -35,27 +35,20 @@ bool SettingsFile::exists() const {
     return QFileInfo::exists(file.path());
 }
 
-SettingsFile::Choices SettingsFile::readChoices() const {
-    const QStringList values =
-        file.readStrings(configuration, {exeKey, modKey, configsKey, profileKey});
-    return {values.at(0), values.at(1), values.at(2), values.at(3)};
-}
-
-QStringList SettingsFile::readProfiles() const {
-    const int count = std::min(file.readInteger(profiles, countKey, 0), file.keyCount(profiles));
-    QStringList keys;
+SettingsFile::Stored SettingsFile::read() const {
+    const ProfileFile::Snapshot stored = file.read();
+    Stored result;
+    result.choices = {
+        stored.readString(configuration, exeKey), stored.readString(configuration, modKey),
+        stored.readString(configuration, configsKey), stored.readString(configuration, profileKey)};
+    const int count =
+        std::min(stored.readInteger(profiles, countKey, 0), stored.keyCount(profiles));
     for (int i = 0; i < count; ++i)
-        keys.append(recordKey(i));
-    return file.readStrings(profiles, keys);
-}
-
-QStringList SettingsFile::readHistory() const {
-    QStringList keys;
+        result.profiles.append(stored.readString(profiles, recordKey(i)));
     for (int i = 0; i < historyLength; ++i)
-        keys.append(historyKey(i));
-    QStringList entries = file.readStrings(commandLine, keys);
-    entries.removeAll(QString());
-    return entries;
+        if (QString entry = stored.readString(commandLine, historyKey(i)); !entry.isEmpty())
+            result.history.append(entry);
+    return result;
 }
 
 void SettingsFile::writeChoices(const Choices& choices, bool withMod) const {

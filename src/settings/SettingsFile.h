@@ -24,13 +24,17 @@ public:
     const QString& path() const { return file.path(); }
     bool exists() const;
 
-    Choices readChoices() const;
-    // The profile records in order. The stored count is trusted only as far as the section has
-    // keys, so a damaged count can neither hang the program nor fill its memory; a count a little
-    // too large still gives empty records for the missing keys.
-    QStringList readProfiles() const;
-    // The stored history entries that are not empty, newest first.
-    QStringList readHistory() const;
+    struct Stored {
+        Choices choices;
+        // The profile records in order. The stored count is trusted only as far as the section
+        // has keys, so a damaged count can neither hang the program nor fill its memory; a count
+        // a little too large still gives empty records for the missing keys.
+        QStringList profiles;
+        // The history entries that are not empty, newest first.
+        QStringList history;
+    };
+    // Everything, from one reading of the file.
+    Stored read() const;
 
     // Without a mod nothing is known of "Mod" and "Configs": they keep what the file holds.
     void writeChoices(const Choices& choices, bool withMod) const;

@@ -66,8 +66,9 @@ QString CvarCatalogue::value(const QString& section, const QString& key,
 }
 
 int CvarCatalogue::slotCount() const {
-    return std::min(readDecimalCount(value(cvarsSection, QStringLiteral("count"))),
-                    snapshot ? snapshot->keyCount(cvarsSection) : file.keyCount(cvarsSection));
+    const CvarCatalogue catalogue = held();
+    return std::min(readDecimalCount(catalogue.value(cvarsSection, QStringLiteral("count"))),
+                    catalogue.snapshot->keyCount(cvarsSection));
 }
 
 void CvarCatalogue::readEntries(const ValueTextFormat& format,

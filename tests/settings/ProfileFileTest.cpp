@@ -96,7 +96,6 @@ TEST(ProfileFileRead, FindsTheValueByWindowsRules) {
         EXPECT_EQ(profile.readString(c.section, c.key, fallback), c.expected) << c.name;
         const ProfileFile::Snapshot snapshot = profile.read();
         EXPECT_EQ(snapshot.readString(c.section, c.key, fallback), c.expected) << c.name;
-        EXPECT_EQ(snapshot.keyCount(c.section), profile.keyCount(c.section)) << c.name;
     }
 }
 
@@ -303,7 +302,7 @@ TEST(ProfileFileWrite, BatchesEqualTheSingleWritesInOneSave) {
     EXPECT_EQ(contents(fresh.path()), "[p]\r\na=1\r\nb=\r\n");
 }
 
-TEST(ProfileFileRead, ManyKeysAtOnceReadAsOneByOne) {
+TEST(ProfileFileRead, ASnapshotFindsNamesAsOneByOneReadsDo) {
     GameFolder folder;
     const ProfileFile profile(
         folder.write("settings.ini", BYTES("[p]\r\nA= 'one' \r\na=dup\r\nb=\r\nSTRA\xC3\x9f"
@@ -313,10 +312,15 @@ TEST(ProfileFileRead, ManyKeysAtOnceReadAsOneByOne) {
     QStringList oneByOne;
     for (const QString& key : keys)
         oneByOne.append(profile.readString("p", key));
-    EXPECT_EQ(profile.readStrings("P", keys), oneByOne);
+    const ProfileFile::Snapshot snapshot = profile.read();
+    QStringList fromSnapshot;
+    for (const QString& key : keys)
+        fromSnapshot.append(snapshot.readString("P", key));
+    EXPECT_EQ(fromSnapshot, oneByOne);
     EXPECT_EQ(oneByOne.first(), "one");
     EXPECT_EQ(oneByOne.at(3), "x");
-    EXPECT_EQ(profile.readStrings("none", {"a", "b"}), QStringList({"", ""}));
+    EXPECT_EQ(snapshot.readInteger("q", "C", -1), 3);
+    EXPECT_EQ(snapshot.readInteger("q", "missing", -1), -1);
 }
 
 TEST(ProfileFileRead, KeyCountCountsTheKeyLinesOfTheFirstSection) {
@@ -324,10 +328,11 @@ TEST(ProfileFileRead, KeyCountCountsTheKeyLinesOfTheFirstSection) {
     const ProfileFile profile(folder.write(
         "settings.ini",
         BYTES("[p]\r\na=1\r\n; c\r\n\r\nA=2\r\nnot a key\r\nb=\r\n[q]\r\nc=3\r\n[p]\r\nd=4\r\n")));
-    EXPECT_EQ(profile.keyCount("P"), 3);
-    EXPECT_EQ(profile.keyCount("q"), 1);
-    EXPECT_EQ(profile.keyCount("none"), 0);
-    EXPECT_EQ(ProfileFile(folder.pathOf("missing.ini")).keyCount("p"), 0);
+    const ProfileFile::Snapshot snapshot = profile.read();
+    EXPECT_EQ(snapshot.keyCount("P"), 3);
+    EXPECT_EQ(snapshot.keyCount("q"), 1);
+    EXPECT_EQ(snapshot.keyCount("none"), 0);
+    EXPECT_EQ(ProfileFile(folder.pathOf("missing.ini")).read().keyCount("p"), 0);
 }
 
 void expectUnableToWrite(const ProfileFile& profile) {
