@@ -81,7 +81,7 @@ void TMForm::storeChoices() {
     const bool withMod = ModList.count() > 0;
     if (withMod) {
         choices.modFolder = selectedModFolder();
-        choices.configs = SettingsFile::configsValue(checkedConfigs());
+        choices.configs = ProfileRecord::barList(checkedConfigs());
     }
     choices.profile = ProfilesBox.text();
     file.writeChoices(choices, withMod);

@@ -6,12 +6,16 @@ bool isValidName(const QString& name) {
     return !name.isEmpty() && name != custom && name != defaults && !name.contains(u'|');
 }
 
+QString barList(const QStringList& fields) {
+    QString list(u'|');
+    for (const QString& field : fields)
+        list += field + u'|';
+    return list;
+}
+
 QString build(const QString& name, const QString& executable, const QString& modFolder,
               const QStringList& configs) {
-    QString record = u'|' + name + u'|' + executable + u'|' + modFolder + u'|';
-    for (const QString& config : configs)
-        record += config + u'|';
-    return record;
+    return barList(QStringList{name, executable, modFolder} + configs);
 }
 
 QString nameOf(const QString& record) {

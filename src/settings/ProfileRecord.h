@@ -15,6 +15,10 @@ inline const QString defaults = QStringLiteral("Default");
 // without the "|" that would end the name field.
 bool isValidName(const QString& name);
 
+// "|" followed by each field and "|": a record's fields, or the checked configs alone as the
+// settings file keeps them ("|" when there are none).
+QString barList(const QStringList& fields);
+
 QString build(const QString& name, const QString& executable, const QString& modFolder,
               const QStringList& configs);
 

@@ -88,10 +88,3 @@ void SettingsFile::replaceProfiles(const QStringList& records) const {
 void SettingsFile::updateProfiles(const QStringList& records) const {
     file.writeStrings(profiles, profileValues(records));
 }
-
-QString SettingsFile::configsValue(const QStringList& checkedConfigs) {
-    QString value(u'|');
-    for (const QString& config : checkedConfigs)
-        value += config + u'|';
-    return value;
-}

@@ -50,9 +50,6 @@ public:
     // the count stay as they are.
     void updateProfiles(const QStringList& records) const;
 
-    // The configs value of Choices: "|" followed by each config and "|".
-    static QString configsValue(const QStringList& checkedConfigs);
-
 private:
     ProfileFile file;
 };
