@@ -19,11 +19,16 @@ CvarCatalogue TMForm::catalogue() const {
     return CvarCatalogue(ProgramFolder + CvarCatalogueFileName);
 }
 
-QString TMForm::cvarConfigPath() const {
+QString TMForm::modFolderPath() const {
     const int index = ModList.itemIndex();
     if (index < 0 || index >= ModFolders.size())
         return {};
-    return ProgramFolder + ModFolders.at(index) + u'/' + CvarConfigFileName;
+    return ProgramFolder + ModFolders.at(index);
+}
+
+QString TMForm::cvarConfigPath() const {
+    const QString folder = modFolderPath();
+    return folder.isEmpty() ? folder : folder + u'/' + CvarConfigFileName;
 }
 
 void TMForm::setUpMorvexPage() {
@@ -84,15 +89,13 @@ void TMForm::LoadCvarConfig(const QString& path, bool reset) {
 }
 
 void TMForm::MorvexLoadButtonClick() {
-    const QString path = cvarConfigPath();
+    const QString modFolder = modFolderPath();
     Dialogs::OpenFiles request;
     request.filter = MorvexOpenDialog.filter;
     request.defaultExtension = MorvexOpenDialog.defaultExtension;
     request.multiSelect = MorvexOpenDialog.multiSelect;
     // The mod's folder; the program's own when no mod is listed.
-    request.initialFolder = QDir::cleanPath(
-        path.isEmpty() ? ProgramFolder : ProgramFolder + ModFolders.at(ModList.itemIndex()));
-    MorvexOpenDialog.initialFolder = request.initialFolder;
+    request.initialFolder = QDir::cleanPath(modFolder.isEmpty() ? ProgramFolder : modFolder);
     const std::optional<QStringList> chosen = dialogs.chooseFiles(request);
     if (!chosen)
         return;

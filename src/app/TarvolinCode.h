@@ -142,7 +142,9 @@ private:
     // The second half of FormCreate: the tuning page's rows from the catalogue.
     void setUpMorvexPage();
     CvarCatalogue catalogue() const;
-    // The selected mod's cvar config; empty when no mod is selected.
+    // The selected mod's folder under ProgramFolder, and its cvar config; empty when no mod is
+    // selected.
+    QString modFolderPath() const;
     QString cvarConfigPath() const;
     // Writes the value into the current row and moves the track bar to it.
     void showSteppedValue();

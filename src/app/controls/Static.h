@@ -10,5 +10,4 @@ struct OpenDialog {
     QString filter = QStringLiteral("cfg files|*.cfg");
     QString defaultExtension = QStringLiteral(".cfg");
     bool multiSelect = true;
-    QString initialFolder;
 };
