@@ -246,6 +246,18 @@ TEST_F(RememberedChoices, RefusedSaveIsReportedAndTheWindowStaysOpen) {
     }
     EXPECT_FALSE(form->closeRequested());
     EXPECT_TRUE(QFileInfo(settingsPath()).isDir());
+
+    // A start that fails and a save that fails are both told, in one report.
+    form->ExecutableBox.setItemIndex(-1);
+    try {
+        form->StartButtonClick();
+        ADD_FAILURE() << "the start did not fail";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), "Cannot start the game. No game executable is selected.\n"
+                               "Unable to write to " +
+                                   settingsPath());
+    }
+    EXPECT_FALSE(form->closeRequested());
 }
 
 } // namespace
