@@ -17,7 +17,8 @@ public:
     bool read(quint64 offset, int size, quint64& value) {
         unsigned char bytes[8];
         // Offsets come from the file itself and may point anywhere.
-        if (offset > quint64(file.size()) || !file.seek(qint64(offset)) || file.read(reinterpret_cast<char*>(bytes), size) != size)
+        if (offset > quint64(file.size()) || !file.seek(qint64(offset)) ||
+            file.read(reinterpret_cast<char*>(bytes), size) != size)
             return false;
         value = 0;
         for (int i = 0; i < size; ++i) {
