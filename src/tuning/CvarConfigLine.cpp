@@ -72,7 +72,7 @@ std::optional<CvarSetting> settingOf(const QString& line, Command command) {
         return std::nullopt;
     CvarSetting setting;
     setting.nameStart = i;
-    while (i < end && !isBlank(line.at(i)))
+    while (i < end && !isBlank(line.at(i)) && line.at(i) != u'"')
         ++i;
     setting.nameLength = i - setting.nameStart;
     i = skipBlanks(line, i, end);

@@ -85,6 +85,7 @@ TEST(CvarConfigReading, TakesTheValueOfEachCommandThatSetsTheCvarAsTheGameRunsIt
          {"echo \"x; seta cg_fov 90"},
          unchanged},
         {"a quote ends a bare value", fov, {"seta cg_fov 75\"x\""}, "75,000"},
+        {"a quote ends the name", fov, {"seta cg_fov\"85\""}, "85,000"},
         {"only the first token is the value", fov, {"seta cg_fov 90 100"}, "90,000"},
         {"blanks inside the quotes vanish", fov, {"seta cg_fov \" 1 1 0 \""}, "110,000"},
         {"an empty quoted value", fov, {"seta cg_fov \"\""}, unchanged},

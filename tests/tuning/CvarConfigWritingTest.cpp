@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <random>
 #include <sys/stat.h>
 
 namespace {
@@ -83,9 +85,9 @@ TEST(CvarConfigWriting, GivesEachSettingCommandTheValueInPlaceAndAppendsTheRest)
          twoRows,
          {"seta cg_fov \"110\"", "seta sensitivity \"2.5\""}},
         {"only the value token changes",
-         {"seta cg_fov 90\"x\" 7", "seta cg_fov 90 100"},
+         {"seta cg_fov 90\"x\" 7", "seta cg_fov 90 100", "seta cg_fov\"90\"//x"},
          {fov},
-         {"seta cg_fov \"110\"\"x\" 7", "seta cg_fov \"110\" 100"}},
+         {"seta cg_fov \"110\"\"x\" 7", "seta cg_fov \"110\" 100", "seta cg_fov\"110\"//x"}},
         {"other lines keep their letters and spacing",
          {"", "// My Config", "  bind MOUSE1 +attack  ", "seta Name \"Ranger\""},
          {fov},
@@ -196,6 +198,62 @@ TEST(CvarConfigWriting, AnEditedValueChangesOnlyInTheLinesThatSetItsCvar) {
     const QList<std::optional<QString>> read =
         readCvarConfig(path, handWrittenCvars, commaAndSpace);
     EXPECT_EQ(QList<std::optional<QString>>(shown.cbegin(), shown.cend()), read);
+}
+
+// Lines of commands pieced together from what makes the game's cutting and tokens differ, from a
+// fixed seed.
+QStringList scrambledLines(std::mt19937& random) {
+    const auto pick = [&random](const auto& pieces) {
+        return QLatin1String(pieces[random() % std::size(pieces)]);
+    };
+    static const char* const keywords[] = {"seta",   "SET",  "set",   "echo",
+                                           "\tseta", " set", "seta\""};
+    static const char* const names[] = {"x", "X", "y", "xx", "x\"", "\"x\""};
+    static const char* const blanks[] = {" ", "\t", "", "  "};
+    static const char* const values[] = {
+        "1",   "2.5", "\"3\"", "\"4 4\"", "\"5",    "6\"z", "\"7;seta y 8\"", "\"", "",
+        "//9", "1//", "\"\"",  "x;",      "\"//\"", ";"};
+    static const char* const rests[] = {"", "", " 5", "\"q\"", " \"r;seta y 2", " \"", "/"};
+    static const char* const breaks[] = {";", " ; ", " // ", ";//", "\";", "/"};
+    QStringList lines;
+    const unsigned count = 1 + random() % 3;
+    for (unsigned l = 0; l < count; ++l) {
+        QString line;
+        const unsigned commands = random() % 4;
+        for (unsigned c = 0; c < commands; ++c) {
+            if (c > 0)
+                line += pick(breaks);
+            line += pick(keywords) + pick(blanks) + pick(names) + pick(blanks) + pick(values) +
+                    pick(rests);
+        }
+        lines.append(line);
+    }
+    return lines;
+}
+
+TEST(CvarConfigWriting, WhateverTheLinesHoldTheGameEndsWithTheSavedValueAndNothingElseChanges) {
+    std::mt19937 random(20261216);
+    const CvarRows rows = {{QStringLiteral("x"), QStringLiteral("7,000")}};
+    const QStringList others = {"y", "xx"};
+    for (int round = 0; round < 5000; ++round) {
+        const QStringList before = scrambledLines(random);
+        const QStringList after = rewriteCvarConfigLines(before, rows, commaAndSpace);
+        const std::string shown = before.join(u'|').toStdString();
+        EXPECT_EQ(readCvarValues(after, {"x"}, commaAndSpace).value(0), "7,000") << shown;
+        EXPECT_EQ(readCvarValues(after, others, commaAndSpace),
+                  readCvarValues(before, others, commaAndSpace))
+            << shown;
+        EXPECT_EQ(rewriteCvarConfigLines(after, rows, commaAndSpace), after) << shown;
+        for (qsizetype l = 0; l < before.size(); ++l) {
+            bool setsX = false;
+            for (const CvarSetting& setting : cvarSettings(before[l]))
+                setsX = setsX ||
+                        asciiLower(before[l].sliced(setting.nameStart, setting.nameLength)) == u"x";
+            if (!setsX) {
+                EXPECT_EQ(after.value(l), before[l]) << shown;
+            }
+        }
+    }
 }
 
 TEST(CvarConfigWriting, EncodesWindows1252WithCrLfAfterEveryLine) {
