@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTest>
 
@@ -115,6 +116,7 @@ TEST_F(MainWindowTest, DropDownsOpenWithTheirVisibleRowCountInEveryShippedStyle)
             box->showPopup();
             EXPECT_TRUE(box->view()->isVisible());
             EXPECT_EQ(visibleRows(box), box->maxVisibleItems());
+            EXPECT_TRUE(box->view()->verticalScrollBar()->isVisible());
             box->hidePopup();
         }
     }

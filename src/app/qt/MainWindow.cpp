@@ -42,8 +42,11 @@ W* place(QWidget* parent, const char* name, const QString& caption, int left, in
     return widget;
 }
 
-QComboBox* placeList(QWidget* parent, const char* name, int left, int top, int width) {
+QComboBox* placeList(QWidget* parent, const char* name, int left, int top, int width,
+                     QStyle* style) {
     auto* box = place<QComboBox>(parent, name, left, top, width, 21);
+    // Before its list view is made: the view takes its scroll bar from the style.
+    box->setStyle(style);
     // A plain string model takes a whole list in one reset; the default item model builds an
     // object per row, which tens of thousands of maps would feel.
     box->setModel(new QStringListModel(box));
@@ -113,21 +116,19 @@ MainWindow::MainWindow(TMForm& form, Dialogs& dialogs)
     small.setPointSize(8);
     setFont(small);
 
+    listStyle = new ListPopupStyle;
     createControls();
-    // Made after the controls, so that it is destroyed after them.
-    auto* listStyle = new ListPopupStyle;
+    // Adopted after the controls, so that it is destroyed after them.
     listStyle->setParent(this);
-    for (QComboBox* box : findChildren<QComboBox*>())
-        box->setStyle(listStyle);
     setTabOrder();
     bindUserActions();
     render();
 }
 
 void MainWindow::createControls() {
-    profilesBox = placeList(this, "ProfilesBox", 8, 8, 481);
+    profilesBox = placeList(this, "ProfilesBox", 8, 8, 481, listStyle);
     pages = place<QTabWidget>(this, "Pages", 8, 35, 481, 169);
-    commandLine = placeList(this, "CommandLine", 8, 210, 380);
+    commandLine = placeList(this, "CommandLine", 8, 210, 380, listStyle);
     commandLine->setEditable(true);
     commandLine->setInsertPolicy(QComboBox::NoInsert);
     startButton =
@@ -141,9 +142,9 @@ void MainWindow::createControls() {
     rulesBox = place<QCheckBox>(gameOptionsPage, "RulesBox", QStringLiteral("Load standart rules"),
                                 3, 7, 118, 17);
     placeLabel(gameOptionsPage, "ExecutableLabel", QStringLiteral("Executable"), 3, 33, 53, 13);
-    executableBox = placeList(gameOptionsPage, "ExecutableBox", 65, 30, 405);
+    executableBox = placeList(gameOptionsPage, "ExecutableBox", 65, 30, 405, listStyle);
     placeLabel(gameOptionsPage, "CreateMapLabel", QStringLiteral("Create map"), 3, 60, 56, 13);
-    mapBox = placeList(gameOptionsPage, "MapBox", 65, 57, 324);
+    mapBox = placeList(gameOptionsPage, "MapBox", 65, 57, 324, listStyle);
     mapBox->setMaxVisibleItems(5);
     getButton =
         place<QPushButton>(gameOptionsPage, "GetButton", QStringLiteral("Get"), 395, 57, 75, 21);
