@@ -11,5 +11,9 @@ int ListPopupStyle::styleHint(StyleHint hint, const QStyleOption* option, const 
                               QStyleHintReturn* returnData) const {
     if (hint == SH_ComboBox_Popup)
         return 0;
+    // The entry under the pointer is highlighted, as it was in the menu and as on the game's home
+    // platform.
+    if (hint == SH_ComboBox_ListMouseTracking)
+        return 1;
     return QProxyStyle::styleHint(hint, option, widget, returnData);
 }
