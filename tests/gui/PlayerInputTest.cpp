@@ -97,7 +97,11 @@ int visibleRows(QComboBox* box) {
 }
 
 TEST_F(MainWindowTest, DropDownsOpenWithTheirVisibleRowCountInEveryShippedStyle) {
-    const QString original = QApplication::style()->name();
+    // The application's style comes back however the test ends.
+    struct RestoreStyle {
+        QString name = QApplication::style()->name();
+        ~RestoreStyle() { QApplication::setStyle(name); }
+    } restore;
     QStringList many;
     for (int i = 0; i < 60; ++i)
         many.append(QStringLiteral("entry%1").arg(i, 2, 10, QLatin1Char('0')));
@@ -121,7 +125,6 @@ TEST_F(MainWindowTest, DropDownsOpenWithTheirVisibleRowCountInEveryShippedStyle)
         }
     }
     EXPECT_EQ(find<QComboBox>("MapBox")->maxVisibleItems(), 5);
-    QApplication::setStyle(original);
 }
 
 TEST_F(MainWindowTest, EnterOnAFocusedButtonPressesItAsSpaceDoes) {
