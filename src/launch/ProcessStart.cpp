@@ -80,9 +80,44 @@ void prepare(ExecImage& image, const QString& program, const QStringList& argume
     reportAndExit(errorPipe, errno);
 }
 
+// The interpreter that a "#!" first line names, or nothing when the file has no such line. The
+// system reads at most the first 256 bytes of a script for it.
+QByteArray scriptInterpreterOf(const QByteArray& program) {
+    QFile file(QFile::decodeName(program));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray head = file.read(256);
+    if (!head.startsWith("#!"))
+        return {};
+    qsizetype begin = 2;
+    while (begin < head.size() && (head.at(begin) == ' ' || head.at(begin) == '\t'))
+        ++begin;
+    qsizetype end = begin;
+    while (end < head.size() && head.at(end) != ' ' && head.at(end) != '\t' &&
+           head.at(end) != '\n' && head.at(end) != '\0')
+        ++end;
+    return head.mid(begin, end - begin);
+}
+
+// When a script's interpreter is missing the system says the script itself is missing; the player,
+// who sees that file right there, is told which file is really meant.
+QString reasonFor(const QByteArray& program, int error) {
+    if (error == ENOENT) {
+        const QByteArray interpreter = scriptInterpreterOf(program);
+        if (interpreter.endsWith('\r') && QFile::exists(QFile::decodeName(interpreter.chopped(1))))
+            return QStringLiteral("Its first line ends in a Windows line break, so the interpreter "
+                                  "it names is %1 followed by a carriage return, which is missing")
+                .arg(QFile::decodeName(interpreter.chopped(1)));
+        if (!interpreter.isEmpty() && !QFile::exists(QFile::decodeName(interpreter)))
+            return QStringLiteral("The interpreter %1 named in its first line is missing")
+                .arg(QFile::decodeName(interpreter));
+    }
+    return qt_error_string(error);
+}
+
 [[noreturn]] void fail(const QByteArray& program, int error) {
     throw Error(QStringLiteral("Cannot start \"%1\". %2")
-                    .arg(QFile::decodeName(program), qt_error_string(error)));
+                    .arg(QFile::decodeName(program), reasonFor(program, error)));
 }
 
 // Reads the error number the new process sends when it cannot become the program; end of file

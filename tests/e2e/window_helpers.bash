@@ -153,9 +153,10 @@ pick_from_drop_down() {
     position_of "$popup"
     xdotool mousemove "$((position_x + width / 2))" "$((position_y + entry_y))"
     # The highlight is a band across the whole entry, so it shows at the right end of the list too,
-    # where no entry's text reaches.
+    # where no entry's text reaches. Some styles shade it from top to bottom, and a row or two of
+    # the shading may come out lighter than ink.
     highlighted() {
-        find_runs "$popup" "$((width - 40))" 0 30 1000 y "$ink" 0
+        find_runs "$popup" "$((width - 40))" 0 30 1000 y "$ink" 2
         [ "$(run_count)" -eq 1 ] && [ "$(run_first 1)" -le "$entry_y" ] &&
             [ "$entry_y" -le "$(run_last 1)" ]
     }

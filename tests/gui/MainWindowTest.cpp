@@ -1,6 +1,7 @@
 #include "app/qt/MainWindow.h"
 
 #include "app/qt/ArrowButtons.h"
+#include "gui/WindowFixture.h"
 #include "support/FakeDialogs.h"
 #include "support/GameFolder.h"
 
@@ -17,14 +18,14 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSlider>
+#include <QStyleOptionGroupBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
 namespace {
-
-const QLocale english(QLocale::English, QLocale::UnitedStates);
 
 struct Placement {
     const char* name;
@@ -76,32 +77,6 @@ QString captionOf(const QWidget* widget) {
     return {};
 }
 
-class MainWindowTest : public testing::Test {
-protected:
-    MainWindowTest() {
-        game.write("baseq3/pak0.pk3");
-        game.write("osp/osp.pk3");
-        game.write("defrag/zz-defrag.pk3");
-        game.write("defrag/description.txt", "DeFRaG");
-        game.writeExecutable("quake3.exe", "MZ");
-        formPtr = std::make_unique<TMForm>(game.location(), dialogs, english);
-        windowPtr = std::make_unique<MainWindow>(*formPtr, dialogs);
-    }
-
-    template <class W> W* find(const char* name) {
-        W* widget = window().findChild<W*>(QString::fromLatin1(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
-
-    GameFolder game;
-    FakeDialogs dialogs;
-    std::unique_ptr<TMForm> formPtr;
-    std::unique_ptr<MainWindow> windowPtr;
-    TMForm& form() { return *formPtr; }
-    MainWindow& window() { return *windowPtr; }
-};
-
 TEST_F(MainWindowTest, EveryControlSitsInItsParentWithItsCaption) {
     EXPECT_EQ(window().objectName(), "MForm");
     EXPECT_EQ(window().windowTitle(), "Tarvolin");
@@ -117,7 +92,15 @@ TEST_F(MainWindowTest, EveryControlSitsInItsParentWithItsCaption) {
         if (!widget)
             continue;
         EXPECT_EQ(widget->parentWidget()->objectName(), p.parent) << p.name;
-        EXPECT_EQ(widget->geometry(), p.geometry) << p.name;
+        QRect expected = p.geometry;
+        // A label grows to its caption in fonts wider than the layout's; a control in a group
+        // moves below a title that some styles draw taller.
+        if (qobject_cast<QLabel*>(widget))
+            expected.setWidth(std::max(expected.width(), widget->width()));
+        const int lower = widget->y() - expected.y();
+        if (qobject_cast<QGroupBox*>(widget->parentWidget()) && lower >= 0 && lower <= 3)
+            expected.moveTop(widget->y());
+        EXPECT_EQ(widget->geometry(), expected) << p.name;
         if (p.caption) {
             EXPECT_EQ(captionOf(widget), p.caption) << p.name;
         }
@@ -166,7 +149,6 @@ TEST_F(MainWindowTest, ControlsShowTheirStartingValues) {
     EXPECT_EQ(table->rowCount(), 1);
     EXPECT_EQ(table->item(0, 0)->text(), "");
     EXPECT_EQ(table->columnWidth(0), 165);
-    EXPECT_EQ(table->columnWidth(1), 67);
     EXPECT_EQ(table->selectionBehavior(), QAbstractItemView::SelectRows);
     EXPECT_EQ(table->editTriggers(), QAbstractItemView::NoEditTriggers);
     auto* info = find<QPlainTextEdit>("MorvexCvarInfo");
@@ -269,6 +251,103 @@ TEST_F(MainWindowTest, ArrowsAndKeysInTheValueFieldStepTheSelectedCvar) {
     emit arrows->downClicked();
     EXPECT_EQ(table->item(0, 1)->text(), "40.000");
     EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+// Where a widget's caption is drawn, as its style lays it out.
+QRect captionRect(QWidget* widget) {
+    QStyle* style = widget->style();
+    if (auto* button = qobject_cast<QPushButton*>(widget)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        return style->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    }
+    if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+        QStyleOptionButton option;
+        option.initFrom(box);
+        option.text = box->text();
+        return style->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+    }
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        return label->contentsRect();
+    return {};
+}
+
+TEST_F(MainWindowTest, EveryCaptionFitsItsControl) {
+    window().show();
+    QCoreApplication::processEvents();
+    for (QWidget* widget : window().findChildren<QWidget*>()) {
+        const QString caption = captionOf(widget);
+        if (caption.isEmpty() || qobject_cast<QGroupBox*>(widget))
+            continue;
+        SCOPED_TRACE(caption.toStdString());
+        const QFontMetrics metrics = widget->fontMetrics();
+        const QRect room = captionRect(widget);
+        EXPECT_LE(metrics.horizontalAdvance(caption), room.width());
+        EXPECT_LE(metrics.height(), room.height());
+    }
+    auto* pages = find<QTabWidget>("Pages");
+    for (int i = 0; i < pages->count(); ++i) {
+        SCOPED_TRACE(pages->tabText(i).toStdString());
+        EXPECT_LT(pages->fontMetrics().horizontalAdvance(pages->tabText(i)),
+                  pages->tabBar()->tabRect(i).width());
+    }
+}
+
+TEST_F(MainWindowTest, ControlsInAGroupClearItsTitleAndFrame) {
+    pages().setCurrentIndex(3);
+    window().show();
+    QCoreApplication::processEvents();
+    for (QGroupBox* group : window().findChildren<QGroupBox*>()) {
+        QStyleOptionGroupBox option;
+        option.initFrom(group);
+        option.text = group->title();
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        option.lineWidth = 1;
+        const QRect title = group->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                           QStyle::SC_GroupBoxLabel, group);
+        const QRect frame = group->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                           QStyle::SC_GroupBoxFrame, group);
+        for (QWidget* child : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            SCOPED_TRACE(child->objectName().toStdString());
+            EXPECT_FALSE(child->geometry().intersects(title)) << testing::PrintToString(title);
+            EXPECT_TRUE(frame.adjusted(1, 1, -1, -1).contains(child->geometry()))
+                << testing::PrintToString(frame);
+        }
+    }
+}
+
+TEST_F(MainWindowTest, CvarColumnsFitTheTableWithoutAHorizontalScrollBar) {
+    std::vector<QByteArray> cvars;
+    for (int i = 0; i < 30; ++i)
+        cvars.push_back("cvar" + QByteArray::number(i) + ":0:10:1");
+    QList<const char*> catalogue;
+    for (const QByteArray& cvar : cvars)
+        catalogue.append(cvar.constData());
+    game.writeCatalogue(catalogue);
+    rebuild();
+    form().FormCreate();
+    window().render();
+    pages().setCurrentIndex(2);
+    window().show();
+    QCoreApplication::processEvents();
+    auto* table = find<QTableWidget>("MorvexCvarTable");
+    ASSERT_EQ(table->rowCount(), 30);
+    EXPECT_TRUE(table->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(table->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(table->columnWidth(0), 165);
+    EXPECT_EQ(table->columnWidth(0) + table->columnWidth(1), table->viewport()->width());
+}
+
+TEST_F(MainWindowTest, TheReadOnlyValueFieldLooksDifferentFromAFieldThatTakesTyping) {
+    window().show();
+    QCoreApplication::processEvents();
+    // The colour inside each field, away from its frame.
+    const auto inside = [](QWidget* field) {
+        const QImage picture = field->grab().toImage();
+        return picture.pixelColor(picture.width() - 6, picture.height() / 2);
+    };
+    EXPECT_NE(inside(find<QLineEdit>("MorvexValue")), inside(find<QLineEdit>("ProfileNameEdit")));
 }
 
 TEST_F(MainWindowTest, SavesAPictureOfTheWindow) {

@@ -119,6 +119,8 @@ TEST(ProcessStart, ProgramThatCannotRunIsReportedWithItsPathAndTheSystemReason) 
     game.makeFolder(QStringLiteral("baseq3"));
     game.write(QStringLiteral("readme.txt"), "not a program");
     game.writeExecutable(QStringLiteral("script"), "no interpreter line, no known format\n");
+    game.writeExecutable(QStringLiteral("engine.sh"), "#! /opt/q3/bin/bash -e\nexec ./q3\n");
+    game.writeExecutable(QStringLiteral("dos.sh"), "#!/bin/sh\r\nexec ./q3\r\n");
     struct Case {
         QString program;
         QString reason;
@@ -128,6 +130,12 @@ TEST(ProcessStart, ProgramThatCannotRunIsReportedWithItsPathAndTheSystemReason) 
         {QStringLiteral("baseq3"), QStringLiteral("Permission denied")},
         {QStringLiteral("readme.txt"), QStringLiteral("Permission denied")},
         {QStringLiteral("script"), QStringLiteral("Exec format error")},
+        // The system reports the script itself as missing.
+        {QStringLiteral("engine.sh"),
+         QStringLiteral("The interpreter /opt/q3/bin/bash named in its first line is missing")},
+        {QStringLiteral("dos.sh"),
+         QStringLiteral("Its first line ends in a Windows line break, so the interpreter it names "
+                        "is /bin/sh followed by a carriage return, which is missing")},
         // On the search path but not in the game folder: the program is never looked up there.
         {QStringLiteral("sh"), QStringLiteral("No such file or directory")},
     };

@@ -2,6 +2,7 @@
 
 #include "app/ErrorReport.h"
 #include "app/qt/ArrowButtons.h"
+#include "app/qt/ListPopupStyle.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QStringListModel>
+#include <QStyleOptionGroupBox>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -40,8 +42,11 @@ W* place(QWidget* parent, const char* name, const QString& caption, int left, in
     return widget;
 }
 
-QComboBox* placeList(QWidget* parent, const char* name, int left, int top, int width) {
+QComboBox* placeList(QWidget* parent, const char* name, int left, int top, int width,
+                     QStyle* style) {
     auto* box = place<QComboBox>(parent, name, left, top, width, 21);
+    // Before its list view is made: the view takes its scroll bar from the style.
+    box->setStyle(style);
     // A plain string model takes a whole list in one reset; the default item model builds an
     // object per row, which tens of thousands of maps would feel.
     box->setModel(new QStringListModel(box));
@@ -49,6 +54,33 @@ QComboBox* placeList(QWidget* parent, const char* name, int left, int top, int w
     if (auto* view = qobject_cast<QListView*>(box->view()))
         view->setUniformItemSizes(true);
     return box;
+}
+
+// A label takes at least the room its caption needs in the font at hand, as labels that size
+// themselves to their text do; the layout's sizes were measured in a font that may be missing.
+QLabel* placeLabel(QWidget* parent, const char* name, const QString& caption, int left, int top,
+                   int width, int height) {
+    auto* label = place<QLabel>(parent, name, caption, left, top, width, height);
+    label->resize(label->size().expandedTo(label->sizeHint()));
+    return label;
+}
+
+// Styles draw a group's title at different heights; a control of the group that would reach into
+// the title moves down just below it.
+void clearTitle(QGroupBox* group) {
+    QStyleOptionGroupBox option;
+    option.initFrom(group);
+    option.text = group->title();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    option.lineWidth = 1;
+    const int below =
+        group->style()
+            ->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group)
+            .bottom() +
+        1;
+    for (QWidget* child : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->y() < below)
+            child->move(child->x(), below);
 }
 
 QWidget* addPage(QTabWidget* pages, const char* name, const QString& caption) {
@@ -84,16 +116,19 @@ MainWindow::MainWindow(TMForm& form, Dialogs& dialogs)
     small.setPointSize(8);
     setFont(small);
 
+    listStyle = new ListPopupStyle;
     createControls();
+    // Adopted after the controls, so that it is destroyed after them.
+    listStyle->setParent(this);
     setTabOrder();
     bindUserActions();
     render();
 }
 
 void MainWindow::createControls() {
-    profilesBox = placeList(this, "ProfilesBox", 8, 8, 481);
+    profilesBox = placeList(this, "ProfilesBox", 8, 8, 481, listStyle);
     pages = place<QTabWidget>(this, "Pages", 8, 35, 481, 169);
-    commandLine = placeList(this, "CommandLine", 8, 210, 380);
+    commandLine = placeList(this, "CommandLine", 8, 210, 380, listStyle);
     commandLine->setEditable(true);
     commandLine->setInsertPolicy(QComboBox::NoInsert);
     startButton =
@@ -106,10 +141,10 @@ void MainWindow::createControls() {
     gameOptionsPage = addPage(pages, "GameOptionsPage", QStringLiteral("Game Options"));
     rulesBox = place<QCheckBox>(gameOptionsPage, "RulesBox", QStringLiteral("Load standart rules"),
                                 3, 7, 118, 17);
-    place<QLabel>(gameOptionsPage, "ExecutableLabel", QStringLiteral("Executable"), 3, 33, 53, 13);
-    executableBox = placeList(gameOptionsPage, "ExecutableBox", 65, 30, 405);
-    place<QLabel>(gameOptionsPage, "CreateMapLabel", QStringLiteral("Create map"), 3, 60, 56, 13);
-    mapBox = placeList(gameOptionsPage, "MapBox", 65, 57, 324);
+    placeLabel(gameOptionsPage, "ExecutableLabel", QStringLiteral("Executable"), 3, 33, 53, 13);
+    executableBox = placeList(gameOptionsPage, "ExecutableBox", 65, 30, 405, listStyle);
+    placeLabel(gameOptionsPage, "CreateMapLabel", QStringLiteral("Create map"), 3, 60, 56, 13);
+    mapBox = placeList(gameOptionsPage, "MapBox", 65, 57, 324, listStyle);
     mapBox->setMaxVisibleItems(5);
     getButton =
         place<QPushButton>(gameOptionsPage, "GetButton", QStringLiteral("Get"), 395, 57, 75, 21);
@@ -124,8 +159,13 @@ void MainWindow::createControls() {
     morvexCvarTable->verticalHeader()->setDefaultSectionSize(15);
     morvexCvarTable->verticalHeader()->setMinimumSectionSize(15);
     morvexCvarTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    // The value column takes what the key column leaves, so the two fit side by side whether or
+    // not the vertical scroll bar is shown.
+    morvexCvarTable->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    // Qt's least width for a column is the font's widest glyph, which would keep the value column
+    // wider than the room left beside the key column.
+    morvexCvarTable->horizontalHeader()->setMinimumSectionSize(15);
     morvexCvarTable->setColumnWidth(0, 165);
-    morvexCvarTable->setColumnWidth(1, 67);
     morvexCvarInfo = place<QPlainTextEdit>(morvexPage, "MorvexCvarInfo", 247, 0, 223, 113);
     morvexCvarInfo->setReadOnly(true);
     morvexCvarInfo->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -139,6 +179,11 @@ void MainWindow::createControls() {
                                           399, 118, 70, 20);
     morvexValue = place<QLineEdit>(morvexPage, "MorvexValue", 172, 117, 54, 21);
     morvexValue->setReadOnly(true);
+    // A field the player cannot type into is drawn in the grey of a button face, not an edit's
+    // white.
+    QPalette readOnly = morvexValue->palette();
+    readOnly.setColor(QPalette::Base, readOnly.color(QPalette::Button));
+    morvexValue->setPalette(readOnly);
     morvexUpDown = place<ArrowButtons>(morvexPage, "MorvexUpDown", 226, 116, 15, 23);
     morvexTrackBar = place<QSlider>(morvexPage, "MorvexTrackBar", 3, 120, 160, 45);
     morvexTrackBar->setOrientation(Qt::Horizontal);
@@ -151,8 +196,8 @@ void MainWindow::createControls() {
     programOptions = addPage(pages, "ProgramOptions", QStringLiteral("Program Options"));
     auto* profilesGroup = place<QGroupBox>(programOptions, "ProfilesGroupBox",
                                            QStringLiteral("Profiles Management"), 3, 3, 230, 135);
-    place<QLabel>(profilesGroup, "ProfileNameLabel", QStringLiteral("Name of profile:"), 3, 13, 77,
-                  13);
+    placeLabel(profilesGroup, "ProfileNameLabel", QStringLiteral("Name of profile:"), 3, 13, 77,
+               13);
     profileNameEdit = place<QLineEdit>(profilesGroup, "ProfileNameEdit", 3, 32, 224, 21);
     createButton = place<QPushButton>(profilesGroup, "CreateButton",
                                       QStringLiteral("Create New Profile"), 3, 59, 224, 25);
@@ -168,6 +213,8 @@ void MainWindow::createControls() {
     clearConfigsButton =
         place<QPushButton>(historyGroup, "ClearConfigsButton",
                            QStringLiteral("Clear Last Configs History"), 3, 107, 224, 25);
+    clearTitle(profilesGroup);
+    clearTitle(historyGroup);
 }
 
 void MainWindow::setTabOrder() {

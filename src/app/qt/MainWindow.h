@@ -15,6 +15,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QSlider;
+class QStyle;
 class QTabWidget;
 class QTableWidget;
 
@@ -47,6 +48,8 @@ private:
     // The row whose selection by mouse press already ran the click handler.
     int modListPressedRow = -1;
 
+    // The style of the drop-downs.
+    QStyle* listStyle = nullptr;
     QPushButton* startButton = nullptr;
     QTabWidget* pages = nullptr;
     QWidget* gameModsPage = nullptr;

@@ -44,6 +44,18 @@ void MainWindow::clickUpDown(UpDown::Arrow arrow) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Enter presses the focused button as Space does, as on the game's home platform; Qt keeps
+    // that for the default buttons of dialogs.
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        auto* button = qobject_cast<QPushButton*>(watched);
+        if (button && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (!key->isAutoRepeat())
+                button->click();
+            return true;
+        }
+    }
     // The key still reaches the field afterwards; the handler only looks at it.
     if (watched == morvexValue && event->type() == QEvent::KeyPress) {
         const int key = virtualKeyOf(static_cast<QKeyEvent*>(event)->key());
@@ -54,6 +66,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void MainWindow::bindUserActions() {
     morvexValue->installEventFilter(this);
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->installEventFilter(this);
     connect(morvexLoadButton, &QPushButton::clicked, this,
             [this] { dispatch([this] { form.MorvexLoadButtonClick(); }); });
     connect(morvexSaveButton, &QPushButton::clicked, this,

@@ -75,8 +75,14 @@ void MainWindow::render() {
         renderCombo(executableBox, form.ExecutableBox, form.ExecutableBox.itemIndex());
     if (needsRender(form.MapBox))
         renderCombo(mapBox, form.MapBox, form.MapBox.itemIndex());
-    if (needsRender(form.CommandLine.items) | needsRender(form.CommandLine)) {
+    // Refilling the items empties the combo's text, which then has to be written back.
+    const bool historyChanged = needsRender(form.CommandLine.items);
+    if (historyChanged)
         renderCombo(commandLine, form.CommandLine.items, -1);
+    // Rewriting the text the player is typing would move the caret to the end and drop the undo
+    // steps, so a field is only rewritten when the model holds something else.
+    if ((needsRender(form.CommandLine) || historyChanged) &&
+        commandLine->currentText() != form.CommandLine.text()) {
         const QSignalBlocker block(commandLine);
         commandLine->setEditText(form.CommandLine.text());
     }
@@ -84,11 +90,12 @@ void MainWindow::render() {
         const QSignalBlocker block(rulesBox);
         rulesBox->setChecked(form.RulesBox.isChecked());
     }
-    if (needsRender(form.ProfileNameEdit)) {
+    if (needsRender(form.ProfileNameEdit) &&
+        profileNameEdit->text() != form.ProfileNameEdit.text()) {
         const QSignalBlocker block(profileNameEdit);
         profileNameEdit->setText(form.ProfileNameEdit.text());
     }
-    if (needsRender(form.MorvexValue))
+    if (needsRender(form.MorvexValue) && morvexValue->text() != form.MorvexValue.text())
         morvexValue->setText(form.MorvexValue.text());
     if (needsRender(form.MorvexCvarInfo))
         morvexCvarInfo->setPlainText(form.MorvexCvarInfo.lines().join(u'\n'));
