@@ -60,7 +60,7 @@ std::vector<std::string> consoleLines(const std::string& line, bool& cut) {
         if (c == '"')
             inQuotes = !inQuotes;
         if ((c == '+' && !inQuotes) || c == '\n' || c == '\r') {
-            if (cut) {
+            if (lines.size() == MaxConsoleLines) {
                 cut = true;
                 lines.back() += line.substr(i);
                 break;
@@ -173,7 +173,7 @@ public:
 
     // The engine looks in the mod's folder first, then in baseq3.
     std::optional<fs::path> find(const std::string& name) const {
-        for (const std::string& folder : {mod, std::string("baseq3")}) {
+        for (const std::string& folder : folders()) {
             const fs::path path = workingFolder / folder / name;
             std::error_code ec;
             if (fs::is_regular_file(path, ec))
@@ -187,7 +187,10 @@ public:
         const std::string name = scriptName(given);
         const std::optional<fs::path> path = find(name);
         if (!path) {
-            text << "exec [" << name << "]: not found in [" << mod << "] or [baseq3]\n";
+            text << "exec [" << name << "]: not found in [" << mod << ']';
+            if (mod != "baseq3")
+                text << " or [baseq3]";
+            text << '\n';
             return;
         }
         text << "exec [" << name << "]: found at [" << path->string() << "]\n";
@@ -215,6 +218,12 @@ public:
     }
 
 private:
+    std::vector<std::string> folders() const {
+        if (mod == "baseq3")
+            return {mod};
+        return {mod, "baseq3"};
+    }
+
     fs::path workingFolder;
     std::string mod;
 };

@@ -96,6 +96,7 @@ TEST(DemoEngine, CommandsBeyondTheEnginesLimitRunWithTheLastOneAndTheMapIsLost) 
     EXPECT_TRUE(log.contains("command 31: [exec c31.cfg +map q3dm17]"));
     EXPECT_TRUE(
         log.contains("at most 31 commands are read: the last one holds the rest of the line"));
+    EXPECT_TRUE(log.contains("exec [c31.cfg]: not found in [baseq3]"));
     EXPECT_FALSE(log.contains("map: [q3dm17]"));
 }
 
