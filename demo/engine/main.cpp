@@ -1,6 +1,7 @@
-// A stand-in for the game engine. It records how the launcher started it, in a log beside its own
-// executable, so a person or a test can check the working folder, every argument and the map
-// command file without Quake III installed.
+// A stand-in for the game engine. It reads its command line as ioquake3 does and records, in a log
+// beside its own executable, what the real engine would make of it: the working folder, every
+// argument, the rebuilt command line, each command, the mod, each config and the map. A person or
+// a test can so check a start without Quake III installed.
 
 #include <algorithm>
 #include <cctype>
@@ -19,6 +20,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// ioquake3 keeps the text before the first "+" and at most 31 commands after it; the last one
+// kept runs with the rest of the line attached.
+constexpr std::size_t MaxConsoleLines = 32;
+
 // The engine itself treats command and cvar names without regard to case.
 bool sameWord(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -27,14 +32,129 @@ bool sameWord(std::string_view a, std::string_view b) {
            });
 }
 
-// The last setting wins, as it does when the engine executes its command line in order.
-std::optional<std::string> modFolder(const std::vector<std::string>& args) {
+// The engine joins its arguments into one line, putting double quotes around any that holds a
+// space.
+std::string rebuiltCommandLine(const std::vector<std::string>& args) {
+    std::string line;
+    for (const std::string& arg : args) {
+        if (!line.empty())
+            line += ' ';
+        const bool quoted = arg.find(' ') != std::string::npos;
+        if (quoted)
+            line += '"';
+        line += arg;
+        if (quoted)
+            line += '"';
+    }
+    return line;
+}
+
+// The line is cut at every "+" outside double quotes and at every line break; what stands before
+// the first "+" is no command. cut tells whether commands were lost to the limit.
+std::vector<std::string> consoleLines(const std::string& line, bool& cut) {
+    cut = false;
+    std::vector<std::string> lines(1);
+    bool inQuotes = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '"')
+            inQuotes = !inQuotes;
+        if ((c == '+' && !inQuotes) || c == '\n' || c == '\r') {
+            if (lines.size() == MaxConsoleLines) {
+                cut = true;
+                lines.back() += line.substr(i);
+                break;
+            }
+            lines.emplace_back();
+        } else {
+            lines.back() += c;
+        }
+    }
+    return lines;
+}
+
+// One console line holds several commands when ";" separates them outside quotes.
+std::vector<std::string> commandsOf(const std::string& line) {
+    std::vector<std::string> commands(1);
+    bool inQuotes = false;
+    for (const char c : line) {
+        if (c == '"')
+            inQuotes = !inQuotes;
+        if (c == ';' && !inQuotes)
+            commands.emplace_back();
+        else
+            commands.back() += c;
+    }
+    return commands;
+}
+
+// The words of a command: runs of characters above the space, or a double-quoted run (without its
+// quotes), as the engine's tokenizer takes them; "//" outside quotes begins a comment.
+std::vector<std::string> wordsOf(std::string_view command) {
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+    while (i < command.size()) {
+        while (i < command.size() && blank(command[i]))
+            ++i;
+        if (i >= command.size() || command.substr(i, 2) == "//")
+            break;
+        std::string word;
+        if (command[i] == '"') {
+            const std::size_t end = command.find('"', i + 1);
+            word = command.substr(i + 1, end == std::string_view::npos ? end : end - i - 1);
+            i = end == std::string_view::npos ? command.size() : end + 1;
+        } else {
+            while (i < command.size() && !blank(command[i]) && command[i] != '"')
+                word += command[i++];
+        }
+        words.push_back(std::move(word));
+    }
+    return words;
+}
+
+std::string trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// Every command of the command line, in order, as words; empty ones left out.
+std::vector<std::vector<std::string>> commandLineCommands(const std::vector<std::string>& lines) {
+    std::vector<std::vector<std::string>> commands;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        for (const std::string& command : commandsOf(lines[i])) {
+            std::vector<std::string> words = wordsOf(command);
+            if (!words.empty())
+                commands.push_back(std::move(words));
+        }
+    }
+    return commands;
+}
+
+bool isSet(const std::string& word) {
+    return sameWord(word, "set") || sameWord(word, "seta") || sameWord(word, "sets") ||
+           sameWord(word, "setu");
+}
+
+// The last setting wins: fs_game is read once all of the command line's settings are made.
+std::optional<std::string> modFolder(const std::vector<std::vector<std::string>>& commands) {
     std::optional<std::string> folder;
-    for (std::size_t i = 0; i + 2 < args.size(); ++i) {
-        if (sameWord(args[i], "+set") && sameWord(args[i + 1], "fs_game"))
-            folder = args[i + 2];
+    for (const auto& words : commands) {
+        if (words.size() >= 3 && isSet(words[0]) && sameWord(words[1], "fs_game"))
+            folder = words[2].empty() ? std::nullopt : std::optional<std::string>(words[2]);
     }
     return folder;
+}
+
+// "exec name" reads name.cfg when name has no extension.
+std::string scriptName(std::string name) {
+    const std::size_t slash = name.find_last_of("/\\");
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        name += ".cfg";
+    return name;
 }
 
 fs::path executableFolder(const char* argv0) {
@@ -46,28 +166,89 @@ fs::path executableFolder(const char* argv0) {
     return fs::absolute(fs::path(argv0 ? argv0 : ""), ec).parent_path();
 }
 
-std::string describeMapFile(const fs::path& workingFolder, const std::vector<std::string>& args) {
-    std::ostringstream text;
-    const std::optional<std::string> mod = modFolder(args);
-    if (mod)
-        text << "fs_game: [" << *mod << "]\n";
-    else
-        text << "fs_game: not set, so baseq3\n";
-    // Without fs_game the engine reads the base game's folder, so the launcher writes there.
-    const fs::path file =
-        workingFolder / (mod ? *mod : std::string("baseq3")) / "createmap.tarvolin";
+class Reader {
+public:
+    Reader(fs::path workingFolder, std::string mod)
+        : workingFolder(std::move(workingFolder)), mod(std::move(mod)) {}
 
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        text << "createmap.tarvolin: absent at [" << file.string() << "]\n";
-        return text.str();
+    // The engine looks in the mod's folder first, then in baseq3.
+    std::optional<fs::path> find(const std::string& name) const {
+        for (const std::string& folder : folders()) {
+            const fs::path path = workingFolder / folder / name;
+            std::error_code ec;
+            if (fs::is_regular_file(path, ec))
+                return path;
+        }
+        return std::nullopt;
     }
-    const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    text << "createmap.tarvolin: [" << file.string() << "]\n";
-    text << "--- begin createmap.tarvolin ---\n" << content;
-    if (!content.empty() && content.back() != '\n')
-        text << '\n';
-    text << "--- end createmap.tarvolin ---\n";
+
+    // What an exec does, and the map a script names with its "map" command.
+    void exec(const std::string& given, std::ostream& text, int depth) {
+        const std::string name = scriptName(given);
+        const std::optional<fs::path> path = find(name);
+        if (!path) {
+            text << "exec [" << name << "]: not found in [" << mod << ']';
+            if (mod != "baseq3")
+                text << " or [baseq3]";
+            text << '\n';
+            return;
+        }
+        text << "exec [" << name << "]: found at [" << path->string() << "]\n";
+        std::ifstream in(*path, std::ios::binary);
+        const std::string content{std::istreambuf_iterator<char>(in),
+                                  std::istreambuf_iterator<char>()};
+        // A script that executes itself would never end in the engine either; stop early here.
+        if (depth > 8)
+            return;
+        std::string line;
+        std::istringstream lines(content);
+        while (std::getline(lines, line)) {
+            for (const std::string& command : commandsOf(line))
+                run(wordsOf(command), text, depth + 1);
+        }
+    }
+
+    void run(const std::vector<std::string>& words, std::ostream& text, int depth) {
+        if (words.empty())
+            return;
+        if (sameWord(words[0], "exec") && words.size() >= 2)
+            exec(words[1], text, depth);
+        else if ((sameWord(words[0], "map") || sameWord(words[0], "devmap")) && words.size() >= 2)
+            text << "map: [" << words[1] << "]\n";
+    }
+
+private:
+    std::vector<std::string> folders() const {
+        if (mod == "baseq3")
+            return {mod};
+        return {mod, "baseq3"};
+    }
+
+    fs::path workingFolder;
+    std::string mod;
+};
+
+std::string describeStart(const fs::path& workingFolder, const std::vector<std::string>& args) {
+    std::ostringstream text;
+    const std::string line = rebuiltCommandLine(args);
+    text << "command line: [" << line << "]\n";
+    bool cut = false;
+    const std::vector<std::string> lines = consoleLines(line, cut);
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        text << "command " << i << ": [" << trimmed(lines[i]) << "]\n";
+    if (cut)
+        text << "at most " << MaxConsoleLines - 1
+             << " commands are read: the last one holds the rest of the line\n";
+
+    const auto commands = commandLineCommands(lines);
+    const std::optional<std::string> mod = modFolder(commands);
+    if (mod)
+        text << "mod: [" << *mod << "]\n";
+    else
+        text << "mod: [baseq3] (fs_game not set)\n";
+    Reader reader(workingFolder, mod.value_or("baseq3"));
+    for (const auto& words : commands)
+        reader.run(words, text, 0);
     return text.str();
 }
 
@@ -87,7 +268,7 @@ int main(int argc, char* argv[]) {
     for (std::size_t i = 0; i < args.size(); ++i)
         text << "arg " << i + 1 << ": [" << args[i] << "]\n";
     if (!ec)
-        text << describeMapFile(workingFolder, args);
+        text << describeStart(workingFolder, args);
     const std::string report = text.str();
 
     std::cout << report << std::flush;

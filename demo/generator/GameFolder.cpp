@@ -32,7 +32,8 @@ void writeBaseGame(const QString& root) {
          QStringLiteral("map \"q3dm17\""), QStringLiteral("longname \"The Longest Yard\""),
          QStringLiteral("type \"ffa tourney\""), QStringLiteral("}")},
         "\n");
-    // Mixed case, a folder entry, a map outside maps/ and non-map files, as real pk3s have them.
+    // Mixed case, a folder entry, a map outside maps/ (which no "map" command reaches, so it is not
+    // listed) and non-map files, as real pk3s have them.
     writeArchive(
         in(base, QStringLiteral("pak0.pk3")),
         {{QStringLiteral("maps/"), {}},
@@ -75,7 +76,8 @@ void writeDefrag(const QString& root) {
     makeFolder(mod);
     writeArchive(in(mod, QStringLiteral("zz-defrag.pk3")),
                  {{QStringLiteral("maps/st1.bsp"), mapStub()},
-                  {QStringLiteral("maps/runkull.bsp"), mapStub()}});
+                  {QStringLiteral("maps/runkull.bsp"), mapStub()},
+                  {QStringLiteral("maps/df/run1.bsp"), mapStub()}});
     // Mods' own description files carry no line end.
     writeFile(in(mod, QStringLiteral("description.txt")), "DeFRaG");
     writeFile(in(mod, QStringLiteral("df_settings.cfg")),
@@ -83,6 +85,11 @@ void writeDefrag(const QString& root) {
                          QStringLiteral("seta df_promode \"0\""),
                          QStringLiteral("seta pmove_fixed \"0\""),
                          QStringLiteral("seta com_maxfps \"125\"")},
+                        "\r\n"));
+    // A copy made by a file manager: the blanks must reach the engine inside one name.
+    writeFile(in(mod, QStringLiteral("My Settings (copy).cfg")),
+              textLines({QStringLiteral("// Settings for timed runs, tried out."),
+                         QStringLiteral("seta cg_drawFPS \"0\"")},
                         "\r\n"));
     writeFile(
         in(mod, QStringLiteral("Race.CFG")),

@@ -9,6 +9,27 @@
 
 #include <optional>
 
+namespace {
+
+// Such a name stays listed, so the player sees it, but no start could hand it to the game whole:
+// the game would load another mod or execute another file than the one checked.
+void refuseNamesTheGameCannotTake(const ParameterInputs& inputs) {
+    const auto refuse = [](const QString& what, const QString& name) {
+        throw Error(QStringLiteral("Cannot start the game. The %1 \"%2\" holds a double quote or a "
+                                   "line break, which cannot be passed to the game; rename it to "
+                                   "use it")
+                        .arg(what, name));
+    };
+    if (inputs.modFolder && !isPassableName(*inputs.modFolder))
+        refuse(QStringLiteral("mod folder"), *inputs.modFolder);
+    for (const QString& config : inputs.checkedConfigs) {
+        if (!isPassableName(config))
+            refuse(QStringLiteral("config"), config);
+    }
+}
+
+} // namespace
+
 void TMForm::StartButtonClick() {
     ParameterInputs inputs;
     if (ModList.count() > 0)
@@ -22,19 +43,20 @@ void TMForm::StartButtonClick() {
         if (!isSafeMapName(name))
             throw Error(
                 QStringLiteral("The map name \"%1\" cannot be given to the game").arg(name));
-        ChosenMap map{name, false};
-        // Without a mod there is no folder for the command file: the map goes on the command line.
-        if (inputs.modFolder)
-            map.commandFileWritten = writeMapCommandFile(
-                WorkingFolder + u'/' + *inputs.modFolder + u'/' + MapCommandFileName, name);
-        inputs.map = map;
+        inputs.map = ChosenMap{name, false};
     }
-    const QString text = parameterText(inputs);
 
     // Nothing started must not look like success: the window stays open to choose again. The
     // choices are saved all the same, as they are after a start.
     std::optional<Error> startFailure;
     try {
+        refuseNamesTheGameCannotTake(inputs);
+        // Without a mod there is no folder for the command file: the map goes on the command line.
+        if (inputs.map && inputs.modFolder)
+            inputs.map->commandFileWritten = writeMapCommandFile(
+                WorkingFolder + u'/' + *inputs.modFolder + u'/' + MapCommandFileName,
+                inputs.map->name);
+        const QString text = parameterText(inputs);
         if (ExecutableBox.count() == 0)
             throw Error(
                 QStringLiteral("Cannot start the game. No game executable was found in \"%1\"")

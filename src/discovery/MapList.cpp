@@ -6,8 +6,9 @@
 
 void listFolderMaps(const QString& workingFolder, const QString& programFolder,
                     const QString& folder, MapListing& out) {
-    auto addMap = [&out](QStringView entryName) {
-        QString name = mapNameOf(entryName);
+    // Entries no "map" command can reach give an empty name, which is not safe either.
+    auto addMap = [&out](QStringView path) {
+        QString name = mapNameOf(path);
         if (isSafeMapName(name))
             out.names.append(std::move(name));
     };
@@ -31,7 +32,9 @@ void listFolderMaps(const QString& workingFolder, const QString& programFolder,
 
     FolderSearch::search(workingFolder, QString(folder + QStringLiteral("/maps/*.bsp")),
                          FolderSearch::Request::AnyEntry, [&](const FolderSearch::Entry& entry) {
-                             addMap(entry.name);
+                             // A folder named like a map is nothing the engine can load.
+                             if (!entry.isFolder)
+                                 addMap(QString(QStringLiteral("maps/") + entry.name));
                              return true;
                          });
 }

@@ -2,28 +2,17 @@
 
 #include <algorithm>
 
-namespace {
-
-bool isSeparator(QChar c) {
-    return c == u'/' || c == u'\\';
-}
-
-} // namespace
-
-QString mapNameOf(QStringView entryName) {
-    QStringView name = entryName;
-    if (!name.isEmpty() && isSeparator(name.back()))
-        name.chop(1);
-    const qsizetype slash = std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
-    name = name.sliced(slash + 1);
-    const QStringView extension = u".bsp";
-    const qsizetype at = name.indexOf(extension, 0, Qt::CaseSensitive);
-    if (at < 0)
-        return name.toString();
-    QString result;
-    result.reserve(name.size() - extension.size());
-    result.append(name.first(at)).append(name.sliced(at + extension.size()));
-    return result;
+QString mapNameOf(QStringView path) {
+    const QStringView folder = u"maps";
+    const QStringView ending = u".bsp";
+    if (path.size() <= folder.size() + 1 + ending.size() ||
+        !path.startsWith(folder, Qt::CaseInsensitive) ||
+        (path[folder.size()] != u'/' && path[folder.size()] != u'\\') ||
+        !path.endsWith(ending, Qt::CaseInsensitive))
+        return {};
+    QString name = path.sliced(folder.size() + 1).chopped(ending.size()).toString();
+    name.replace(u'\\', u'/');
+    return name;
 }
 
 bool isSafeMapName(QStringView name) {

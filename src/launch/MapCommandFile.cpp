@@ -1,5 +1,7 @@
 #include "launch/MapCommandFile.h"
 
+#include "launch/ParameterText.h"
+
 #include <QSaveFile>
 #include <QStringEncoder>
 
@@ -9,7 +11,7 @@ bool writeMapCommandFile(const QString& path, const QString& mapName) {
     // The engine reads script files as single bytes in the system's code page; a name it would read
     // back differently must not be written at all.
     QStringEncoder encoder("windows-1252", QStringEncoder::Flag::Stateless);
-    const QByteArray bytes = encoder(QStringLiteral("map ") + mapName);
+    const QByteArray bytes = encoder(QStringLiteral("map ") + quotedName(mapName));
     if (!encoder.isValid() || encoder.hasError())
         return false;
     // A temporary file renamed over the old one: a full disk or a crash never leaves the engine a

@@ -3,23 +3,37 @@
 #include "launch/MapCommandFile.h"
 #include "launch/StandardRules.h"
 
+#include <algorithm>
+
+bool isPassableName(QStringView name) {
+    return std::none_of(name.begin(), name.end(),
+                        [](QChar c) { return c == u'"' || c == u'\n' || c == u'\r'; });
+}
+
+QString quotedName(const QString& name) {
+    const bool endsWord = std::any_of(name.begin(), name.end(), [](QChar c) {
+        return c == u' ' || c == u'\t' || c == u';' || c == u'+';
+    });
+    return endsWord ? u'"' + name + u'"' : name;
+}
+
 // No separator is added beyond those written below: the engine begins a new command at every "+",
 // so "mymod+set ..." and "...r_mode 4+map q3dm17" still reach it as separate commands, and the text
 // stays character for character what players' setups were made against.
 QString parameterText(const ParameterInputs& inputs) {
     QString text;
     if (inputs.modFolder)
-        text += QStringLiteral("+set fs_game ") + *inputs.modFolder;
+        text += QStringLiteral("+set fs_game ") + quotedName(*inputs.modFolder);
     if (inputs.rulesChecked)
         text += StandardRules;
     for (const QString& config : inputs.checkedConfigs)
-        text += QStringLiteral(" +exec ") + config;
+        text += QStringLiteral(" +exec ") + quotedName(config);
     text += QStringLiteral(" +") + inputs.commandLineText;
     if (inputs.map) {
         if (inputs.map->commandFileWritten)
             text += QStringLiteral("+exec ") + MapCommandFileName;
         else
-            text += QStringLiteral("+map ") + inputs.map->name;
+            text += QStringLiteral("+map ") + quotedName(inputs.map->name);
     }
     return text;
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <optional>
 
 // The parameter text handed to the engine, built from what the window shows at Start. Every member
@@ -23,4 +24,16 @@ struct ParameterInputs {
     std::optional<ChosenMap> map{};
 };
 
+// Mod folder, config and map names are passed whole when they are passable: see quotedName.
 QString parameterText(const ParameterInputs& inputs);
+
+// False for a name holding a double quote or a line break. The engine reads a quoted word up to the
+// next double quote and begins a new command at every line break, quoted or not, so such a name
+// cannot reach it whole in any form.
+bool isPassableName(QStringView name);
+
+// name as one word of an engine command: inside double quotes when it holds a blank, a tab, ";" or
+// "+" (which would otherwise end the word, the command or the command line's command), and as it
+// is otherwise, so that ordinary names are passed exactly as they always were. The engine, which
+// joins its arguments with single spaces, rebuilds a quoted name split at its blanks.
+QString quotedName(const QString& name);

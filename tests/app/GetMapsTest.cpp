@@ -12,7 +12,8 @@ const QLocale english(QLocale::English, QLocale::UnitedStates);
 class GetMaps : public testing::Test {
 protected:
     GetMaps() {
-        game.writeArchive("baseq3/pak0.pk3", {"maps/q3dm1.bsp", "maps/q3dm17.bsp", "x/Q3DM7.BSP"});
+        game.writeArchive("baseq3/pak0.pk3",
+                          {"maps/q3dm1.bsp", "maps/q3dm17.bsp", "maps/Q3DM7.BSP", "x/outside.bsp"});
         game.writeArchive("baseq3/pak1.pk3", {"maps/q3dm1.bsp"});
         game.write("baseq3/maps/loose.bsp.bsp");
         game.write("baseq3/rootlevel.bsp");
@@ -30,15 +31,14 @@ protected:
     std::unique_ptr<TMForm> form;
 };
 
-const QStringList baseMaps = {"-=List of maps=-", "loose.bsp", "q3dm1", "q3dm1",
-                              "q3dm17",           "Q3DM7.BSP"};
+const QStringList baseMaps = {"-=List of maps=-", "loose.bsp", "q3dm1", "q3dm1", "q3dm17", "Q3DM7"};
 
 TEST_F(GetMaps, ListsBaseMapsThenTheModsSortedWithThePlaceholderSelected) {
     make();
     select("defrag");
     form->GetButtonClick();
     EXPECT_EQ(form->MapBox.items(), QStringList({"-=List of maps=-", "loose.bsp", "q3dm1", "q3dm1",
-                                                 "q3dm17", "Q3DM7.BSP", "runkull", "st1"}));
+                                                 "q3dm17", "Q3DM7", "runkull", "st1"}));
     EXPECT_EQ(form->MapBox.itemIndex(), 0);
 
     form->MapBox.setItemIndex(3);

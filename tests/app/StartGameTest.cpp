@@ -105,4 +105,29 @@ TEST_F(StartGame, NothingStartedIsReportedAndTheWindowStaysOpen) {
     EXPECT_FALSE(form->closeRequested());
 }
 
+TEST_F(StartGame, ModOrConfigNamedWithADoubleQuoteIsListedAndRefusedByName) {
+    installRecorder(game, "quake3.exe");
+    game.writeArchive("say \"hi\"/pak.pk3", {"maps/m.bsp"});
+    game.write("defrag/bad\"name.cfg");
+    make();
+    form->ExecutableBox.setItemIndex(0);
+    const int checked = int(form->ConfigsListBox.items().indexOf("bad\"name.cfg"));
+    ASSERT_GE(checked, 0) << "the config stays listed";
+    form->ConfigsListBox.setChecked(checked, true);
+    EXPECT_EQ(startError(), "Cannot start the game. The config \"bad\"name.cfg\" holds a double "
+                            "quote or a line break, which cannot be passed to the game; rename it "
+                            "to use it");
+
+    const int mod = int(form->ModFolders.indexOf("say \"hi\""));
+    ASSERT_GE(mod, 0) << "the mod stays listed";
+    form->ModList.setItemIndex(mod);
+    form->ModListClick();
+    chooseMap("m");
+    EXPECT_EQ(startError(), "Cannot start the game. The mod folder \"say \"hi\"\" holds a double "
+                            "quote or a line break, which cannot be passed to the game; rename it "
+                            "to use it");
+    EXPECT_FALSE(form->closeRequested());
+    EXPECT_FALSE(QFile::exists(game.pathOf("say \"hi\"/createmap.tarvolin")));
+}
+
 } // namespace

@@ -30,13 +30,14 @@ TEST(MapList, ListsArchiveMapsInSearchAndDirectoryOrderThenLooseMapsKeepingDupli
     const GameFolder game;
     const QMap<QString, QStringList> archives = {
         {"a.pk3", {"maps/q3dm1.bsp", "levelshots/q3dm1.jpg", "maps/Shared.bsp", "maps/Q3DM7.BSP"}},
-        {"b.PK3", {"scripts/b.arena", "maps/shared.bsp", "other/deep/inner.bsp"}},
+        {"b.PK3",
+         {"scripts/b.arena", "maps/shared.bsp", "other/deep/inner.bsp", "MAPS/df/run1.bsp"}},
         {"c.pk3", {"maps/Shared.bsp"}},
         {"empty.pk3", {"readme.txt"}},
     };
     const QMap<QString, QStringList> maps = {
-        {"a.pk3", {"q3dm1", "Shared", "Q3DM7.BSP"}},
-        {"b.PK3", {"shared", "inner"}},
+        {"a.pk3", {"q3dm1", "Shared", "Q3DM7"}},
+        {"b.PK3", {"shared", "df/run1"}},
         {"c.pk3", {"Shared"}},
         {"empty.pk3", {}},
     };
@@ -44,6 +45,8 @@ TEST(MapList, ListsArchiveMapsInSearchAndDirectoryOrderThenLooseMapsKeepingDupli
         game.writeArchive("mod/" + it.key(), it.value());
     game.write("mod/maps/Shared.bsp");
     game.write("mod/maps/loose.bsp");
+    game.write("mod/maps/Caps.BSP");
+    game.makeFolder("mod/maps/folder.bsp");
     game.write("mod/maps/notes.txt");
     game.write("mod/maps/deeper/hidden.bsp");
     game.write("mod/stray.bsp");
@@ -59,8 +62,9 @@ TEST(MapList, ListsArchiveMapsInSearchAndDirectoryOrderThenLooseMapsKeepingDupli
     ASSERT_GE(listing.names.size(), 6);
     EXPECT_EQ(listing.names.first(6), expected);
     const QStringList loose = listing.names.sliced(6);
-    EXPECT_EQ(QSet<QString>(loose.begin(), loose.end()), QSet<QString>({"Shared", "loose"}));
-    EXPECT_EQ(loose.size(), 2);
+    EXPECT_EQ(QSet<QString>(loose.begin(), loose.end()),
+              QSet<QString>({"Shared", "loose", "Caps"}));
+    EXPECT_EQ(loose.size(), 3);
     EXPECT_TRUE(listing.failures.isEmpty());
 }
 

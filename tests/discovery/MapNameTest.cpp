@@ -4,35 +4,42 @@
 
 namespace {
 
-TEST(MapName, IsTheLastPathComponentWithItsFirstLowerCaseBspRemoved) {
+// The engine loads "map N" from "maps/N.bsp", comparing archive paths without regard to letter
+// case or separator; whatever it cannot reach that way has no name.
+TEST(MapName, IsThePathBelowMapsWithoutTheBspEndingInAnyLetterCase) {
     const struct {
-        const char* entry;
+        const char* path;
         const char* map;
     } cases[] = {
         {"maps/q3dm17.bsp", "q3dm17"},
-        {"maps/Q3DM7.BSP", "Q3DM7.BSP"},
-        {"maps/ctf.Bsp", "ctf.Bsp"},
-        {"a.bsp.bsp", "a.bsp"},
-        {"x.bspfoo.bsp", "xfoo.bsp"},
-        {"q3dm1.bsp", "q3dm1"},
-        {"deep/er/maps/arena.bsp", "arena"},
-        {"maps\\win.bsp", "win"},
-        {"maps\\sub/mixed.bsp", "mixed"},
-        {"maps/sub\\mixed2.bsp", "mixed2"},
-        {"maps/folder.bsp/", "folder"},
-        {"maps/folder.bsp\\", "folder"},
-        {"maps/twice.bsp//", ""},
-        {"maps/.bsp", ""},
-        {"maps/", "maps"},
-        {"/", ""},
-        {"", ""},
-        {"bsp.bsp", "bsp"},
-        {"maps/x.bs", "x.bs"},
+        {"maps/Q3DM7.BSP", "Q3DM7"},
+        {"maps/ctf.Bsp", "ctf"},
+        {"MAPS/Upper.bsp", "Upper"},
+        {"Maps\\win.bsp", "win"},
+        {"maps/df/run1.bsp", "df/run1"},
+        {"maps\\df\\run2.BSP", "df/run2"},
+        {"maps/sub\\mixed.bsp", "sub/mixed"},
+        {"maps/a.bsp.bsp", "a.bsp"},
+        {"maps/x.bspfoo.bsp", "x.bspfoo"},
+        {"maps/bsp.bsp", "bsp"},
         {"maps/über.bsp", "über"},
         {"maps/a b.bsp", "a b"},
+        {"maps/x", ""},
+        {"maps/x.bs", ""},
+        {"maps/x.bsp.txt", ""},
+        {"maps/folder.bsp/", ""},
+        {"maps/.bsp", ""},
+        {"maps/", ""},
+        {"maps.bsp", ""},
+        {"mapsx/a.bsp", ""},
+        {"q3dm1.bsp", ""},
+        {"levels/extra/arena9.bsp", ""},
+        {"deep/er/maps/arena.bsp", ""},
+        {"/maps/rooted.bsp", ""},
+        {"", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(mapNameOf(QString::fromUtf8(c.entry)), QString::fromUtf8(c.map)) << c.entry;
+        EXPECT_EQ(mapNameOf(QString::fromUtf8(c.path)), QString::fromUtf8(c.map)) << c.path;
 }
 
 TEST(MapName, IsSafeUnlessItIsEmptyOrCouldStartAnotherConsoleCommand) {

@@ -9,6 +9,7 @@
 
 namespace {
 
+// A name with a blank is quoted: the engine's "map" command takes its first word only.
 TEST(MapCommandFile, HoldsExactlyTheMapCommandInWindows1252) {
     struct Case {
         QString map;
@@ -16,9 +17,12 @@ TEST(MapCommandFile, HoldsExactlyTheMapCommandInWindows1252) {
     };
     const Case cases[] = {
         {QStringLiteral("q3dm17"), QByteArray("map q3dm17")},
-        {QString::fromUtf8("café €5"), QByteArray("map caf\xE9 \x80"
-                                                  "5")},
-        {QStringLiteral("my map"), QByteArray("map my map")},
+        {QStringLiteral("df/run1"), QByteArray("map df/run1")},
+        {QString::fromUtf8("café€5"), QByteArray("map caf\xE9\x80"
+                                                 "5")},
+        {QString::fromUtf8("café €5"), QByteArray("map \"caf\xE9 \x80"
+                                                  "5\"")},
+        {QStringLiteral("my map"), QByteArray("map \"my map\"")},
         {QString(), QByteArray("map ")},
     };
     GameFolder game;
@@ -27,7 +31,8 @@ TEST(MapCommandFile, HoldsExactlyTheMapCommandInWindows1252) {
         ASSERT_TRUE(writeMapCommandFile(path, c.map)) << c.map.toStdString();
         const QByteArray written = fileBytes(path);
         EXPECT_EQ(written, c.bytes) << c.map.toStdString();
-        EXPECT_EQ(written.size(), 4 + c.map.size());
+        const bool quoted = c.map.contains(u' ');
+        EXPECT_EQ(written.size(), 4 + c.map.size() + (quoted ? 2 : 0));
     }
 }
 

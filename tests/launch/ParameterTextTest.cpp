@@ -54,7 +54,60 @@ TEST(ParameterText, ConfigsKeepTheOrderTheyAreGivenIn) {
                                                     QStringLiteral("a.cfg"),
                                                     QStringLiteral("My Config.cfg")}};
     EXPECT_EQ(parameterText(inputs),
-              QStringLiteral(" +exec z.cfg +exec a.cfg +exec My Config.cfg +"));
+              QStringLiteral(" +exec z.cfg +exec a.cfg +exec \"My Config.cfg\" +"));
+}
+
+// The engine ends a word at a blank, a command at ";" and a command-line command at "+", unless
+// they stand inside double quotes; every other name goes in as it always did.
+TEST(ParameterText, ModConfigAndMapNamesThatWouldBeCutAreQuoted) {
+    const struct {
+        const char* name;
+        const char* passed;
+    } cases[] = {
+        {"defrag", "defrag"},
+        {"my-mod_2.0(x)[y]'z'$w", "my-mod_2.0(x)[y]'z'$w"},
+        {"df/run1", "df/run1"},
+        {"über", "über"},
+        {"my mod", "\"my mod\""},
+        {"My Settings (copy).cfg", "\"My Settings (copy).cfg\""},
+        {"a;b.cfg", "\"a;b.cfg\""},
+        {"x+y.cfg", "\"x+y.cfg\""},
+        {"tab\there", "\"tab\there\""},
+        {" lead", "\" lead\""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        const QString passed = QString::fromUtf8(c.passed);
+        EXPECT_EQ(quotedName(name), passed) << c.name;
+        const ParameterInputs inputs{.modFolder = name,
+                                     .rulesChecked = true,
+                                     .checkedConfigs = {name, QStringLiteral("b.cfg")},
+                                     .commandLineText = QStringLiteral("set r_mode 4"),
+                                     .map = ChosenMap{name, false}};
+        EXPECT_EQ(parameterText(inputs), QStringLiteral("+set fs_game ") + passed + StandardRules +
+                                             QStringLiteral(" +exec ") + passed +
+                                             QStringLiteral(" +exec b.cfg +set r_mode 4+map ") +
+                                             passed)
+            << c.name;
+    }
+}
+
+TEST(ParameterText, NamesWithADoubleQuoteOrALineBreakCannotBePassed) {
+    const struct {
+        QString name;
+        bool passable;
+    } cases[] = {
+        {QStringLiteral("defrag"), true},
+        {QStringLiteral("my mod; x+y"), true},
+        {QString(), true},
+        {QStringLiteral("my\"mod"), false},
+        {QStringLiteral("\""), false},
+        {QStringLiteral("two\nlines.cfg"), false},
+        {QStringLiteral("cr\r.cfg"), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isPassableName(c.name), c.passable) << c.name.toStdString();
 }
 
 TEST(ParameterText, NoModNoRulesNoConfigsGivesThePlusAndTheMap) {
