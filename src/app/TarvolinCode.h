@@ -151,6 +151,11 @@ private:
     void resetMapBox();
     // Shows "Custom" in ProfilesBox: the choices no longer match a stored profile.
     void switchToCustom();
+    // What the record selects among the listed executables and mod folders.
+    ProfileRecord::Choice profileChoice(const QString& record) const;
+    // Whether picking the record would leave the executable, the mod and every check mark as they
+    // are.
+    bool profileMatchesChoices(const QString& record) const;
 
     bool closing = false;
     std::unique_ptr<ProcessStarter> starter = std::make_unique<SystemProcessStarter>();
