@@ -86,7 +86,7 @@ void TMForm::storeChoices() {
         choices.configs = ProfileRecord::barList(checkedConfigs());
     }
     choices.profile = ProfilesBox.text();
-    file.writeChoices(choices, withMod);
+    file.writeChoices(choices, ExecutableBox.count() > 0, withMod);
 
     // A command line already in the history keeps its place; only the control's text is emptied.
     const QString text = CommandLine.text();

@@ -244,10 +244,11 @@ TEST_F(RememberedChoices, EmptyHistoryKeysAreSkippedAndBlanksDropped) {
     EXPECT_EQ(form->CommandLine.items.items(), QStringList({"x", "y", "last"}));
 }
 
-TEST_F(RememberedChoices, StartWithoutModsKeepsTheStoredModAndConfigs) {
+TEST_F(RememberedChoices, StartWithoutModsOrEnginesKeepsTheStoredChoices) {
     GameFolder bare;
-    bare.write("Tarvolin.ini",
-               crlfLines({"[Configuration]", "Mod=mymod", "Configs=|a.cfg|"}).toUtf8());
+    bare.write(
+        "Tarvolin.ini",
+        crlfLines({"[Configuration]", "Exe=game.exe", "Mod=mymod", "Configs=|a.cfg|"}).toUtf8());
     TMForm noMods(bare.location(), dialogs, english);
     noMods.FormCreate();
     noMods.CommandLine.setText("+set x 1");
@@ -258,8 +259,8 @@ TEST_F(RememberedChoices, StartWithoutModsKeepsTheStoredModAndConfigs) {
     }
     EXPECT_FALSE(noMods.closeRequested());
     EXPECT_EQ(fileText(bare.pathOf("Tarvolin.ini")),
-              crlfLines(QStringList{"[Configuration]", "Mod=mymod", "Configs=|a.cfg|",
-                                    "Exe=", "Profile=Custom"} +
+              crlfLines(QStringList{"[Configuration]", "Exe=game.exe", "Mod=mymod",
+                                    "Configs=|a.cfg|", "Profile=Custom"} +
                         historyLines({"+set x 1"}) +
                         QStringList{"[Profiles]", "Count=0", "Profile0="}));
 }
