@@ -70,24 +70,32 @@ void TMForm::ProfilesBoxChange() {
     const int index = ProfilesBox.itemIndex();
     if (index < 0 || index >= ProfileRecords.size())
         return;
-    const QString& record = ProfileRecords.at(index);
-    const auto firstHeld = [&](const QStringList& candidates) {
-        for (int i = 0; i < candidates.size(); ++i)
-            if (ProfileRecord::holds(record, candidates.at(i)))
-                return i;
-        return -1;
-    };
-    const int executable = firstHeld(ExecutableBox.items());
-    const int mod = firstHeld(ModFolders);
-    if (executable < 0 || mod < 0) {
+    const ProfileRecord::Choice choice = profileChoice(ProfileRecords.at(index));
+    if (choice.executable < 0 || choice.mod < 0) {
         switchToCustom();
         return;
     }
-    ExecutableBox.setItemIndex(executable);
-    ModList.setItemIndex(mod);
+    ExecutableBox.setItemIndex(choice.executable);
+    ModList.setItemIndex(choice.mod);
     ListModConfigs();
     for (int i = 0; i < ConfigsListBox.count(); ++i)
-        ConfigsListBox.setChecked(i, ProfileRecord::holds(record, ConfigsListBox.item(i)));
+        ConfigsListBox.setChecked(i, ProfileRecord::holds(choice.configs, ConfigsListBox.item(i)));
+}
+
+ProfileRecord::Choice TMForm::profileChoice(const QString& record) const {
+    return ProfileRecord::choose(record, ExecutableBox.items(), ModFolders);
+}
+
+bool TMForm::profileMatchesChoices(const QString& record) const {
+    const ProfileRecord::Choice choice = profileChoice(record);
+    if (choice.executable < 0 || choice.mod < 0 || choice.executable != ExecutableBox.itemIndex() ||
+        choice.mod != ModList.itemIndex())
+        return false;
+    for (int i = 0; i < ConfigsListBox.count(); ++i)
+        if (ConfigsListBox.isChecked(i) !=
+            ProfileRecord::holds(choice.configs, ConfigsListBox.item(i)))
+            return false;
+    return true;
 }
 
 void TMForm::ConfigsListBoxClickCheck() {

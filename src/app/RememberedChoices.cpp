@@ -64,10 +64,12 @@ void TMForm::RestoreSettings() {
                 ConfigsListBox.setChecked(i, true);
 
     // The stored selection is only shown, not applied: the choices above stand. Without a
-    // profile there is nothing to show but "Custom".
+    // profile there is nothing to show but "Custom". A profile is shown only while it is what
+    // Start would start: the stored choices may have been cleared or may name what is gone.
     if (!choices.profile.isEmpty() && ProfilesBox.count() > 2) {
         const int last = int(ProfilesBox.items().lastIndexOf(choices.profile));
-        if (last >= 0)
+        if (last >= 0 &&
+            (last >= ProfileRecords.size() || profileMatchesChoices(ProfileRecords.at(last))))
             ProfilesBox.setItemIndex(last);
     }
 
@@ -84,7 +86,7 @@ void TMForm::storeChoices() {
         choices.configs = ProfileRecord::barList(checkedConfigs());
     }
     choices.profile = ProfilesBox.text();
-    file.writeChoices(choices, withMod);
+    file.writeChoices(choices, ExecutableBox.count() > 0, withMod);
 
     // A command line already in the history keeps its place; only the control's text is emptied.
     const QString text = CommandLine.text();

@@ -4,13 +4,15 @@
 
 #include <memory>
 
-int runMainWindow(const GameLocation& location, Dialogs& dialogs,
-                  const std::function<void(TMForm&)>& showAndRun, const QLocale& locale) {
+int runMainWindow(const GameLocation& location, Dialogs& dialogs, const ShowAndRun& showAndRun,
+                  const QLocale& locale) {
     std::unique_ptr<TMForm> form;
     if (!ErrorReport::run(dialogs,
                           [&] { form = std::make_unique<TMForm>(location, dialogs, locale); }))
         return 0;
     ErrorReport::run(dialogs, [&] { form->FormCreate(); });
-    ErrorReport::run(dialogs, [&] { showAndRun(*form); });
+    ErrorReport::run(dialogs, [&] {
+        showAndRun(*form, [&] { ErrorReport::run(dialogs, [&] { form->FormShow(); }); });
+    });
     return 0;
 }

@@ -7,10 +7,13 @@
 #include <QLocale>
 #include <functional>
 
+// Shows the window and runs it until it closes; calls shown once the window is first on screen.
+using ShowAndRun = std::function<void(TMForm& form, const std::function<void()>& shown)>;
+
 // The creation of the main window and its run: the constructor scans the game folder, FormCreate
-// follows, then the window runs until it closes. An error from the constructor is shown once and
-// the window never appears; an error in FormCreate is reported and start-up goes on. Returns the
-// exit code, 0 in every case.
-int runMainWindow(const GameLocation& location, Dialogs& dialogs,
-                  const std::function<void(TMForm&)>& showAndRun,
+// follows, then the window runs until it closes, and once it is on screen FormShow tells what
+// start-up found wrong. An error from the constructor is shown once and the window never appears;
+// an error in FormCreate or FormShow is reported and start-up goes on. Returns the exit code, 0 in
+// every case.
+int runMainWindow(const GameLocation& location, Dialogs& dialogs, const ShowAndRun& showAndRun,
                   const QLocale& locale = QLocale::system());

@@ -1,5 +1,7 @@
 #include "app/TarvolinCode.h"
 
+#include "app/Error.h"
+#include "app/ErrorReport.h"
 #include "discovery/GameScan.h"
 
 #include <QFileInfo>
@@ -23,9 +25,10 @@ TMForm::TMForm(const GameLocation& location, Dialogs& dialogs, const QLocale& lo
 
     ModFolders.clear();
     ProfileRecords.clear();
-    const QList<GameScan::Mod> mods = GameScan::scanMods(WorkingFolder, ProgramFolder);
+    const GameScan::Mods scan = GameScan::scanMods(WorkingFolder, ProgramFolder);
+    unreadableDescriptions = scan.unreadableDescriptions;
     QStringList names;
-    for (const GameScan::Mod& mod : mods) {
+    for (const GameScan::Mod& mod : scan.mods) {
         names.append(mod.displayName);
         ModFolders.append(mod.folder);
     }
@@ -41,4 +44,21 @@ TMForm::TMForm(const GameLocation& location, Dialogs& dialogs, const QLocale& lo
 void TMForm::FormCreate() {
     RestoreSettings();
     setUpMorvexPage();
+}
+
+void TMForm::FormShow() {
+    if (shown)
+        return;
+    shown = true;
+    // Started from elsewhere (a desktop menu starts programs in the home folder) the window would
+    // stand empty without a word.
+    if (ModList.count() == 0 && ExecutableBox.count() == 0)
+        dialogs.showMessage(
+            QStringLiteral("No mod and no game executable were found in \"%1\".\nTarvolin lists "
+                           "the mods and game executables of the folder it is started from, so "
+                           "start it from the game folder.")
+                .arg(WorkingFolder),
+            ErrorReport::caption);
+    if (!unreadableDescriptions.isEmpty())
+        throw Error(GameScan::unreadableDescriptionsReport(unreadableDescriptions));
 }

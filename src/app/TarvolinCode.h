@@ -33,6 +33,10 @@ public:
 
     // The creation event, after the constructor and before the window is first shown.
     void FormCreate();
+    // Once the window is first on screen: tells what start-up found wrong without stopping for
+    // it, a description that could not be read or a folder holding neither a mod nor an engine.
+    // Later calls tell nothing.
+    void FormShow();
 
     // Relists the selected mod's config files, unchecked.
     void ListModConfigs();
@@ -151,7 +155,15 @@ private:
     void resetMapBox();
     // Shows "Custom" in ProfilesBox: the choices no longer match a stored profile.
     void switchToCustom();
+    // What the record selects among the listed executables and mod folders.
+    ProfileRecord::Choice profileChoice(const QString& record) const;
+    // Whether picking the record would leave the executable, the mod and every check mark as they
+    // are.
+    bool profileMatchesChoices(const QString& record) const;
 
     bool closing = false;
+    bool shown = false;
+    // "<path>: <reason>" for each description the scan could not read.
+    QStringList unreadableDescriptions;
     std::unique_ptr<ProcessStarter> starter = std::make_unique<SystemProcessStarter>();
 };

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 
 int main(int argc, char* argv[]) {
     // Before anything else: a second copy leaves without a window, a message or a file touched.
@@ -19,14 +20,17 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvolin"));
     QtDialogs dialogs;
-    return runMainWindow(GameLocation::current(), dialogs, [&](TMForm& form) {
-        MainWindow window(form, dialogs);
-        dialogs.setOwner(&window);
-        const QRect screen = window.screen()->availableGeometry();
-        window.setGeometry(
-            QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size(), screen));
-        window.show();
-        QApplication::exec();
-        dialogs.setOwner(nullptr);
-    });
+    return runMainWindow(
+        GameLocation::current(), dialogs, [&](TMForm& form, const std::function<void()>& shown) {
+            MainWindow window(form, dialogs);
+            dialogs.setOwner(&window);
+            const QRect screen = window.screen()->availableGeometry();
+            window.setGeometry(
+                QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size(), screen));
+            window.show();
+            // From the event loop, so that what start-up has to tell stands over the shown window.
+            QTimer::singleShot(0, &window, shown);
+            QApplication::exec();
+            dialogs.setOwner(nullptr);
+        });
 }

@@ -13,7 +13,8 @@ namespace {
 const QString baseFolder = QStringLiteral("baseq3");
 const QString baseDisplayName = QStringLiteral("Quake lll Arena");
 
-QString displayNameOf(const QString& folder, const QString& programFolder) {
+QString displayNameOf(const QString& folder, const QString& programFolder,
+                      QStringList& unreadable) {
     if (folder == baseFolder)
         return baseDisplayName;
     const QString path =
@@ -22,7 +23,14 @@ QString displayNameOf(const QString& folder, const QString& programFolder) {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists() || info.isDir())
         return folder;
-    return readDescription(path);
+    try {
+        return readDescription(path);
+    } catch (const TextFile::OpenError& e) {
+        // One bad file in one mod must not keep the player from every other mod; the window
+        // reports all of them once it is shown.
+        unreadable.append(e.path() + QStringLiteral(": ") + e.reason());
+        return folder;
+    }
 }
 
 } // namespace
@@ -31,18 +39,27 @@ QString readDescription(const QString& path) {
     return TextFile::readLines(path).join(QString());
 }
 
-QList<Mod> scanMods(const QString& workingFolder, const QString& programFolder) {
-    QList<Mod> mods;
+Mods scanMods(const QString& workingFolder, const QString& programFolder) {
+    Mods found;
     FolderSearch::search(
         workingFolder, u"*", FolderSearch::Request::Folders, [&](const FolderSearch::Entry& e) {
             if (!e.isFolder || e.name == u"." || e.name == u"..")
                 return true;
             if (FolderSearch::anyMatch(workingFolder, QString(e.name + QStringLiteral("/*.pk3")),
                                        FolderSearch::Request::AnyEntry))
-                mods.append(Mod{displayNameOf(e.name, programFolder), e.name});
+                found.mods.append(Mod{
+                    displayNameOf(e.name, programFolder, found.unreadableDescriptions), e.name});
             return true;
         });
-    return mods;
+    return found;
+}
+
+QString unreadableDescriptionsReport(const QStringList& failures) {
+    if (failures.isEmpty())
+        return {};
+    return QStringLiteral("Some mod descriptions could not be read; those mods are listed under "
+                          "their folder names:\n") +
+           failures.join(u'\n');
 }
 
 QStringList scanExecutables(const QString& workingFolder, const QString& ownName) {

@@ -12,9 +12,20 @@ struct Mod {
     QString folder;
 };
 
+struct Mods {
+    QList<Mod> mods;
+    // "<description path>: <reason>" for each description that exists but could not be read;
+    // its mod is listed under its folder name.
+    QStringList unreadableDescriptions;
+};
+
 // Folders of workingFolder that directly hold a ".pk3", in the file system's order; names come from
-// programFolder/<folder>/description.txt. Throws when a description exists but cannot be read.
-QList<Mod> scanMods(const QString& workingFolder, const QString& programFolder);
+// programFolder/<folder>/description.txt.
+Mods scanMods(const QString& workingFolder, const QString& programFolder);
+
+// One error text naming every description that could not be read, with its reason; empty when
+// there are none.
+QString unreadableDescriptionsReport(const QStringList& failures);
 
 // The lines of a description file joined with nothing between them.
 QString readDescription(const QString& path);

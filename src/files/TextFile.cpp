@@ -64,15 +64,18 @@ QStringList splitLines(const QString& text) {
     return lines;
 }
 
+OpenError::OpenError(const QString& path, const QString& reason)
+    : Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason)), filePath(path),
+      why(reason) {}
+
 QByteArray readBytes(const QString& path) {
     const QFileInfo info(path);
     // A FIFO or device would block or never end; only regular files are text files.
     if (info.exists() && !info.isFile() && !info.isDir())
-        throw Error(QStringLiteral("Cannot open file \"%1\". %2")
-                        .arg(path, QStringLiteral("Not a regular file")));
+        throw OpenError(path, QStringLiteral("Not a regular file"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+        throw OpenError(path, file.errorString());
     return file.readAll();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Error.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -9,10 +11,22 @@
 // ends the text. Lines end at CR LF, CR or LF; a final line break adds no empty line.
 namespace TextFile {
 
+// A file that could not be opened: "Cannot open file "<path>". <reason>".
+class OpenError : public Error {
+public:
+    OpenError(const QString& path, const QString& reason);
+    const QString& path() const { return filePath; }
+    const QString& reason() const { return why; }
+
+private:
+    QString filePath;
+    QString why;
+};
+
 QString decode(const QByteArray& bytes);
 QStringList splitLines(const QString& text);
 
-// Throws "Cannot open file "<path>". <reason>" when the file cannot be opened.
+// Throws OpenError when the file cannot be opened.
 QByteArray readBytes(const QString& path);
 QStringList readLines(const QString& path);
 

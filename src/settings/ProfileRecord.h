@@ -25,8 +25,22 @@ QString build(const QString& name, const QString& executable, const QString& mod
 // The text between the first character and the next "|"; the whole rest when there is none.
 QString nameOf(const QString& record);
 
-// Whether "|" + field + "|" occurs anywhere in the record, the name field included: the fields
-// after the name are never taken apart by position.
-bool holds(const QString& record, const QString& field);
+// Whether "|" + field + "|" occurs in a bar list, so that a name inside another never counts.
+bool holds(const QString& barList, const QString& field);
+
+// What a record selects among the listed executables and mod folders.
+struct Choice {
+    int executable = -1; // a listed executable that is the whole executable field
+    int mod = -1;        // the first listed mod folder that is the whole mod field after it
+    // The config fields as a bar list ("|" when there are none); empty unless the mod was found.
+    QString configs;
+};
+
+// Each field is compared with its own candidates only, so a profile named after a mod or an
+// executable selects what its later fields say. The executable is the first listed one that is
+// followed by a listed mod, else the first listed one that matches. The fields are matched from
+// the front (candidate and "|" where the field starts) rather than split at bars, as a file or
+// folder name may hold a "|".
+Choice choose(const QString& record, const QStringList& executables, const QStringList& modFolders);
 
 } // namespace ProfileRecord

@@ -51,8 +51,10 @@ SettingsFile::Stored SettingsFile::read() const {
     return result;
 }
 
-void SettingsFile::writeChoices(const Choices& choices, bool withMod) const {
-    ProfileFile::KeyValues values{{exeKey, choices.executable}};
+void SettingsFile::writeChoices(const Choices& choices, bool withExecutable, bool withMod) const {
+    ProfileFile::KeyValues values;
+    if (withExecutable)
+        values.append({exeKey, choices.executable});
     if (withMod)
         values.append({{modKey, choices.modFolder}, {configsKey, choices.configs}});
     values.append({profileKey, choices.profile});

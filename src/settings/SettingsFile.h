@@ -36,8 +36,9 @@ public:
     // Everything, from one reading of the file.
     Stored read() const;
 
-    // Without a mod nothing is known of "Mod" and "Configs": they keep what the file holds.
-    void writeChoices(const Choices& choices, bool withMod) const;
+    // Only what the window lists is known: without an executable "Exe" keeps what the file holds,
+    // and without a mod "Mod" and "Configs" do.
+    void writeChoices(const Choices& choices, bool withExecutable, bool withMod) const;
     // The first historyLength entries, "" for the keys beyond the last entry.
     void writeHistory(const QStringList& entries) const;
     void eraseHistory() const;

@@ -163,8 +163,7 @@ TEST_F(Profiles, PickingAProfileAppliesItsChoices) {
     game.write("mymod/ab.cfg");
     game.write("Tarvolin.ini",
                crlfLines({"[Profiles]", "Count=3", "Profile0=|fast|b.exe|mymod|slow.cfg|ab.cfg|",
-                          // The first listed executable held anywhere in the record wins.
-                          "Profile1=|a.exe|b.exe|zmod|", "Profile2=|gone|a.exe|nomod|"})
+                          "Profile1=|other|a.exe|zmod|", "Profile2=|gone|a.exe|nomod|"})
                    .toUtf8());
     make();
     choose("a.exe", "zmod", {"z.cfg"});
@@ -175,7 +174,7 @@ TEST_F(Profiles, PickingAProfileAppliesItsChoices) {
     EXPECT_EQ(selectedModFolder(), "mymod");
     EXPECT_EQ(checked(), QStringList({"ab.cfg", "slow.cfg"}));
 
-    pick("a.exe");
+    pick("other");
     EXPECT_EQ(form->ExecutableBox.text(), "a.exe");
     EXPECT_EQ(selectedModFolder(), "zmod");
     EXPECT_EQ(checked(), QStringList());
@@ -193,6 +192,36 @@ TEST_F(Profiles, PickingAProfileAppliesItsChoices) {
     EXPECT_EQ(form->ExecutableBox.itemIndex(), 0);
     EXPECT_EQ(form->ModList.itemIndex(), 0);
     EXPECT_EQ(checked(), QStringList());
+}
+
+TEST_F(Profiles, ProfileNamedAfterAModOrAnEngineSelectsWhatItsOwnFieldsSay) {
+    struct Case {
+        const char* record;
+        const char* executable;
+        const char* mod;
+        QStringList checked;
+    };
+    // Either mod may come first in the folder's order, so each is also a profile's name.
+    const Case cases[] = {
+        {"|zmod|a.exe|mymod|slow.cfg|", "a.exe", "mymod", {"slow.cfg"}},
+        {"|mymod|b.exe|zmod|", "b.exe", "zmod", {}},
+        {"|a.exe|b.exe|mymod|", "b.exe", "mymod", {}},
+        {"|fast.cfg|a.exe|mymod|slow.cfg|", "a.exe", "mymod", {"slow.cfg"}},
+        // An engine's or a mod's name among the configs is no executable or mod field.
+        {"|late|b.exe|mymod|a.exe|zmod|fast.cfg|", "b.exe", "mymod", {"fast.cfg"}},
+    };
+    for (const Case& c : cases) {
+        game.write("Tarvolin.ini",
+                   crlfLines({"[Profiles]", "Count=1", QString("Profile0=") + c.record}).toUtf8());
+        make();
+        choose(c.executable == QString("a.exe") ? "b.exe" : "a.exe",
+               c.mod == QString("mymod") ? "zmod" : "mymod", {});
+        pick(ProfileRecord::nameOf(c.record));
+        EXPECT_EQ(form->ProfilesBox.itemIndex(), 0) << c.record;
+        EXPECT_EQ(form->ExecutableBox.text(), c.executable) << c.record;
+        EXPECT_EQ(selectedModFolder(), c.mod) << c.record;
+        EXPECT_EQ(checked(), c.checked) << c.record;
+    }
 }
 
 TEST_F(Profiles, ChangingACheckMarkLeavesTheProfile) {

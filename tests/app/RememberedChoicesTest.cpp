@@ -122,10 +122,64 @@ TEST_F(RememberedChoices, StoredProfileIsShownButNotApplied) {
     EXPECT_EQ(selectedModFolder(), "zmod");
 
     // Of equal names the last one stays selected.
-    store({"[Configuration]", "Profile=twin", "[Profiles]", "Count=2",
-           "Profile0=|twin|game.exe|mymod|", "Profile1=|twin|other.exe|zmod|"});
+    store({"[Configuration]", "Exe=other.exe", "Mod=zmod", "Configs=|", "Profile=twin",
+           "[Profiles]", "Count=2", "Profile0=|twin|game.exe|mymod|",
+           "Profile1=|twin|other.exe|zmod|"});
     make();
     EXPECT_EQ(form->ProfilesBox.itemIndex(), 1);
+}
+
+TEST_F(RememberedChoices, StoredProfileIsShownOnlyWhileItIsWhatStartWouldStart) {
+    struct Case {
+        const char* name;
+        QStringList choices;
+        const char* record;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"the profile's own choices",
+         {"Exe=game.exe", "Mod=mymod", "Configs=|fast.cfg|"},
+         "|fast|game.exe|mymod|fast.cfg|",
+         "fast"},
+        {"a config the mod no longer has",
+         {"Exe=game.exe", "Mod=mymod", "Configs=|fast.cfg|"},
+         "|fast|game.exe|mymod|fast.cfg|gone.cfg|",
+         "fast"},
+        {"mod and configs cleared",
+         {"Exe=game.exe", "Mod=", "Configs="},
+         "|fast|game.exe|mymod|fast.cfg|",
+         "Custom"},
+        {"configs cleared",
+         {"Exe=game.exe", "Mod=mymod", "Configs="},
+         "|fast|game.exe|mymod|fast.cfg|",
+         "Custom"},
+        {"one more config",
+         {"Exe=game.exe", "Mod=mymod", "Configs=|fast.cfg|slow.cfg|"},
+         "|fast|game.exe|mymod|fast.cfg|",
+         "Custom"},
+        {"another engine",
+         {"Exe=other.exe", "Mod=mymod", "Configs=|fast.cfg|"},
+         "|fast|game.exe|mymod|fast.cfg|",
+         "Custom"},
+        {"another mod",
+         {"Exe=game.exe", "Mod=zmod", "Configs=|fast.cfg|"},
+         "|fast|game.exe|mymod|fast.cfg|",
+         "Custom"},
+        {"its engine is gone",
+         {"Exe=game.exe", "Mod=mymod", "Configs=|"},
+         "|fast|gone.exe|mymod|",
+         "Custom"},
+    };
+    for (const Case& c : cases) {
+        store(QStringList{"[Configuration]", "Profile=fast"} + c.choices +
+              QStringList{"[Profiles]", "Count=1", QString("Profile0=") + c.record});
+        make();
+        EXPECT_EQ(form->ProfilesBox.text(), c.shown) << c.name;
+        // What Start stores is what is shown.
+        form->SaveSettings();
+        make();
+        EXPECT_EQ(form->ProfilesBox.text(), c.shown) << c.name;
+    }
 }
 
 TEST_F(RememberedChoices, ProfileCountIsTrustedOnlyAsFarAsTheFileHasKeys) {
@@ -190,10 +244,11 @@ TEST_F(RememberedChoices, EmptyHistoryKeysAreSkippedAndBlanksDropped) {
     EXPECT_EQ(form->CommandLine.items.items(), QStringList({"x", "y", "last"}));
 }
 
-TEST_F(RememberedChoices, StartWithoutModsKeepsTheStoredModAndConfigs) {
+TEST_F(RememberedChoices, StartWithoutModsOrEnginesKeepsTheStoredChoices) {
     GameFolder bare;
-    bare.write("Tarvolin.ini",
-               crlfLines({"[Configuration]", "Mod=mymod", "Configs=|a.cfg|"}).toUtf8());
+    bare.write(
+        "Tarvolin.ini",
+        crlfLines({"[Configuration]", "Exe=game.exe", "Mod=mymod", "Configs=|a.cfg|"}).toUtf8());
     TMForm noMods(bare.location(), dialogs, english);
     noMods.FormCreate();
     noMods.CommandLine.setText("+set x 1");
@@ -204,8 +259,8 @@ TEST_F(RememberedChoices, StartWithoutModsKeepsTheStoredModAndConfigs) {
     }
     EXPECT_FALSE(noMods.closeRequested());
     EXPECT_EQ(fileText(bare.pathOf("Tarvolin.ini")),
-              crlfLines(QStringList{"[Configuration]", "Mod=mymod", "Configs=|a.cfg|",
-                                    "Exe=", "Profile=Custom"} +
+              crlfLines(QStringList{"[Configuration]", "Exe=game.exe", "Mod=mymod",
+                                    "Configs=|a.cfg|", "Profile=Custom"} +
                         historyLines({"+set x 1"}) +
                         QStringList{"[Profiles]", "Count=0", "Profile0="}));
 }

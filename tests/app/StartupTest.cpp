@@ -10,6 +10,25 @@
 namespace {
 
 const QLocale english(QLocale::English, QLocale::UnitedStates);
+const QByteArray script = "#!/bin/sh\n";
+
+// Stands in for the window: records what the dialogs had shown when it appeared, then tells the
+// start-up that it is on screen, twice, as a window may be shown again.
+struct Window {
+    bool appeared = false;
+    QStringList mods;
+    qsizetype dialogsBefore = -1;
+
+    ShowAndRun showAndRun(const FakeDialogs& dialogs) {
+        return [this, &dialogs](TMForm& form, const std::function<void()>& shown) {
+            appeared = true;
+            mods = form.ModList.items();
+            dialogsBefore = dialogs.shown.size();
+            shown();
+            shown();
+        };
+    }
+};
 
 TEST(Startup, BuildsTheWindowFromTheGameFolderAndRunsIt) {
     GameFolder game;
@@ -18,30 +37,86 @@ TEST(Startup, BuildsTheWindowFromTheGameFolderAndRunsIt) {
     game.write("defrag/description.txt", "DeFRaG");
     game.writeCatalogue();
     FakeDialogs dialogs;
-    QStringList shownMods;
-    const int code = runMainWindow(
-        game.location(), dialogs, [&](TMForm& form) { shownMods = form.ModList.items(); }, english);
+    Window window;
+    const int code = runMainWindow(game.location(), dialogs, window.showAndRun(dialogs), english);
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(dialogs.shown.isEmpty());
-    shownMods.sort();
-    EXPECT_EQ(shownMods, QStringList({"DeFRaG", "Quake lll Arena"}));
+    window.mods.sort();
+    EXPECT_EQ(window.mods, QStringList({"DeFRaG", "Quake lll Arena"}));
 }
 
-TEST(Startup, ADescriptionThatCannotBeReadShowsOneErrorAndNeverShowsTheWindow) {
+TEST(Startup, UnreadableDescriptionsAreListedUnderTheirFolderAndReportedOnceTheWindowShows) {
     GameFolder game;
+    game.write("baseq3/pak0.pk3");
     game.write("defrag/zz.pk3");
-    const QString description = game.pathOf("defrag/description.txt");
-    ASSERT_EQ(mkfifo(QFile::encodeName(description).constData(), 0600), 0);
+    game.write("defrag/description.txt", "DeFRaG");
+    game.write("cpma/z.pk3");
+    game.write("osp/z.pk3");
+    game.writeCatalogue();
+    QStringList failures;
+    for (const QString folder : {"cpma", "osp"}) {
+        const QString description = game.pathOf(folder + "/description.txt");
+        // Permission bits do not stop root; a FIFO is refused by any user.
+        ASSERT_EQ(mkfifo(QFile::encodeName(description).constData(), 0600), 0);
+        failures.append(description + ": Not a regular file");
+    }
     FakeDialogs dialogs;
-    bool shown = false;
-    const int code = runMainWindow(
-        game.location(), dialogs, [&](TMForm&) { shown = true; }, english);
+    Window window;
+    const int code = runMainWindow(game.location(), dialogs, window.showAndRun(dialogs), english);
     EXPECT_EQ(code, 0);
-    EXPECT_FALSE(shown);
+    ASSERT_TRUE(window.appeared);
+    window.mods.sort();
+    EXPECT_EQ(window.mods, QStringList({"DeFRaG", "Quake lll Arena", "cpma", "osp"}));
+    EXPECT_EQ(window.dialogsBefore, 0) << "reported before the window was shown";
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown[0].kind, FakeDialogs::Shown::Error);
+    QStringList reported = dialogs.shown[0].text.split(u'\n');
+    EXPECT_EQ(reported.takeFirst(), "Some mod descriptions could not be read; those mods are "
+                                    "listed under their folder names:");
+    // Each once, in whatever order the folders were found; the report's full stop ends the last.
+    ASSERT_FALSE(reported.isEmpty());
+    reported.last().chop(1);
+    reported.sort();
+    EXPECT_EQ(reported, failures);
+}
+
+TEST(Startup, StartedFromAFolderWithoutModOrEngineSaysWhereItLookedOnceTheWindowShows) {
+    GameFolder program;
+    program.write("baseq3/pak0.pk3");
+    program.writeExecutable("quake3.exe", script);
+    program.writeCatalogue();
+    GameFolder home;
+    home.write("Documents/notes.txt");
+    home.write("loose.pk3");
+    FakeDialogs dialogs;
+    Window window;
+    const GameLocation location{program.pathOf("tarvolin"), home.path()};
+    runMainWindow(location, dialogs, window.showAndRun(dialogs), english);
+    ASSERT_TRUE(window.appeared);
+    EXPECT_EQ(window.dialogsBefore, 0) << "told before the window was shown";
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].kind, FakeDialogs::Shown::Message);
+    EXPECT_EQ(dialogs.shown[0].caption, "Tarvolin");
     EXPECT_EQ(dialogs.shown[0].text,
-              QStringLiteral("Cannot open file \"%1\". Not a regular file.").arg(description));
+              QStringLiteral("No mod and no game executable were found in \"%1\".\nTarvolin "
+                             "lists the mods and game executables of the folder it is started "
+                             "from, so start it from the game folder.")
+                  .arg(home.path()));
+
+    // A mod alone or an engine alone is a game folder: nothing to tell.
+    for (const bool withMod : {true, false}) {
+        GameFolder game;
+        game.writeCatalogue();
+        if (withMod)
+            game.write("baseq3/pak0.pk3");
+        else
+            game.writeExecutable("quake3.exe", script);
+        FakeDialogs quiet;
+        Window shown;
+        runMainWindow(game.location(), quiet, shown.showAndRun(quiet), english);
+        EXPECT_TRUE(shown.appeared);
+        EXPECT_TRUE(quiet.shown.isEmpty()) << (withMod ? "mod only" : "engine only");
+    }
 }
 
 TEST(Startup, AnErrorWhileTheWindowRunsIsReportedAndTheExitCodeStaysZero) {
@@ -49,7 +124,8 @@ TEST(Startup, AnErrorWhileTheWindowRunsIsReportedAndTheExitCodeStaysZero) {
     game.writeCatalogue();
     FakeDialogs dialogs;
     const int code = runMainWindow(
-        game.location(), dialogs, [](TMForm&) { throw std::runtime_error("boom"); }, english);
+        game.location(), dialogs,
+        [](TMForm&, const std::function<void()>&) { throw std::runtime_error("boom"); }, english);
     EXPECT_EQ(code, 0);
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown[0].text, "boom.");

@@ -134,25 +134,32 @@ TEST(ModScan, DisplayNameComesFromTheDescriptionBesideTheProgram) {
     EXPECT_EQ(displayNamesByFolder(form), expected);
 }
 
-TEST(ModScan, DescriptionThatCannotBeOpenedStopsTheScanWithItsPath) {
+TEST(ModScan, DescriptionThatCannotBeOpenedLeavesTheFolderNameAndTheScanGoesOn) {
     const SplitGame game;
     game.work.write("locked/pak0.pk3");
+    game.work.write("named/pak0.pk3");
+    game.program.write("named/description.txt", "Named");
     const QString description = game.program.pathOf("locked/description.txt");
     game.program.makeFolder("locked");
     ASSERT_EQ(mkfifo(QFile::encodeName(description).constData(), 0644), 0) << strerror(errno);
 
     FakeDialogs dialogs;
     const qsizetype descriptorsBefore = openDescriptors();
-    try {
-        TMForm form(game.location(), dialogs, english);
-        ADD_FAILURE() << "the scan went on past an unreadable description";
-    } catch (const Error& e) {
-        const QString prefix = QStringLiteral("Cannot open file \"%1\". ").arg(description);
-        EXPECT_TRUE(e.message().startsWith(prefix)) << e.message().toStdString();
-        EXPECT_GT(e.message().size(), prefix.size()) << "no reason given";
-    }
-    // The scan is left half-way; folders it had open must still be closed.
+    std::unique_ptr<TMForm> form;
+    ASSERT_NO_THROW(form = std::make_unique<TMForm>(game.location(), dialogs, english));
+    const std::map<QString, QString> expected{{"locked", "locked"}, {"named", "Named"}};
+    EXPECT_EQ(displayNamesByFolder(*form), expected);
     EXPECT_EQ(openDescriptors(), descriptorsBefore);
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << "told before the window is shown";
+
+    try {
+        form->FormShow();
+        ADD_FAILURE() << "the unreadable description was not reported";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().endsWith(u'\n' + description + ": Not a regular file"))
+            << e.message().toStdString();
+    }
+    EXPECT_NO_THROW(form->FormShow()) << "reported a second time";
 }
 
 TEST(ModScan, DescriptionOfAFolderThatIsNoModIsNeverRead) {
