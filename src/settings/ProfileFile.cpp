@@ -13,10 +13,6 @@
 
 namespace {
 
-// GetPrivateProfileString is limited by its caller's buffer; the program used 2,048 characters
-// including the terminating NUL.
-constexpr qsizetype maxValueLength = 2047;
-
 bool isBlank(QChar c) {
     return c == u' ' || c == u'\t';
 }
@@ -103,8 +99,7 @@ QStringView unquoted(QStringView raw) {
 }
 
 QString valueAsRead(QStringView raw) {
-    const QStringView value = unquoted(raw);
-    return value.first(std::min(value.size(), maxValueLength)).toString();
+    return unquoted(raw).toString();
 }
 
 // Anything that is not a regular file we can read counts as missing, as it does for Windows.

@@ -24,7 +24,7 @@ public:
 
     // Section and key names match regardless of ASCII letter case; of duplicate sections or keys
     // the first one wins. The value loses the blanks around it and one pair of enclosing quotes
-    // (' or ") and is cut to 2,047 characters. A missing or unreadable file, section or key gives
+    // (' or ") and is read whole, however long. A missing or unreadable file, section or key gives
     // the default.
     QString readString(const QString& section, const QString& key,
                        const QString& defaultValue = {}) const;

@@ -151,6 +151,33 @@ TEST_F(RememberedChoices, ProfileCountIsTrustedOnlyAsFarAsTheFileHasKeys) {
     }
 }
 
+TEST_F(RememberedChoices, LongConfigsAndProfileRecordsSurviveStart) {
+    QString configs = QStringLiteral("|");
+    QStringList names;
+    for (int i = 0; i < 150; ++i) {
+        const QString name =
+            QStringLiteral("checked_config_number_%1.cfg").arg(i, 3, 10, QChar(u'0'));
+        game.write(QStringLiteral("mymod/") + name);
+        names.append(name);
+        configs += name + u'|';
+    }
+    ASSERT_GT(configs.size(), 2047);
+    const QString record = QStringLiteral("|long|game.exe|mymod") + configs;
+    store({"[Configuration]", "Exe=game.exe", "Mod=mymod", "Configs=" + configs, "[Profiles]",
+           "Count=1", "Profile0=" + record});
+    make();
+    EXPECT_EQ(checked(), names);
+    EXPECT_EQ(form->ProfileRecords, QStringList{record});
+
+    form->SaveSettings();
+    const QStringList saved = fileText(settingsPath()).split(QStringLiteral("\r\n"));
+    EXPECT_TRUE(saved.contains("Configs=" + configs));
+    EXPECT_TRUE(saved.contains("Profile0=" + record));
+    make();
+    EXPECT_EQ(checked(), names);
+    EXPECT_EQ(form->ProfileRecords, QStringList{record});
+}
+
 TEST_F(RememberedChoices, HistoryKeepsTenNewestFirstAndNeverMovesAKnownLine) {
     struct Case {
         const char* name;
