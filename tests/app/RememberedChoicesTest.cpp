@@ -134,12 +134,8 @@ TEST_F(RememberedChoices, ProfileCountIsTrustedOnlyAsFarAsTheFileHasKeys) {
         QStringList names;
     };
     const Case cases[] = {
-        {"0", {}},
-        {"-3", {}},
-        {"many", {}},
-        {"0x2", {"a", "b"}},
-        {"3", {"a", "b", ""}},
-        {"2000000000", {"a", "b", ""}},
+        {"0", {}},           {"-3", {}},        {"many", {}},
+        {"0x2", {"a", "b"}}, {"3", {"a", "b"}}, {"2000000000", {"a", "b"}},
     };
     for (const Case& c : cases) {
         store({"[Profiles]", QStringLiteral("Count=%1").arg(c.count), "Profile0=|a|x|y|",
@@ -148,6 +144,34 @@ TEST_F(RememberedChoices, ProfileCountIsTrustedOnlyAsFarAsTheFileHasKeys) {
         EXPECT_EQ(form->ProfilesBox.items(), c.names + QStringList({"Custom", "Default"}))
             << c.count;
         EXPECT_EQ(form->ProfileRecords.size(), c.names.size()) << c.count;
+    }
+}
+
+TEST_F(RememberedChoices, ProfilesAfterAMissingNumberAreKeptThroughStart) {
+    struct Case {
+        const char* name;
+        QStringList stored;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"a gap in the middle", {"Count=4", "Profile0=|a|x|y|", "Profile3=|d|x|y|"}, {"a", "d"}},
+        {"the first number missing", {"Count=3", "Profile2=|c|x|y|", "Profile1=|b|"}, {"b", "c"}},
+        {"a huge count and a gap",
+         {"Count=2147483647", "Profile0=|a|", "Profile7=|h|", "Profile2147483647=|never|"},
+         {"a", "h"}},
+        {"numbers at and beyond the count are not profiles",
+         {"Count=2", "Profile0=|a|", "Profile2=|c|", "Profile01=|z|"},
+         {"a"}},
+    };
+    for (const Case& c : cases) {
+        store(QStringList{"[Profiles]"} + c.stored);
+        make();
+        EXPECT_EQ(form->ProfilesBox.items(), c.names + QStringList({"Custom", "Default"}))
+            << c.name;
+        form->SaveSettings();
+        make();
+        EXPECT_EQ(form->ProfilesBox.items(), c.names + QStringList({"Custom", "Default"}))
+            << c.name << ", after Start";
     }
 }
 
