@@ -60,7 +60,7 @@ MapListing listGame(const QString& game) {
     return listing;
 }
 
-Figures measure(const QString& game, int archives) {
+Figures measure(const QString& game, int archives, const QLocale& locale) {
     Figures f{};
     f.archives = archives;
     const std::string root = QFile::encodeName(game).toStdString();
@@ -72,10 +72,10 @@ Figures measure(const QString& game, int archives) {
     };
     MapListing listing;
     auto list = [&] { listing = listGame(game); };
-    const Collation english(QLocale(QLocale::English, QLocale::UnitedStates));
+    const Collation order(locale);
     const QString placeholder = QStringLiteral("-=List of maps=-");
     auto fill = [&] {
-        DropDownList box(&english);
+        DropDownList box(&order);
         box.setPinnedFirst(placeholder);
         box.add(placeholder);
         box.setItemIndex(0);
@@ -104,28 +104,35 @@ Figures measure(const QString& game, int archives) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    std::vector<int> sizes = {1000, 10000, 30000};
-    const int firstSize = argc > 1 && std::strcmp(argv[1], "--tz-unset") == 0 ? 2 : 1;
-    if (argc > firstSize) {
-        sizes.clear();
-        for (int i = firstSize; i < argc; ++i)
+    std::vector<int> sizes;
+    bool tzUnset = false;
+    // The fill sorts in this locale; the C locale takes another path through the collation.
+    QLocale locale(QLocale::English, QLocale::UnitedStates);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--tz-unset") == 0)
+            tzUnset = true;
+        else if (std::strncmp(argv[i], "--locale=", 9) == 0)
+            locale = QLocale(QString::fromLocal8Bit(argv[i] + 9));
+        else
             sizes.push_back(std::atoi(argv[i]));
     }
+    if (sizes.empty())
+        sizes = {1000, 10000, 30000};
     // As the program does at start-up; the figures depend on it, so they say which case they are.
     // Pass --tz-unset to measure without it.
-    if (!(argc > 1 && std::strcmp(argv[1], "--tz-unset") == 0))
+    if (!tzUnset)
         useSystemTimeZoneWithoutRereading();
     else
         unsetenv("TZ");
     const char* tz = std::getenv("TZ");
-    std::printf("median of %d warm, alternating runs; TZ %s%s\n", runs, tz ? "= " : "unset",
-                tz ? tz : "");
+    std::printf("median of %d warm, alternating runs; TZ %s%s; fill sorted in locale %s\n", runs,
+                tz ? "= " : "unset", tz ? tz : "", qPrintable(locale.name()));
     std::printf("%7s %9s %9s %9s %9s %7s %8s %7s %5s\n", "N", "floor s", "list s", "fill s",
                 "total s", "ratio", "peak MB", "maps", "bad");
     try {
         for (int n : sizes) {
             const QString game = SyntheticGame::ensure(QStringLiteral(BENCH_CACHE_DIR), n);
-            const Figures f = measure(game, n);
+            const Figures f = measure(game, n, locale);
             const double total = f.listing + f.fill;
             std::printf("%7d %9.4f %9.4f %9.4f %9.4f %7.2f %8.1f %7lld %5lld\n", f.archives,
                         f.floor, f.listing, f.fill, total, total / f.floor, peakMegabytes(),

@@ -3,7 +3,9 @@
 #include <QString>
 #include <QStringList>
 
-// Splits a parameter text into arguments the way the Microsoft C runtime splits a Windows command
-// line, so the engine receives here the same arguments it would receive on its home platform.
-// Written by hand: no library on this platform implements these rules.
+// Splits a parameter text into the engine's arguments at runs of blanks (spaces and tabs), keeping
+// every other character, quotes included. An engine on this platform joins its arguments back into
+// one line with single spaces (quoting an argument that holds a space, which none of these does)
+// before it splits that line at "+", so it gets the text as written, with each run of blanks made
+// one space. A NUL ends the text, as nothing after it can reach a program's arguments.
 QStringList splitCommandLine(const QString& text);

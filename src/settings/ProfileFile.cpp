@@ -13,10 +13,6 @@
 
 namespace {
 
-// GetPrivateProfileString is limited by its caller's buffer; the program used 2,048 characters
-// including the terminating NUL.
-constexpr qsizetype maxValueLength = 2047;
-
 bool isBlank(QChar c) {
     return c == u' ' || c == u'\t';
 }
@@ -103,8 +99,7 @@ QStringView unquoted(QStringView raw) {
 }
 
 QString valueAsRead(QStringView raw) {
-    const QStringView value = unquoted(raw);
-    return value.first(std::min(value.size(), maxValueLength)).toString();
+    return unquoted(raw).toString();
 }
 
 // Anything that is not a regular file we can read counts as missing, as it does for Windows.
@@ -265,7 +260,6 @@ ProfileFile::Snapshot ProfileFile::read() const {
                 snapshot.sections.insert(current, {});
         } else if (line.kind == Line::Key && collecting) {
             Snapshot::Section& section = snapshot.sections[current];
-            ++section.keyLines;
             const QString key = line.name.toString().toCaseFolded();
             if (!section.values.contains(key))
                 section.values.insert(key, valueAsRead(line.value));
@@ -287,8 +281,34 @@ int ProfileFile::Snapshot::readInteger(const QString& section, const QString& ke
     return parseInteger(readString(section, key)).value_or(defaultValue);
 }
 
-int ProfileFile::Snapshot::keyCount(const QString& section) const {
-    return sections.value(section.toCaseFolded()).keyLines;
+QStringList ProfileFile::Snapshot::numberedValues(const QString& section, const QString& prefix,
+                                                  int limit) const {
+    const auto found = sections.constFind(section.toCaseFolded());
+    if (found == sections.cend())
+        return {};
+    const QString folded = prefix.toCaseFolded();
+    QList<std::pair<int, QString>> numbered;
+    for (auto it = found->values.cbegin(); it != found->values.cend(); ++it) {
+        if (!it.key().startsWith(folded))
+            continue;
+        const QStringView digits = QStringView(it.key()).sliced(folded.size());
+        if (digits.isEmpty() || (digits.front() == u'0' && digits.size() > 1))
+            continue;
+        // Ten digits reach beyond any limit; more could only overflow.
+        if (digits.size() > 10 || !std::all_of(digits.begin(), digits.end(),
+                                               [](QChar c) { return digitValue(c, 10) >= 0; }))
+            continue;
+        const qint64 number = digits.toLongLong();
+        if (number < limit)
+            numbered.append({int(number), it.value()});
+    }
+    std::sort(numbered.begin(), numbered.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    QStringList values;
+    values.reserve(numbered.size());
+    for (const auto& entry : numbered)
+        values.append(entry.second);
+    return values;
 }
 
 int ProfileFile::readInteger(const QString& section, const QString& key, int defaultValue) const {

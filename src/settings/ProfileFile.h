@@ -24,7 +24,7 @@ public:
 
     // Section and key names match regardless of ASCII letter case; of duplicate sections or keys
     // the first one wins. The value loses the blanks around it and one pair of enclosing quotes
-    // (' or ") and is cut to 2,047 characters. A missing or unreadable file, section or key gives
+    // (' or ") and is read whole, however long. A missing or unreadable file, section or key gives
     // the default.
     QString readString(const QString& section, const QString& key,
                        const QString& defaultValue = {}) const;
@@ -57,16 +57,17 @@ public:
         QString readString(const QString& section, const QString& key,
                            const QString& defaultValue = {}) const;
         int readInteger(const QString& section, const QString& key, int defaultValue) const;
-        // The number of key lines in the section (duplicates counted), 0 when it is missing.
-        // Bounds a count stored in the file itself, which may claim far more entries than are
-        // there.
-        int keyCount(const QString& section) const;
+        // The values of the keys named prefix followed by a number below limit, written in
+        // decimal without sign or leading zero (the names a count's entries are read under), in
+        // the order of their numbers. A number missing in between is skipped and the rest are
+        // kept; only the keys present cost anything, so a count in the file that claims far more
+        // entries than are there costs nothing.
+        QStringList numberedValues(const QString& section, const QString& prefix, int limit) const;
 
     private:
         friend class ProfileFile;
         struct Section {
             QHash<QString, QString> values; // by case-folded key, the first of duplicates
-            int keyLines = 0;
         };
         QHash<QString, Section> sections; // by case-folded name, the first of duplicates
     };

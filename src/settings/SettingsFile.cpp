@@ -13,13 +13,14 @@ const QString profileKey = QStringLiteral("Profile");
 const QString commandLine = QStringLiteral("CommandLine");
 const QString profiles = QStringLiteral("Profiles");
 const QString countKey = QStringLiteral("Count");
+const QString recordPrefix = QStringLiteral("Profile");
 
 QString historyKey(int index) {
     return QStringLiteral("String") + QString::number(index);
 }
 
 QString recordKey(qsizetype index) {
-    return QStringLiteral("Profile") + QString::number(index);
+    return recordPrefix + QString::number(index);
 }
 
 ProfileFile::KeyValues profileValues(const QStringList& records) {
@@ -41,10 +42,8 @@ SettingsFile::Stored SettingsFile::read() const {
     result.choices = {
         stored.readString(configuration, exeKey), stored.readString(configuration, modKey),
         stored.readString(configuration, configsKey), stored.readString(configuration, profileKey)};
-    const int count =
-        std::min(stored.readInteger(profiles, countKey, 0), stored.keyCount(profiles));
-    for (int i = 0; i < count; ++i)
-        result.profiles.append(stored.readString(profiles, recordKey(i)));
+    result.profiles =
+        stored.numberedValues(profiles, recordPrefix, stored.readInteger(profiles, countKey, 0));
     for (int i = 0; i < historyLength; ++i)
         if (QString entry = stored.readString(commandLine, historyKey(i)); !entry.isEmpty())
             result.history.append(entry);

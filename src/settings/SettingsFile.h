@@ -26,9 +26,9 @@ public:
 
     struct Stored {
         Choices choices;
-        // The profile records in order. The stored count is trusted only as far as the section
-        // has keys, so a damaged count can neither hang the program nor fill its memory; a count
-        // a little too large still gives empty records for the missing keys.
+        // The profile records stored under the numbers below the count, in number order. A
+        // number missing in between drops out instead of becoming an empty record, and a damaged
+        // count can neither hang the program nor fill its memory.
         QStringList profiles;
         // The history entries that are not empty, newest first.
         QStringList history;

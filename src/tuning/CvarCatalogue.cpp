@@ -65,10 +65,11 @@ QString CvarCatalogue::value(const QString& section, const QString& key,
                     : file.readString(section, key, defaultValue);
 }
 
-int CvarCatalogue::slotCount() const {
+QStringList CvarCatalogue::slotNames() const {
     const CvarCatalogue catalogue = held();
-    return std::min(readDecimalCount(catalogue.value(cvarsSection, QStringLiteral("count"))),
-                    catalogue.snapshot->keyCount(cvarsSection));
+    return catalogue.snapshot->numberedValues(
+        cvarsSection, QStringLiteral("cvar"),
+        readDecimalCount(catalogue.value(cvarsSection, QStringLiteral("count"))));
 }
 
 void CvarCatalogue::readEntries(const ValueTextFormat& format,
@@ -76,9 +77,7 @@ void CvarCatalogue::readEntries(const ValueTextFormat& format,
     // Read once: a catalogue of thousands of slots must not be read thousands of times.
     if (!snapshot)
         return held().readEntries(format, addEntry);
-    const int count = slotCount();
-    for (int i = 0; i < count; ++i) {
-        const QString name = value(cvarsSection, QStringLiteral("cvar%1").arg(i));
+    for (const QString& name : slotNames()) {
         if (name.isEmpty())
             continue;
         const QString texts[] = {value(name, QStringLiteral("min")),

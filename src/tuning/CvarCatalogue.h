@@ -46,12 +46,13 @@ public:
     CvarCatalogue held() const;
 
     // Hands each valid entry to addEntry in slot order, as soon as it is read. "count" is a decimal
-    // integer, anything else counts as 0, and it is capped at the number of keys in "cvars" so that
-    // a count far beyond the slots written costs nothing. Entries with an empty name, an unreadable
-    // or missing number, or a range smaller than a positive step are skipped; each slot makes its
-    // own entry, also for a repeated name. A number that passes the float test but not the
-    // conversion to Thousandths (an exponent, or beyond the range) throws the conversion error
-    // there: the entries handed over before it stay with the caller, later slots are not read.
+    // integer, anything else counts as 0; every slot written below it is read, also after a slot
+    // missing in between, and a count far beyond the slots written costs nothing. Entries with an
+    // empty name, an unreadable or missing number, or a range smaller than a positive step are
+    // skipped; each slot makes its own entry, also for a repeated name. A number that passes the
+    // float test but not the conversion to Thousandths (an exponent, or beyond the range) throws
+    // the conversion error there: the entries handed over before it stay with the caller, later
+    // slots are not read.
     void readEntries(const ValueTextFormat& format,
                      const std::function<void(const CatalogueEntry&)>& addEntry) const;
 
@@ -66,7 +67,8 @@ public:
     Thousandths step(const QString& cvar, const ValueTextFormat& format) const;
 
 private:
-    int slotCount() const;
+    // The names in the slots below "count", in slot order.
+    QStringList slotNames() const;
     Thousandths number(const QString& cvar, const QString& key,
                        const ValueTextFormat& format) const;
 

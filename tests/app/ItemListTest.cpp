@@ -59,21 +59,51 @@ TEST(SortedList, PlaceholderStaysFirstAheadOfPunctuationThatSortsBeforeIt) {
     }
 }
 
+const QLocale locales[] = {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates),
+                           QLocale(QLocale::German, QLocale::Germany)};
+
+TEST(SortedList, OrderIgnoresCaseInEveryLocale) {
+    struct Case {
+        QStringList added;
+        QStringList sorted;
+    };
+    const Case cases[] = {
+        {texts({"q3dm1", "Q3DM2", "ctf1"}), texts({"ctf1", "q3dm1", "Q3DM2"})},
+        {texts({"B.cfg", "a.cfg"}), texts({"a.cfg", "B.cfg"})},
+        {texts({"ZZ", "b", "A", "y"}), texts({"A", "b", "y", "ZZ"})},
+    };
+    for (const QLocale& locale : locales) {
+        const Collation order(locale);
+        for (const Case& c : cases) {
+            ItemList single(&order);
+            ItemList batch(&order);
+            for (const QString& t : c.added)
+                single.add(t);
+            batch.addAll(c.added);
+            EXPECT_EQ(single.items(), c.sorted) << locale.name().toStdString();
+            EXPECT_EQ(batch.items(), c.sorted) << locale.name().toStdString();
+        }
+    }
+}
+
 TEST(SortedList, BatchAddGivesTheSameOrderAsAddingOneByOne) {
-    const QStringList names =
-        texts({"q3dm1", "Q3DM2", "ctf1", "Ätsch", "b", "B", "a10", "a2", "", "zz", "q3dm1"});
-    ItemList single(&english);
-    ItemList batch(&english);
-    single.add("m");
-    batch.add("m");
-    single.setItemIndex(0);
-    batch.setItemIndex(0);
-    for (const QString& n : names)
-        single.add(n);
-    batch.addAll(names);
-    EXPECT_EQ(batch.items(), single.items());
-    EXPECT_EQ(batch.itemIndex(), single.itemIndex());
-    EXPECT_EQ(batch.item(batch.itemIndex()), "m");
+    const QStringList names = texts({"q3dm1", "Q3DM2", "ctf1", "Ätsch", "b", "B", "a10", "a2", "",
+                                     "zz", "q3dm1", "_x", "ä", "A", "ß", "SS"});
+    for (const QLocale& locale : locales) {
+        const Collation order(locale);
+        ItemList single(&order);
+        ItemList batch(&order);
+        single.add("m");
+        batch.add("m");
+        single.setItemIndex(0);
+        batch.setItemIndex(0);
+        for (const QString& n : names)
+            single.add(n);
+        batch.addAll(names);
+        EXPECT_EQ(batch.items(), single.items()) << locale.name().toStdString();
+        EXPECT_EQ(batch.itemIndex(), single.itemIndex());
+        EXPECT_EQ(batch.item(batch.itemIndex()), "m");
+    }
 }
 
 TEST(UnsortedList, AppendsInsertsAndRemovesKeepingTheOthersInOrder) {

@@ -188,12 +188,8 @@ TEST_F(RememberedChoices, ProfileCountIsTrustedOnlyAsFarAsTheFileHasKeys) {
         QStringList names;
     };
     const Case cases[] = {
-        {"0", {}},
-        {"-3", {}},
-        {"many", {}},
-        {"0x2", {"a", "b"}},
-        {"3", {"a", "b", ""}},
-        {"2000000000", {"a", "b", ""}},
+        {"0", {}},           {"-3", {}},        {"many", {}},
+        {"0x2", {"a", "b"}}, {"3", {"a", "b"}}, {"2000000000", {"a", "b"}},
     };
     for (const Case& c : cases) {
         store({"[Profiles]", QStringLiteral("Count=%1").arg(c.count), "Profile0=|a|x|y|",
@@ -203,6 +199,61 @@ TEST_F(RememberedChoices, ProfileCountIsTrustedOnlyAsFarAsTheFileHasKeys) {
             << c.count;
         EXPECT_EQ(form->ProfileRecords.size(), c.names.size()) << c.count;
     }
+}
+
+TEST_F(RememberedChoices, ProfilesAfterAMissingNumberAreKeptThroughStart) {
+    struct Case {
+        const char* name;
+        QStringList stored;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"a gap in the middle", {"Count=4", "Profile0=|a|x|y|", "Profile3=|d|x|y|"}, {"a", "d"}},
+        {"the first number missing", {"Count=3", "Profile2=|c|x|y|", "Profile1=|b|"}, {"b", "c"}},
+        {"a huge count and a gap",
+         {"Count=2147483647", "Profile0=|a|", "Profile7=|h|", "Profile2147483647=|never|"},
+         {"a", "h"}},
+        {"numbers at and beyond the count are not profiles",
+         {"Count=2", "Profile0=|a|", "Profile2=|c|", "Profile01=|z|"},
+         {"a"}},
+    };
+    for (const Case& c : cases) {
+        store(QStringList{"[Profiles]"} + c.stored);
+        make();
+        EXPECT_EQ(form->ProfilesBox.items(), c.names + QStringList({"Custom", "Default"}))
+            << c.name;
+        form->SaveSettings();
+        make();
+        EXPECT_EQ(form->ProfilesBox.items(), c.names + QStringList({"Custom", "Default"}))
+            << c.name << ", after Start";
+    }
+}
+
+TEST_F(RememberedChoices, LongConfigsAndProfileRecordsSurviveStart) {
+    QString configs = QStringLiteral("|");
+    QStringList names;
+    for (int i = 0; i < 150; ++i) {
+        const QString name =
+            QStringLiteral("checked_config_number_%1.cfg").arg(i, 3, 10, QChar(u'0'));
+        game.write(QStringLiteral("mymod/") + name);
+        names.append(name);
+        configs += name + u'|';
+    }
+    ASSERT_GT(configs.size(), 2047);
+    const QString record = QStringLiteral("|long|game.exe|mymod") + configs;
+    store({"[Configuration]", "Exe=game.exe", "Mod=mymod", "Configs=" + configs, "[Profiles]",
+           "Count=1", "Profile0=" + record});
+    make();
+    EXPECT_EQ(checked(), names);
+    EXPECT_EQ(form->ProfileRecords, QStringList{record});
+
+    form->SaveSettings();
+    const QStringList saved = fileText(settingsPath()).split(QStringLiteral("\r\n"));
+    EXPECT_TRUE(saved.contains("Configs=" + configs));
+    EXPECT_TRUE(saved.contains("Profile0=" + record));
+    make();
+    EXPECT_EQ(checked(), names);
+    EXPECT_EQ(form->ProfileRecords, QStringList{record});
 }
 
 TEST_F(RememberedChoices, HistoryKeepsTenNewestFirstAndNeverMovesAKnownLine) {

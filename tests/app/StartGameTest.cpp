@@ -65,9 +65,9 @@ TEST_F(StartGame, StartsTheEngineWithTheChoicesAndTheMapCommandFileThenCloses) {
     const QStringList& args = record->arguments;
     ASSERT_GE(args.size(), 4);
     EXPECT_EQ(args.mid(0, 3), QStringList({"+set", "fs_game", "defrag+set"}));
-    EXPECT_TRUE(args.contains("$map.$-route[$gt.$phys.$-mode]$m.$-s.$-ms($pl.$plc)"));
-    EXPECT_EQ(args.mid(args.size() - 6), QStringList({"+exec", "b.cfg", "+set", "name",
-                                                      "Big Wolf+exec", "createmap.tarvolin"}));
+    EXPECT_TRUE(args.contains("\"$map.$-route[$gt.$phys.$-mode]$m.$-s.$-ms($pl.$plc)\""));
+    EXPECT_EQ(args.mid(args.size() - 7), QStringList({"+exec", "b.cfg", "+set", "name", "\"Big",
+                                                      "Wolf\"+exec", "createmap.tarvolin"}));
     QFile mapFile(game.pathOf("defrag/createmap.tarvolin"));
     ASSERT_TRUE(mapFile.open(QIODevice::ReadOnly));
     EXPECT_EQ(mapFile.readAll(), "map q3dm17");

@@ -35,7 +35,7 @@ QStringList zombieChildren() {
     return zombies;
 }
 
-TEST(ProcessStart, EngineReceivesTheParameterTextSplitAsOnWindows) {
+TEST(ProcessStart, EngineReceivesEveryCharacterOfTheParameterTextBetweenBlanks) {
     GameFolder game;
     const QString engine = installRecorder(game, QStringLiteral("quake3.x86"));
     const ParameterInputs inputs{
@@ -63,13 +63,12 @@ TEST(ProcessStart, EngineReceivesTheParameterTextSplitAsOnWindows) {
         "+set", "g_gravity", "800",
         "+set", "g_knockback", "1000",
         "+set", "sv_cheats", "0",
-        "+set", "df_ar_format", "$map.$-route[$gt.$phys.$-mode]$m.$-s.$-ms($pl.$plc)",
+        "+set", "df_ar_format", "\"$map.$-route[$gt.$phys.$-mode]$m.$-s.$-ms($pl.$plc)\"",
         "+exec", "a.cfg",
-        "+set", "name", "Big \"Bad\" Wolf",
+        "+set", "name", "\"Big", "\\\"Bad\\\"", "Wolf\"",
         "+set", "fs_homepath", "C:\\Games\\q3\\",
-        "+set", "x", "a\\\"b",
-        // The typed empty quotes join the map command that follows them without a blank.
-        "+set", "y", "+map", "q3dm17"};
+        "+set", "x", "a\\\\\\\"b",
+        "+set", "y", "\"\"+map", "q3dm17"};
     // clang-format on
     EXPECT_EQ(record->arguments, expected);
 }

@@ -12,7 +12,7 @@ TEST(StandardRules, IsTheFixed264CharacterText) {
     EXPECT_FALSE(StandardRules.endsWith(u' '));
 }
 
-TEST(StandardRules, ReachesTheEngineAsSetCommandsWithTheRecordFormatAsOneArgument) {
+TEST(StandardRules, ReachesTheEngineAsSetCommandsWithTheRecordFormatInItsQuotes) {
     // clang-format off
     const QStringList expected = {
         "+set", "timescale", "1",
@@ -25,7 +25,7 @@ TEST(StandardRules, ReachesTheEngineAsSetCommandsWithTheRecordFormatAsOneArgumen
         "+set", "g_gravity", "800",
         "+set", "g_knockback", "1000",
         "+set", "sv_cheats", "0",
-        "+set", "df_ar_format", "$map.$-route[$gt.$phys.$-mode]$m.$-s.$-ms($pl.$plc)"};
+        "+set", "df_ar_format", "\"$map.$-route[$gt.$phys.$-mode]$m.$-s.$-ms($pl.$plc)\""};
     // clang-format on
     EXPECT_EQ(splitCommandLine(StandardRules), expected);
 }

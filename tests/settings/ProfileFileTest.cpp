@@ -57,8 +57,9 @@ TEST(ProfileFileRead, FindsTheValueByWindowsRules) {
         {"a lone quote", BYTES("[g]\r\nk=\"\r\n"), "g", "k", "\""},
         {"two quotes", BYTES("[g]\r\nk=''\r\n"), "g", "k", ""},
         {"empty value", BYTES("[g]\r\nk=\r\n"), "g", "k", ""},
-        {"value cut to 2047", "[g]\r\nk=" + long3000.toUtf8() + "\r\n", "g", "k",
-         QString(2047, u'v')},
+        {"long value read whole", "[g]\r\nk=" + long3000.toUtf8() + "\r\n", "g", "k", long3000},
+        {"long quoted value read whole", "[g]\r\nk=\"" + long3000.toUtf8() + "\"\r\n", "g", "k",
+         long3000},
         {"section name case", BYTES("[GaMe]\r\nk=v\r\n"), "gAmE", "k", "v"},
         {"key name case", BYTES("[g]\r\nNaMe=v\r\n"), "g", "nAmE", "v"},
         {"missing file", std::nullopt, "g", "k", fallback},
@@ -323,16 +324,40 @@ TEST(ProfileFileRead, ASnapshotFindsNamesAsOneByOneReadsDo) {
     EXPECT_EQ(snapshot.readInteger("q", "missing", -1), -1);
 }
 
-TEST(ProfileFileRead, KeyCountCountsTheKeyLinesOfTheFirstSection) {
+TEST(ProfileFileRead, NumberedValuesKeepEveryNumberBelowTheLimitInOrder) {
+    struct Case {
+        const char* name;
+        QByteArray file;
+        int limit;
+        QStringList values;
+    };
+    const Case cases[] = {
+        {"in order", "[p]\r\nk0=a\r\nk1=b\r\n", 2, {"a", "b"}},
+        {"out of order", "[p]\r\nk2=c\r\nk0=a\r\nk1=b\r\n", 3, {"a", "b", "c"}},
+        {"gaps", "[p]\r\nk0=a\r\nk3=d\r\nk9=j\r\n", 10, {"a", "d", "j"}},
+        {"at and beyond the limit", "[p]\r\nk0=a\r\nk3=d\r\n", 3, {"a"}},
+        {"no limit", "[p]\r\nk0=a\r\n", 0, {}},
+        {"a negative limit", "[p]\r\nk0=a\r\n", -5, {}},
+        {"the largest limit",
+         "[p]\r\nk2147483646=y\r\nk2147483647=z\r\nk0=a\r\n",
+         INT_MAX,
+         {"a", "y"}},
+        {"beyond the integers", "[p]\r\nk99999999999999999999=z\r\nk4294967296=z\r\n", INT_MAX, {}},
+        {"empty values count", "[p]\r\nk1=\r\nk0=a\r\n", 2, {"a", ""}},
+        {"letter case and blanks", "[P]\r\n  K1 = b\r\nk0='a'\r\n", 2, {"a", "b"}},
+        {"the first of duplicate keys", "[p]\r\nk0=a\r\nK0=b\r\n", 1, {"a"}},
+        {"only the first section", "[p]\r\nk0=a\r\n[q]\r\nk1=x\r\n[p]\r\nk1=b\r\n", 2, {"a"}},
+        {"other names", "[p]\r\nk01=a\r\nk+1=b\r\nk-1=c\r\nk=d\r\nkk1=e\r\nk1x=f\r\n", 5, {}},
+        {"missing section", "[q]\r\nk0=a\r\n", 1, {}},
+    };
+    for (const Case& c : cases) {
+        GameFolder folder;
+        const ProfileFile profile(folder.write("settings.ini", c.file));
+        EXPECT_EQ(profile.read().numberedValues("p", "K", c.limit), c.values) << c.name;
+    }
     GameFolder folder;
-    const ProfileFile profile(folder.write(
-        "settings.ini",
-        BYTES("[p]\r\na=1\r\n; c\r\n\r\nA=2\r\nnot a key\r\nb=\r\n[q]\r\nc=3\r\n[p]\r\nd=4\r\n")));
-    const ProfileFile::Snapshot snapshot = profile.read();
-    EXPECT_EQ(snapshot.keyCount("P"), 3);
-    EXPECT_EQ(snapshot.keyCount("q"), 1);
-    EXPECT_EQ(snapshot.keyCount("none"), 0);
-    EXPECT_EQ(ProfileFile(folder.pathOf("missing.ini")).read().keyCount("p"), 0);
+    EXPECT_EQ(ProfileFile(folder.pathOf("missing.ini")).read().numberedValues("p", "k", 5),
+              QStringList());
 }
 
 void expectUnableToWrite(const ProfileFile& profile) {

@@ -60,7 +60,7 @@ void ItemList::addAll(const QStringList& newTexts) {
     // Sort keys are computed once per text, so sorting tens of thousands of names stays cheap.
     struct Keyed {
         bool pinned;
-        QCollatorSortKey key;
+        Collation::Key key;
         int source; // < count(): an existing item; otherwise new item (source - count())
     };
     auto keyOf = [this](const QString& text, int source) {
