@@ -1,6 +1,6 @@
 // The Start button: the parameter text of the current choices, the map command file and the
 // engine's start.
-#include "app/Error.h"
+#include "base/Error.h"
 #include "app/ErrorReport.h"
 #include "app/TarvolinCode.h"
 #include "discovery/MapName.h"

@@ -1,5 +1,5 @@
 // The Get button: every map the game can load for the selected mod.
-#include "app/Error.h"
+#include "base/Error.h"
 #include "app/TarvolinCode.h"
 #include "discovery/MapList.h"
 

@@ -1,5 +1,5 @@
 // Picking a mod: its config files, a fresh map list and the profile selector.
-#include "app/Error.h"
+#include "base/Error.h"
 #include "app/TarvolinCode.h"
 #include "discovery/FolderSearch.h"
 

@@ -1,6 +1,7 @@
 #include "launch/MapCommandFile.h"
 
-#include <QSaveFile>
+#include "base/AtomicFile.h"
+
 #include <QStringEncoder>
 
 const QString MapCommandFileName = QStringLiteral("createmap.tarvolin");
@@ -12,14 +13,7 @@ bool writeMapCommandFile(const QString& path, const QString& mapName) {
     const QByteArray bytes = encoder(QStringLiteral("map ") + mapName);
     if (!encoder.isValid() || encoder.hasError())
         return false;
-    // A temporary file renamed over the old one: a full disk or a crash never leaves the engine a
-    // half-written command. QSaveFile also refuses a folder standing at the path.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    // Renamed over the old one: a full disk or a crash never leaves the engine a half-written
+    // command.
+    return !writeFileAtomically(path, bytes);
 }

@@ -1,4 +1,4 @@
-#include "app/Error.h"
+#include "base/Error.h"
 #include "app/TarvolinCode.h"
 #include "support/FakeDialogs.h"
 #include "support/GameFolder.h"

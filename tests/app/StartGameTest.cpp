@@ -1,4 +1,4 @@
-#include "app/Error.h"
+#include "base/Error.h"
 #include "app/TarvolinCode.h"
 #include "launch/StandardRules.h"
 #include "support/FakeDialogs.h"
