@@ -6,18 +6,14 @@
 #include "tuning/Thousandths.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 namespace {
 
-std::optional<QString> valueTextAfter(const QString& lowerLine, qsizetype needleLength,
-                                      const ValueTextFormat& format) {
-    // Counted from the line's start, not from where the needle was found: a commented-out line
-    // then starts its value inside the name and normally gives no number.
-    QString value = lowerLine.mid(needleLength);
+std::optional<QString> displayedValue(QString value, const ValueTextFormat& format) {
     const qsizetype point = value.indexOf(u'.');
     if (point >= 0)
         value[point] = u',';
-    value.remove(u'"');
     value.remove(u'\t');
     value.remove(u' ');
     const std::optional<DecimalNumber> number = DecimalNumber::read(value, u",");
@@ -30,17 +26,22 @@ std::optional<QString> valueTextAfter(const QString& lowerLine, qsizetype needle
 
 QList<std::optional<QString>> readCvarValues(const QStringList& lines, const QStringList& names,
                                              const ValueTextFormat& format) {
-    QStringList needles;
-    for (const QString& name : names)
-        needles.append(QStringLiteral("seta ") + asciiLower(name));
+    // Several rows may name the same cvar; each gets what the cvar ends with.
+    QHash<QString, QList<qsizetype>> rowsByName;
+    for (qsizetype row = 0; row < names.size(); ++row)
+        rowsByName[asciiLower(names[row])].append(row);
     QList<std::optional<QString>> values(names.size());
     for (const QString& line : lines) {
-        const QString lower = asciiLower(line);
-        for (qsizetype row = 0; row < needles.size(); ++row) {
-            if (!lower.contains(needles[row]))
+        for (const CvarSetting& setting : cvarSettings(line)) {
+            const auto rows = rowsByName.constFind(
+                asciiLower(QStringView(line).sliced(setting.nameStart, setting.nameLength)));
+            if (rows == rowsByName.cend())
                 continue;
-            if (std::optional<QString> value = valueTextAfter(lower, needles[row].size(), format))
-                values[row] = std::move(value);
+            const std::optional<QString> value = displayedValue(setting.value, format);
+            if (!value)
+                continue;
+            for (qsizetype row : *rows)
+                values[row] = value;
         }
     }
     return values;

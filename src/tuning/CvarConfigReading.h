@@ -7,15 +7,16 @@
 #include <QStringList>
 #include <optional>
 
-// Reading a mod's cvar config into the tuning page's rows. Reading is lenient where the game is:
-// any letter case, quoted or not, a comma or a point as decimal point.
+// Reading a mod's cvar config into the tuning page's rows: the page shows what the game ends with
+// after running the file.
 
 // For each cvar name in table order, the displayed value text that the config lines give it, or
-// nothing when no line gives it a number (the row keeps its text). A line holding "seta <name>"
-// (any letter case, anywhere) gives the row what follows the needle's length counted from the
-// line's start, with its first "." made ",", every quote, tab and space removed, read as a decimal
-// number with "," as its point and an optional exponent; rounded half away from zero to three
-// decimals and shown as read, also beyond the Thousandths range. A later line wins.
+// nothing when no line gives it a number (the row keeps its text). Each command that sets the cvar
+// (cvarSettings, names compared without regard to the case of A to Z) gives the row its value in
+// file order, so the last one holding a number wins. The value, its first "." made "," and its
+// tabs and spaces removed, is read as a decimal number with "," as its point and an optional
+// exponent; rounded half away from zero to three decimals and shown as read, also beyond the
+// Thousandths range.
 QList<std::optional<QString>> readCvarValues(const QStringList& lines, const QStringList& names,
                                              const ValueTextFormat& format);
 

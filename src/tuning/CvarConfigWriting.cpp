@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
+#include <QSet>
 #include <QStringDecoder>
 
 namespace {
@@ -37,22 +38,34 @@ void throwCannotCreate(const QString& path, const QString& reason) {
 
 QStringList rewriteCvarConfigLines(QStringList lines, const CvarRows& rows,
                                    const ValueTextFormat& format) {
-    for (const CvarRow& row : rows) {
-        const QString needle = QStringLiteral("seta ") + asciiLower(row.name) + u' ';
-        const QString configText = DisplayToConfigText(row.value, format);
-        bool matched = false;
-        for (QString& line : lines) {
-            const QString lower = asciiLower(line);
-            if (!lower.contains(needle))
-                continue;
-            matched = true;
-            const qsizetype quote = lower.indexOf(u'"');
-            line = quote >= 0 ? lower.left(quote + 1) + configText + u'"'
-                              : cvarConfigLine(row, format);
-        }
-        if (!matched)
-            lines.append(cvarConfigLine(row, format));
+    // Rows that name the same cvar write one value: the last one's.
+    QHash<QString, qsizetype> rowOfCvar;
+    QStringList cvars;
+    for (qsizetype row = 0; row < rows.size(); ++row) {
+        if (rows[row].value.isEmpty())
+            continue;
+        const QString cvar = asciiLower(rows[row].name);
+        if (!rowOfCvar.contains(cvar))
+            cvars.append(cvar);
+        rowOfCvar.insert(cvar, row);
     }
+    QSet<QString> setByALine;
+    for (QString& line : lines) {
+        const QList<CvarSetting> settings = cvarSettings(line);
+        // From the line's end, so that the positions of the settings before stay true.
+        for (auto setting = settings.crbegin(); setting != settings.crend(); ++setting) {
+            const QString cvar = asciiLower(line.sliced(setting->nameStart, setting->nameLength));
+            const auto row = rowOfCvar.constFind(cvar);
+            if (row == rowOfCvar.cend())
+                continue;
+            line.replace(setting->valueStart, setting->valueLength,
+                         u'"' + DisplayToConfigText(rows[*row].value, format) + u'"');
+            setByALine.insert(cvar);
+        }
+    }
+    for (const QString& cvar : cvars)
+        if (!setByALine.contains(cvar))
+            lines.append(cvarConfigLine(rows[rowOfCvar.value(cvar)], format));
     return lines;
 }
 

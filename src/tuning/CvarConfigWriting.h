@@ -7,14 +7,14 @@
 #include <QString>
 #include <QStringList>
 
-// Saving the page's values into a mod's cvar config in place: the player's own lines, comments and
-// settings of other cvars stay where they are.
+// Saving the page's values into a mod's cvar config in place, so that the game ends with the values
+// the page shows: the player's own lines, comments and settings of other cvars stay as written.
 
-// Every line that holds "seta <name> " (any letter case, anywhere in the line) gets the row's
-// value: it is kept in lower case up to its first double quote, the config text and a closing quote
-// follow, and whatever came after the old opening quote goes. A matching line without any quote
-// becomes the row's whole "seta" line, so that reading the file gives the saved value back. A row
-// that matched no line, including lines added for earlier rows, is appended.
+// Every command that sets a row's cvar (cvarSettings, names compared without regard to the case of
+// A to Z) gets the row's config text in double quotes as its value token, in place; every other
+// character of every line stays. Rows naming the same cvar give it the later row's value. A cvar
+// that no line sets gets its "seta" line appended, in table order. Rows with an empty value hold
+// nothing to save and are left out, so the player's values for them stay.
 QStringList rewriteCvarConfigLines(QStringList lines, const CvarRows& rows,
                                    const ValueTextFormat& format);
 

@@ -164,12 +164,52 @@ TEST_F(MorvexPage, SaveWritesTheValuesShownIntoTheSelectedMod) {
     form->MorvexUpDownClick(UpDown::Arrow::Next);
     form->MorvexSaveButtonClick();
     EXPECT_EQ(fileBytes(game.pathOf("zmod/morvex_config.cfg")),
-              "// mine\r\nseta com_maxfps \"130\"\r\nseta other \"1\"\r\nseta cg_fov \"90\"\r\n");
+              "// mine\r\nSETA Com_MaxFps \"130\"\r\nseta other \"1\"\r\nseta cg_fov \"90\"\r\n");
 
     pickMod("mymod");
     EXPECT_EQ(column(1), QStringList({"30.000", "90.000"}));
     pickMod("zmod");
     EXPECT_EQ(column(1), QStringList({"130.000", "90.000"}));
+}
+
+TEST_F(MorvexPage, ShowsWhatTheGameEndsWithAndAPlainSaveKeepsThePlayersValues) {
+    game.writeCatalogue({"com_maxfps:30:250:5", "cg_fov:90:130:1", "r_gamma:0.8:2:0.1"});
+    const QByteArray config = "seta com_maxfps \"125\" // fps\r\n"
+                              "SETA CG_FOV 110\r\n"
+                              "set r_gamma \"1.2\"\r\n"
+                              "  seta r_gamma \"1.4\"\r\n"
+                              "seta  cg_fov \"100\"\r\n"
+                              "//seta cg_fov 120\r\n"
+                              "seta r_gamma2 \"1.5\"\r\n";
+    game.write("zmod/morvex_config.cfg", config);
+    make();
+    pickMod("zmod");
+    EXPECT_EQ(column(1), QStringList({"125.000", "100.000", "1.400"}));
+    form->MorvexSaveButtonClick();
+    EXPECT_EQ(fileBytes(game.pathOf("zmod/morvex_config.cfg")), "seta com_maxfps \"125\" // fps\r\n"
+                                                                "SETA CG_FOV \"100\"\r\n"
+                                                                "set r_gamma \"1.4\"\r\n"
+                                                                "  seta r_gamma \"1.4\"\r\n"
+                                                                "seta  cg_fov \"100\"\r\n"
+                                                                "//seta cg_fov 120\r\n"
+                                                                "seta r_gamma2 \"1.5\"\r\n");
+    pickMod("mymod");
+    pickMod("zmod");
+    EXPECT_EQ(column(1), QStringList({"125.000", "100.000", "1.400"}));
+}
+
+TEST_F(MorvexPage, SaveAfterAStoppedSetUpLeavesThePlayersValues) {
+    game.writeCatalogue({"a:0:10:1", "b:0:1e1:1", "c:0:10:1"});
+    const QByteArray config = "seta a 7 // mine\r\nseta c \"3\"\r\n";
+    game.write("mymod/morvex_config.cfg", config);
+    game.write("zmod/morvex_config.cfg", config);
+    form = std::make_unique<TMForm>(game.location(), dialogs, english);
+    EXPECT_NE(errorOf([&] { form->FormCreate(); }), "<no error>");
+    ASSERT_EQ(column(1), QStringList({""}));
+    form->MorvexSaveButtonClick();
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    EXPECT_EQ(fileBytes(game.pathOf("mymod/morvex_config.cfg")), config);
+    EXPECT_EQ(fileBytes(game.pathOf("zmod/morvex_config.cfg")), config);
 }
 
 TEST_F(MorvexPage, WithoutAModTheValuesStartAtTheirMinimaAndSaveWritesNothing) {

@@ -23,7 +23,7 @@ std::optional<QString> readOne(const QString& name, const QStringList& lines,
     return readCvarValues(lines, {name}, format).value(0);
 }
 
-TEST(CvarConfigReading, FindsTheValueOfEachLineByTheNeedleRules) {
+TEST(CvarConfigReading, TakesTheValueOfEachCommandThatSetsTheCvarAsTheGameRunsIt) {
     struct Case {
         const char* name;
         QString cvar;
@@ -34,21 +34,60 @@ TEST(CvarConfigReading, FindsTheValueOfEachLineByTheNeedleRules) {
     const Case cases[] = {
         {"the page's own line", fov, {"seta cg_fov \"110\""}, "110,000"},
         {"upper case, unquoted", fov, {"SETA CG_FOV 110"}, "110,000"},
-        {"set instead of seta", fov, {"set cg_fov 110"}, unchanged},
-        {"two spaces after seta", fov, {"seta  cg_fov 110"}, unchanged},
-        {"a tab after seta", fov, {"seta\tcg_fov 110"}, unchanged},
+        {"set instead of seta", fov, {"set cg_fov 110"}, "110,000"},
+        {"Set in mixed case", fov, {"Set Cg_Fov \"110\""}, "110,000"},
+        {"two spaces after seta", fov, {"seta  cg_fov 110"}, "110,000"},
+        {"a tab after seta", fov, {"seta\tcg_fov 110"}, "110,000"},
         {"tabs and spaces before a quoted value", fov, {"seta cg_fov \t  \"110\""}, "110,000"},
         {"a tab before an unquoted value", fov, {"seta cg_fov\t110"}, "110,000"},
-        {"indented: the value starts inside the name", fov, {"  seta cg_fov 110"}, unchanged},
+        {"indented with spaces", fov, {"  seta cg_fov 110"}, "110,000"},
+        {"indented with a tab", fov, {"\tseta cg_fov \"110\""}, "110,000"},
+        {"indented, a short name", "r1", {" seta r1 5"}, "5,000"},
         {"commented out", fov, {"// seta cg_fov 110"}, unchanged},
-        {"indented, and the name's end still forms a number", "r1", {" seta r1 5"}, "15,000"},
+        {"commented out without a blank", fov, {"//seta cg_fov 120"}, unchanged},
+        {"another command before it", fov, {"bind x quit seta cg_fov 110"}, unchanged},
+        {"seta glued to the name", fov, {"setacg_fov 110"}, unchanged},
+        {"another keyword starting with set", fov, {"setu cg_fov 110"}, unchanged},
+        {"the name alone shows the cvar and sets nothing", fov, {"seta cg_fov"}, unchanged},
+        {"the name and blanks alone", fov, {"seta cg_fov \t "}, unchanged},
         {"a longer name whose rest is no number", fov, {"seta cg_fovzoom 22"}, unchanged},
-        {"a longer name whose rest joins the number",
+        {"a longer name whose rest would be a number",
          "r_gamma",
          {"seta r_gamma2 \"1.5\""},
-         "21,500"},
-        {"a comment after the value", fov, {"seta cg_fov \"110\" // wide"}, unchanged},
-        {"inner spaces vanish", fov, {"seta cg_fov \"1 1 0\""}, "110,000"},
+         unchanged},
+        {"a comment after a quoted value", fov, {"seta cg_fov \"110\" // wide"}, "110,000"},
+        {"a comment right after a bare value", fov, {"seta cg_fov 110// wide"}, "110,000"},
+        {"a comment right after the name", fov, {"seta cg_fov// 110"}, unchanged},
+        {"the commands of a line run in turn", fov, {"seta cg_fov 90; seta cg_fov 100"}, "100,000"},
+        {"a command after one of another cvar",
+         fov,
+         {"bind x \"quit\";seta cg_fov 95 ;echo done"},
+         "95,000"},
+        {"a semicolon ends a bare value", fov, {"seta cg_fov 90;echo 5"}, "90,000"},
+        {"a semicolon inside quotes ends nothing",
+         fov,
+         {"echo \"a; seta cg_fov 90\"; seta cg_fov 80"},
+         "80,000"},
+        {"a quoted semicolon of another command", fov, {"echo \";\" ; seta cg_fov 70"}, "70,000"},
+        {"a comment ends the line's commands",
+         fov,
+         {"seta cg_fov 90 // ; seta cg_fov 80"},
+         "90,000"},
+        {"slashes inside quotes are no comment",
+         fov,
+         {"seta cl_motd \"a // b\"; seta cg_fov 85"},
+         "85,000"},
+        {"slashes inside the value's quotes", fov, {"seta cg_fov \"90 // x\""}, unchanged},
+        {"an unterminated quote runs to the line's end", fov, {"seta cg_fov \"110"}, "110,000"},
+        {"and takes a semicolon with it", fov, {"seta cg_fov \"110; seta cg_fov 90"}, unchanged},
+        {"an unterminated quote of an earlier command",
+         fov,
+         {"echo \"x; seta cg_fov 90"},
+         unchanged},
+        {"a quote ends a bare value", fov, {"seta cg_fov 75\"x\""}, "75,000"},
+        {"a quote ends the name", fov, {"seta cg_fov\"85\""}, "85,000"},
+        {"only the first token is the value", fov, {"seta cg_fov 90 100"}, "90,000"},
+        {"blanks inside the quotes vanish", fov, {"seta cg_fov \" 1 1 0 \""}, "110,000"},
         {"an empty quoted value", fov, {"seta cg_fov \"\""}, unchanged},
         {"two points", fov, {"seta cg_fov 1.2.3"}, unchanged},
         {"a comma as decimal point", fov, {"seta cg_fov 2,5"}, "2,500"},
@@ -67,14 +106,29 @@ TEST(CvarConfigReading, FindsTheValueOfEachLineByTheNeedleRules) {
         {"beyond any double", fov, {"seta cg_fov 1e400"}, unchanged},
         {"a tiny number", fov, {"seta cg_fov 1e-400000"}, "0,000"},
         {"the later line wins", fov, {"seta cg_fov 90", "seta cg_fov 100"}, "100,000"},
+        {"whether set or seta", fov, {"seta cg_fov 90", "set cg_fov 100"}, "100,000"},
         {"a later line without a number leaves the earlier value",
          fov,
          {"seta cg_fov 90", "seta cg_fov wide"},
+         "90,000"},
+        {"a later commented-out line leaves it too",
+         fov,
+         {"seta cg_fov 90", "//seta cg_fov 120"},
          "90,000"},
         {"no line for the cvar", fov, {"seta sensitivity 3", "", "bind x quit"}, unchanged},
     };
     for (const Case& c : cases)
         EXPECT_EQ(readOne(c.cvar, c.lines), c.shown) << c.name;
+}
+
+TEST(CvarConfigReading, ShowsWhatTheGameEndsWithAfterRunningAHandWrittenConfig) {
+    const QStringList lines = {
+        "seta com_maxfps \"125\" // fps", "SETA CG_FOV 110",      "set r_gamma \"1.2\"",
+        "  seta r_gamma \"1.4\"",         "seta  cg_fov \"100\"", "//seta cg_fov 120",
+        "seta r_gamma2 \"1.5\""};
+    const QList<std::optional<QString>> expected = {"125,000", "100,000", "1,400", "1,500"};
+    EXPECT_EQ(readCvarValues(lines, {"com_maxfps", "cg_fov", "r_gamma", "r_gamma2"}, commaAndSpace),
+              expected);
 }
 
 TEST(CvarConfigReading, ShowsValuesWithThePagesSeparatorsAndMatchesEveryRowOfALine) {
@@ -115,6 +169,17 @@ TEST(CvarConfigReading, ReadsMarkedEncodingsAndEveryLineEnd) {
                             2 + 2 * 26));
     const QList<std::optional<QString>> expected = {"1,000", "2,000", "3,000"};
     EXPECT_EQ(readCvarConfig(path, {"a", "b", "c"}, commaAndSpace), expected);
+}
+
+TEST(CvarConfigReading, ReadsWindows1252FilesWithCrLfAndLfEnds) {
+    GameFolder game;
+    const QString path =
+        game.write(CvarConfigFileName, "// caf\xE9 \x80; seta cg_fov 1\r\n"
+                                       "seta cg_fov 90\n"
+                                       "\tset sensitivity \"2.5\" // \xAB fast \xBB\r\n"
+                                       "seta cl_motd \"\xE9t\xE9\"; seta cg_fov \"95\"");
+    const QList<std::optional<QString>> expected = {"95,000", "2,500"};
+    EXPECT_EQ(readCvarConfig(path, {"cg_fov", "sensitivity"}, commaAndSpace), expected);
 }
 
 TEST(CvarConfigReading, ASavedFileGivesBackEveryValue) {
