@@ -1,8 +1,8 @@
 // The Start button: the parameter text of the current choices, the map command file and the
 // engine's start.
-#include "app/Error.h"
 #include "app/ErrorReport.h"
 #include "app/TarvolinCode.h"
+#include "base/Error.h"
 #include "discovery/MapName.h"
 #include "launch/MapCommandFile.h"
 #include "launch/ParameterText.h"

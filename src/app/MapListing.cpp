@@ -1,6 +1,6 @@
 // The Get button: every map the game can load for the selected mod.
-#include "app/Error.h"
 #include "app/TarvolinCode.h"
+#include "base/Error.h"
 #include "discovery/MapList.h"
 
 #include <optional>

@@ -1,6 +1,6 @@
 // Picking a mod: its config files, a fresh map list and the profile selector.
-#include "app/Error.h"
 #include "app/TarvolinCode.h"
+#include "base/Error.h"
 #include "discovery/FolderSearch.h"
 
 const QString& TMForm::selectedModFolder() const {

@@ -1,7 +1,7 @@
 #include "app/TarvolinCode.h"
 
-#include "app/Error.h"
 #include "app/ErrorReport.h"
+#include "base/Error.h"
 #include "discovery/GameScan.h"
 
 #include <QFileInfo>

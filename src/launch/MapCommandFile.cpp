@@ -1,8 +1,8 @@
 #include "launch/MapCommandFile.h"
 
+#include "base/AtomicFile.h"
 #include "launch/ParameterText.h"
 
-#include <QSaveFile>
 #include <QStringEncoder>
 
 const QString MapCommandFileName = QStringLiteral("createmap.tarvolin");
@@ -14,14 +14,7 @@ bool writeMapCommandFile(const QString& path, const QString& mapName) {
     const QByteArray bytes = encoder(QStringLiteral("map ") + quotedName(mapName));
     if (!encoder.isValid() || encoder.hasError())
         return false;
-    // A temporary file renamed over the old one: a full disk or a crash never leaves the engine a
-    // half-written command. QSaveFile also refuses a folder standing at the path.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    // Renamed over the old one: a full disk or a crash never leaves the engine a half-written
+    // command.
+    return !writeFileAtomically(path, bytes);
 }

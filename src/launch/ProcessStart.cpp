@@ -1,6 +1,6 @@
 #include "launch/ProcessStart.h"
 
-#include "app/Error.h"
+#include "base/Error.h"
 #include "launch/CommandLineSplit.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "settings/ProfileFile.h"
 
-#include "app/Error.h"
+#include "base/Error.h"
 #include "files/TextFile.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "tuning/CvarConfigWriting.h"
 
-#include "app/Error.h"
+#include "base/Error.h"
 #include "files/TextFile.h"
 #include "tuning/CvarConfigLine.h"
 #include "tuning/Thousandths.h"

@@ -1,6 +1,6 @@
 #include "app/ErrorReport.h"
 
-#include "app/Error.h"
+#include "base/Error.h"
 #include "support/FakeDialogs.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "app/controls/ItemList.h"
 
-#include "app/Error.h"
+#include "base/Error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "app/Error.h"
 #include "app/TarvolinCode.h"
+#include "base/Error.h"
 #include "support/FakeDialogs.h"
 #include "support/FormState.h"
 #include "support/GameFolder.h"

@@ -1,6 +1,6 @@
 #include "files/TextFile.h"
 
-#include "app/Error.h"
+#include "base/Error.h"
 #include "support/GameFolder.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "launch/ProcessStart.h"
 
-#include "app/Error.h"
+#include "base/Error.h"
 #include "launch/ParameterText.h"
 #include "support/GameFolder.h"
 #include "support/Recorder.h"

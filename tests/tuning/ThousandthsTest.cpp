@@ -1,6 +1,6 @@
 #include "tuning/Thousandths.h"
 
-#include "app/Error.h"
+#include "base/Error.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "app/controls/ValueTable.h"
 
-#include "app/Error.h"
+#include "base/Error.h"
 
 ValueTable::ValueTable(const QString& keyTitle, const QString& valueTitle)
     : rows{{keyTitle, valueTitle}, {QString(), QString()}} {}

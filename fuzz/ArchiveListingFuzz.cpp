@@ -1,0 +1,26 @@
+// A pk3 downloaded from anywhere: any bytes either list or are refused with the archive's error,
+// through our file source and libzip together.
+#include "FuzzInput.h"
+#include "discovery/ZipReader.h"
+
+#include <QFile>
+#include <cstdio>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const QString path = scratchFolder() + QStringLiteral("/input.pk3");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        abort();
+    file.write(bytesOf(data, size));
+    file.close();
+    ZipReader reader;
+    try {
+        reader.open(path);
+        for (const QString& entry : reader.mapEntries())
+            FUZZ_CHECK(entry.endsWith(QStringLiteral(".bsp"), Qt::CaseInsensitive));
+    } catch (const ArchiveError& e) {
+        FUZZ_CHECK(e.path() == path);
+    }
+    return 0;
+}

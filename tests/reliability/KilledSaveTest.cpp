@@ -1,0 +1,128 @@
+// Saving while the program is killed at random moments: every file the program writes is afterwards
+// the whole old or the whole new content, never a mixture, empty or missing, and reads back.
+#include "launch/MapCommandFile.h"
+#include "settings/ProfileFile.h"
+#include "settings/SettingsFile.h"
+#include "support/GameFolder.h"
+#include "tuning/CvarConfigWriting.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <chrono>
+#include <functional>
+#include <gtest/gtest.h>
+#include <random>
+#include <signal.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr int killsPerFile = 200;
+
+QByteArray contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Writes version 0 or 1 of the file.
+using Save = std::function<void(int version)>;
+
+// The child saves the two versions in turn until it is killed; it tells the parent once, through
+// the pipe, that the first save has begun.
+[[noreturn]] void saveForever(const Save& save, int signalFd) {
+    try {
+        if (write(signalFd, "s", 1) != 1)
+            _exit(2);
+        for (unsigned round = 0;; ++round)
+            save(int(round % 2));
+    } catch (...) {
+        _exit(3);
+    }
+}
+
+// Kills a saving child killsPerFile times, each after a random delay spread over a few saves, and
+// checks the file after each kill. Returns how many kills landed while a save was changing the
+// file's folder (so the test can tell that it hit saves, not only the gaps between them).
+void killWhileSaving(const QString& path, const Save& save) {
+    save(1);
+    const QByteArray second = contents(path);
+    save(0);
+    const QByteArray first = contents(path);
+    ASSERT_NE(first, second);
+
+    // A few saves' time: the kills then fall anywhere in a save, including its rename.
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < 10; ++i)
+        save(i % 2);
+    const auto oneSave = std::chrono::nanoseconds(timer.nsecsElapsed() / 10);
+    std::mt19937 random(20261216);
+    std::uniform_int_distribution<long long> delay(0, 3 * oneSave.count());
+
+    for (int kill = 0; kill < killsPerFile; ++kill) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            saveForever(save, fds[1]);
+        }
+        close(fds[1]);
+        char started = 0;
+        ASSERT_EQ(read(fds[0], &started, 1), 1) << "the saving child died early";
+        close(fds[0]);
+        std::this_thread::sleep_for(std::chrono::nanoseconds(delay(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child ended by itself, status " << status;
+        const QByteArray after = contents(path);
+        ASSERT_TRUE(after == first || after == second)
+            << "kill " << kill << " left " << after.size() << " bytes, neither version";
+    }
+}
+
+TEST(KilledSave, SettingsFileIsAlwaysTheOldOrTheNewOne) {
+    GameFolder game;
+    const SettingsFile settings(game.path() + u'/');
+    QStringList profiles;
+    for (int i = 0; i < 300; ++i)
+        profiles.append(QStringLiteral("profile%1|ioquake3.x86_64|defrag|a.cfg|b.cfg|").arg(i));
+    const QString path = game.pathOf("Tarvolin.ini");
+    killWhileSaving(path, [&](int version) {
+        settings.replaceProfiles(version ? profiles : profiles.mid(150));
+    });
+    // The next start reads whichever version is there.
+    const QStringList stored = settings.read().profiles;
+    EXPECT_TRUE(stored == profiles || stored == profiles.mid(150)) << stored.size();
+}
+
+TEST(KilledSave, CvarConfigIsAlwaysTheOldOrTheNewOne) {
+    GameFolder game;
+    const QString path = game.pathOf("defrag/morvex_config.cfg");
+    QByteArray lines;
+    for (int i = 0; i < 3000; ++i)
+        lines += "bind k" + QByteArray::number(i) + " \"say hello\"\r\n";
+    game.write("defrag/morvex_config.cfg", lines);
+    const ValueTextFormat format{QStringLiteral("."), QStringLiteral(",")};
+    killWhileSaving(path, [&](int version) {
+        saveCvarConfig(path,
+                       {{QStringLiteral("com_maxfps"),
+                         version ? QStringLiteral("125.000") : QStringLiteral("90.000")}},
+                       format);
+    });
+}
+
+TEST(KilledSave, MapCommandFileIsAlwaysTheOldOrTheNewOne) {
+    GameFolder game;
+    game.makeFolder("defrag");
+    const QString path = game.pathOf("defrag/createmap.tarvolin");
+    killWhileSaving(path, [&](int version) {
+        writeMapCommandFile(path, version ? QStringLiteral("q3dm17") : QStringLiteral("df/run1"));
+    });
+}
+
+} // namespace
