@@ -1,10 +1,9 @@
 #include "discovery/GameScan.h"
 
+#include "base/FileKind.h"
 #include "discovery/FolderSearch.h"
 #include "discovery/ProgramFile.h"
 #include "files/TextFile.h"
-
-#include <QFileInfo>
 
 namespace GameScan {
 
@@ -20,8 +19,8 @@ QString displayNameOf(const QString& folder, const QString& programFolder,
     const QString path =
         FolderSearch::resolve(programFolder, QString(folder + QStringLiteral("/description.txt")));
     // Only a file counts: a folder of that name, or nothing at all, leaves the folder's name.
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists() || info.isDir())
+    const FileKind kind = fileKind(path);
+    if (kind == FileKind::Missing || kind == FileKind::Folder)
         return folder;
     try {
         return readDescription(path);

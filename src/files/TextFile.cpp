@@ -1,9 +1,9 @@
 #include "files/TextFile.h"
 
 #include "base/Error.h"
+#include "base/FileKind.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QStringDecoder>
 
 namespace TextFile {
@@ -69,9 +69,8 @@ OpenError::OpenError(const QString& path, const QString& reason)
       why(reason) {}
 
 QByteArray readBytes(const QString& path) {
-    const QFileInfo info(path);
     // A FIFO or device would block or never end; only regular files are text files.
-    if (info.exists() && !info.isFile() && !info.isDir())
+    if (fileKind(path) == FileKind::Other)
         throw OpenError(path, QStringLiteral("Not a regular file"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -1,12 +1,6 @@
 #include "launch/CommandLineSplit.h"
 
-namespace {
-
-bool isBlank(QChar c) {
-    return c == u' ' || c == u'\t';
-}
-
-} // namespace
+#include "base/Characters.h"
 
 QStringList splitCommandLine(const QString& text) {
     const qsizetype nul = text.indexOf(QChar(u'\0'));

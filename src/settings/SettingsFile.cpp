@@ -23,8 +23,8 @@ QString recordKey(qsizetype index) {
     return recordPrefix + QString::number(index);
 }
 
-ProfileFile::KeyValues profileValues(const QStringList& records) {
-    ProfileFile::KeyValues values{{countKey, QString::number(records.size())}};
+IniFile::KeyValues profileValues(const QStringList& records) {
+    IniFile::KeyValues values{{countKey, QString::number(records.size())}};
     for (qsizetype i = 0; i < records.size(); ++i)
         values.append({recordKey(i), records.at(i)});
     return values;
@@ -37,7 +37,7 @@ bool SettingsFile::exists() const {
 }
 
 SettingsFile::Stored SettingsFile::read() const {
-    const ProfileFile::Snapshot stored = file.read();
+    const IniFile::Snapshot stored = file.read();
     Stored result;
     result.choices = {
         stored.readString(configuration, exeKey), stored.readString(configuration, modKey),
@@ -51,7 +51,7 @@ SettingsFile::Stored SettingsFile::read() const {
 }
 
 void SettingsFile::writeChoices(const Choices& choices, bool withExecutable, bool withMod) const {
-    ProfileFile::KeyValues values;
+    IniFile::KeyValues values;
     if (withExecutable)
         values.append({exeKey, choices.executable});
     if (withMod)
@@ -61,7 +61,7 @@ void SettingsFile::writeChoices(const Choices& choices, bool withExecutable, boo
 }
 
 void SettingsFile::writeHistory(const QStringList& entries) const {
-    ProfileFile::KeyValues values;
+    IniFile::KeyValues values;
     for (int i = 0; i < historyLength; ++i)
         values.append({historyKey(i), i < entries.size() ? entries.at(i) : QString()});
     file.writeStrings(commandLine, values);
@@ -80,7 +80,7 @@ void SettingsFile::clearConfigs() const {
 }
 
 void SettingsFile::replaceProfiles(const QStringList& records) const {
-    ProfileFile::KeyValues values = profileValues(records);
+    IniFile::KeyValues values = profileValues(records);
     if (records.isEmpty())
         values.append({recordKey(0), QString()});
     file.replaceSection(profiles, values);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/ProfileFile.h"
+#include "files/IniFile.h"
 
 #include <QString>
 #include <QStringList>
@@ -52,5 +52,5 @@ public:
     void updateProfiles(const QStringList& records) const;
 
 private:
-    ProfileFile file;
+    IniFile file;
 };

@@ -1,8 +1,8 @@
 #include "tuning/CvarCatalogue.h"
 
+#include "base/FileKind.h"
 #include "tuning/DecimalNumber.h"
 
-#include <QFileInfo>
 #include <cmath>
 #include <limits>
 
@@ -48,14 +48,14 @@ bool isValidCvarRange(double minimum, double maximum, double step) {
 }
 
 bool CvarCatalogue::exists() const {
-    const QFileInfo info(file.path());
-    return info.exists() && !info.isDir();
+    const FileKind kind = fileKind(file.path());
+    return kind != FileKind::Missing && kind != FileKind::Folder;
 }
 
 CvarCatalogue CvarCatalogue::held() const {
     CvarCatalogue copy(*this);
     if (!copy.snapshot)
-        copy.snapshot = std::make_shared<const ProfileFile::Snapshot>(file.read());
+        copy.snapshot = std::make_shared<const IniFile::Snapshot>(file.read());
     return copy;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/ProfileFile.h"
+#include "files/IniFile.h"
 #include "tuning/Thousandths.h"
 #include "tuning/ValueTextFormat.h"
 
@@ -75,6 +75,6 @@ private:
     QString value(const QString& section, const QString& key,
                   const QString& defaultValue = {}) const;
 
-    ProfileFile file;
-    std::shared_ptr<const ProfileFile::Snapshot> snapshot;
+    IniFile file;
+    std::shared_ptr<const IniFile::Snapshot> snapshot;
 };

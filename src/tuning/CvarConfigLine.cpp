@@ -1,5 +1,6 @@
 #include "tuning/CvarConfigLine.h"
 
+#include "base/Characters.h"
 #include "tuning/Thousandths.h"
 
 #include <optional>
@@ -20,10 +21,6 @@ QString cvarConfigLine(const CvarRow& row, const ValueTextFormat& format) {
 }
 
 namespace {
-
-bool isBlank(QChar c) {
-    return c == u' ' || c == u'\t';
-}
 
 struct Command {
     qsizetype start;

@@ -1,11 +1,11 @@
 #include "tuning/CvarConfigReading.h"
 
+#include "base/FileKind.h"
 #include "files/TextFile.h"
 #include "tuning/CvarConfigLine.h"
 #include "tuning/DecimalNumber.h"
 #include "tuning/Thousandths.h"
 
-#include <QFileInfo>
 #include <QHash>
 
 namespace {
@@ -48,8 +48,8 @@ QList<std::optional<QString>> readCvarValues(const QStringList& lines, const QSt
 }
 
 std::optional<QStringList> readCvarConfigLines(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists() || info.isDir())
+    const FileKind kind = fileKind(path);
+    if (kind == FileKind::Missing || kind == FileKind::Folder)
         return std::nullopt;
     return TextFile::readLines(path);
 }

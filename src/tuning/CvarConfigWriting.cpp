@@ -1,13 +1,13 @@
 #include "tuning/CvarConfigWriting.h"
 
+#include "base/AtomicFile.h"
 #include "base/Error.h"
+#include "base/FileKind.h"
 #include "files/TextFile.h"
 #include "tuning/CvarConfigLine.h"
 #include "tuning/Thousandths.h"
 
-#include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 #include <QStringDecoder>
 
@@ -86,18 +86,11 @@ QByteArray encodeCvarConfig(const QStringList& lines) {
 }
 
 void saveCvarConfig(const QString& path, const CvarRows& rows, const ValueTextFormat& format) {
-    const QFileInfo info(path);
-    const QStringList old =
-        info.exists() && !info.isDir() ? TextFile::readLines(path) : QStringList();
+    const FileKind kind = fileKind(path);
+    const QStringList old = kind != FileKind::Missing && kind != FileKind::Folder
+                                ? TextFile::readLines(path)
+                                : QStringList();
     const QByteArray bytes = encodeCvarConfig(rewriteCvarConfigLines(old, rows, format));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throwCannotCreate(path, file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throwCannotCreate(path, reason);
-    }
-    if (!file.commit())
-        throwCannotCreate(path, file.errorString());
+    if (const std::optional<QString> failure = writeFileAtomically(path, bytes))
+        throwCannotCreate(path, *failure);
 }

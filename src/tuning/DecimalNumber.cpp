@@ -1,13 +1,11 @@
 #include "tuning/DecimalNumber.h"
 
+#include "base/Characters.h"
+
 #include <QByteArray>
 #include <algorithm>
 
 namespace {
-
-bool isDigit(QChar c) {
-    return c >= u'0' && c <= u'9';
-}
 
 qsizetype skipDigits(QStringView text, qsizetype at) {
     while (at < text.size() && isDigit(text[at]))

@@ -1,15 +1,12 @@
 #include "tuning/Thousandths.h"
 
+#include "base/Characters.h"
 #include "base/Error.h"
 
 #include <limits>
 #include <optional>
 
 namespace {
-
-bool isDigit(QChar c) {
-    return c >= u'0' && c <= u'9';
-}
 
 bool allDigits(QStringView text) {
     for (QChar c : text)

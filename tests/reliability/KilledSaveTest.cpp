@@ -1,7 +1,7 @@
 // Saving while the program is killed at random moments: every file the program writes is afterwards
 // the whole old or the whole new content, never a mixture, empty or missing, and reads back.
+#include "files/IniFile.h"
 #include "launch/MapCommandFile.h"
-#include "settings/ProfileFile.h"
 #include "settings/SettingsFile.h"
 #include "support/GameFolder.h"
 #include "tuning/CvarConfigWriting.h"

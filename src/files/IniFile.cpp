@@ -1,21 +1,19 @@
-#include "settings/ProfileFile.h"
+#include "files/IniFile.h"
 
+#include "base/AtomicFile.h"
+#include "base/Characters.h"
 #include "base/Error.h"
+#include "base/FileKind.h"
 #include "files/TextFile.h"
 
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QStringList>
 #include <algorithm>
 #include <climits>
 #include <optional>
 
 namespace {
-
-bool isBlank(QChar c) {
-    return c == u' ' || c == u'\t';
-}
 
 // Only spaces and tabs: QString::trimmed() would also eat form feeds and other characters that
 // Windows keeps.
@@ -104,7 +102,7 @@ QString valueAsRead(QStringView raw) {
 
 // Anything that is not a regular file we can read counts as missing, as it does for Windows.
 std::optional<QStringList> linesToRead(const QString& path) {
-    if (!QFileInfo(path).isFile())
+    if (fileKind(path) != FileKind::Regular)
         return std::nullopt;
     try {
         return TextFile::splitLines(TextFile::decode(TextFile::readBytes(path)));
@@ -123,7 +121,7 @@ QStringList linesToChange(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
         return {};
-    if (!info.isFile())
+    if (fileKind(path) != FileKind::Regular)
         throw unableToWrite(path);
     try {
         return TextFile::splitLines(TextFile::decode(TextFile::readBytes(path)));
@@ -140,8 +138,7 @@ void save(const QString& path, const QStringList& lines) {
         bytes += line.toUtf8();
         bytes += "\r\n";
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (writeFileAtomically(path, bytes))
         throw unableToWrite(path);
 }
 
@@ -229,8 +226,8 @@ std::optional<int> parseInteger(QStringView text) {
 
 } // namespace
 
-QString ProfileFile::readString(const QString& section, const QString& key,
-                                const QString& defaultValue) const {
+QString IniFile::readString(const QString& section, const QString& key,
+                            const QString& defaultValue) const {
     const std::optional<QStringList> lines = linesToRead(filePath);
     if (!lines)
         return defaultValue;
@@ -243,7 +240,7 @@ QString ProfileFile::readString(const QString& section, const QString& key,
     return valueAsRead(parse(lines->at(index)).value);
 }
 
-ProfileFile::Snapshot ProfileFile::read() const {
+IniFile::Snapshot IniFile::read() const {
     Snapshot snapshot;
     const std::optional<QStringList> lines = linesToRead(filePath);
     if (!lines)
@@ -268,21 +265,21 @@ ProfileFile::Snapshot ProfileFile::read() const {
     return snapshot;
 }
 
-QString ProfileFile::Snapshot::readString(const QString& section, const QString& key,
-                                          const QString& defaultValue) const {
+QString IniFile::Snapshot::readString(const QString& section, const QString& key,
+                                      const QString& defaultValue) const {
     const auto found = sections.constFind(section.toCaseFolded());
     if (found == sections.cend())
         return defaultValue;
     return found->values.value(key.toCaseFolded(), defaultValue);
 }
 
-int ProfileFile::Snapshot::readInteger(const QString& section, const QString& key,
-                                       int defaultValue) const {
+int IniFile::Snapshot::readInteger(const QString& section, const QString& key,
+                                   int defaultValue) const {
     return parseInteger(readString(section, key)).value_or(defaultValue);
 }
 
-QStringList ProfileFile::Snapshot::numberedValues(const QString& section, const QString& prefix,
-                                                  int limit) const {
+QStringList IniFile::Snapshot::numberedValues(const QString& section, const QString& prefix,
+                                              int limit) const {
     const auto found = sections.constFind(section.toCaseFolded());
     if (found == sections.cend())
         return {};
@@ -311,24 +308,23 @@ QStringList ProfileFile::Snapshot::numberedValues(const QString& section, const 
     return values;
 }
 
-int ProfileFile::readInteger(const QString& section, const QString& key, int defaultValue) const {
+int IniFile::readInteger(const QString& section, const QString& key, int defaultValue) const {
     return parseInteger(readString(section, key)).value_or(defaultValue);
 }
 
-void ProfileFile::writeString(const QString& section, const QString& key,
-                              const QString& value) const {
+void IniFile::writeString(const QString& section, const QString& key, const QString& value) const {
     update(section, {{key, value}}, false);
 }
 
-void ProfileFile::writeStrings(const QString& section, const KeyValues& values) const {
+void IniFile::writeStrings(const QString& section, const KeyValues& values) const {
     update(section, values, false);
 }
 
-void ProfileFile::replaceSection(const QString& section, const KeyValues& values) const {
+void IniFile::replaceSection(const QString& section, const KeyValues& values) const {
     update(section, values, true);
 }
 
-void ProfileFile::update(const QString& section, const KeyValues& values, bool eraseFirst) const {
+void IniFile::update(const QString& section, const KeyValues& values, bool eraseFirst) const {
     QStringList lines = linesToChange(filePath);
     const QString sectionName = singleLine(section);
     if (eraseFirst) {
@@ -341,12 +337,12 @@ void ProfileFile::update(const QString& section, const KeyValues& values, bool e
     save(filePath, lines);
 }
 
-void ProfileFile::writeInteger(const QString& section, const QString& key, int value) const {
+void IniFile::writeInteger(const QString& section, const QString& key, int value) const {
     writeString(section, key, QString::number(value));
 }
 
-void ProfileFile::eraseSection(const QString& section) const {
-    if (!QFileInfo(filePath).isFile())
+void IniFile::eraseSection(const QString& section) const {
+    if (fileKind(filePath) != FileKind::Regular)
         return;
     QStringList lines = linesToChange(filePath);
     const Range range = findSection(lines, section);

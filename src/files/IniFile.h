@@ -6,9 +6,9 @@
 #include <QStringList>
 #include <utility>
 
-// The program's settings file, an INI "profile" read and written by the rules of the Windows
-// private-profile functions (GetPrivateProfileString and friends), so that a file written by the
-// program on Windows reads back the same here and the other way round.
+// An INI file read and written by the rules of the Windows private-profile functions
+// (GetPrivateProfileString and friends): the settings file and the cvar catalogue. A file written
+// by the program on Windows reads back the same here and the other way round.
 //
 // Hand-written because no INI library keeps those rules: QSettings escapes values, turns commas
 // into lists and reorders keys, and the common parsers differ on quotes, comments, duplicate
@@ -16,9 +16,9 @@
 //
 // Every call opens the file by path, reads or writes it and closes it; nothing is cached, so a
 // change made by another program is seen by the next call.
-class ProfileFile {
+class IniFile {
 public:
-    explicit ProfileFile(const QString& path) : filePath(path) {}
+    explicit IniFile(const QString& path) : filePath(path) {}
 
     const QString& path() const { return filePath; }
 
@@ -65,7 +65,7 @@ public:
         QStringList numberedValues(const QString& section, const QString& prefix, int limit) const;
 
     private:
-        friend class ProfileFile;
+        friend class IniFile;
         struct Section {
             QHash<QString, QString> values; // by case-folded key, the first of duplicates
         };

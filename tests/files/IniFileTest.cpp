@@ -1,4 +1,4 @@
-#include "settings/ProfileFile.h"
+#include "files/IniFile.h"
 
 #include "base/Error.h"
 #include "support/GameFolder.h"
@@ -41,7 +41,7 @@ struct ReadCase {
     QString expected;
 };
 
-TEST(ProfileFileRead, FindsTheValueByWindowsRules) {
+TEST(IniFileRead, FindsTheValueByWindowsRules) {
     const QString long3000(3000, u'v');
     const ReadCase cases[] = {
         {"plain", BYTES("[Game]\r\nName=Ranger\r\n"), "Game", "Name", "Ranger"},
@@ -93,21 +93,21 @@ TEST(ProfileFileRead, FindsTheValueByWindowsRules) {
         GameFolder folder;
         const QString path =
             c.file ? folder.write("settings.ini", *c.file) : folder.pathOf("settings.ini");
-        const ProfileFile profile(path);
+        const IniFile profile(path);
         EXPECT_EQ(profile.readString(c.section, c.key, fallback), c.expected) << c.name;
-        const ProfileFile::Snapshot snapshot = profile.read();
+        const IniFile::Snapshot snapshot = profile.read();
         EXPECT_EQ(snapshot.readString(c.section, c.key, fallback), c.expected) << c.name;
     }
 }
 
-TEST(ProfileFileRead, SomethingOtherThanAFileAtThePathGivesTheDefault) {
+TEST(IniFileRead, SomethingOtherThanAFileAtThePathGivesTheDefault) {
     GameFolder folder;
-    const ProfileFile profile(folder.makeFolder("settings.ini"));
+    const IniFile profile(folder.makeFolder("settings.ini"));
     EXPECT_EQ(profile.readString("g", "k", fallback), fallback);
     EXPECT_EQ(profile.readInteger("g", "k", -3), -3);
 }
 
-TEST(ProfileFileRead, IntegersTakeTheLeadingNumberAndSaturate) {
+TEST(IniFileRead, IntegersTakeTheLeadingNumberAndSaturate) {
     struct Case {
         const char* value;
         int expected;
@@ -147,11 +147,11 @@ TEST(ProfileFileRead, IntegersTakeTheLeadingNumberAndSaturate) {
         GameFolder folder;
         const QString path =
             folder.write("settings.ini", QByteArray("[g]\r\nk=") + c.value + "\r\n");
-        EXPECT_EQ(ProfileFile(path).readInteger("g", "k", fallbackNumber), c.expected)
+        EXPECT_EQ(IniFile(path).readInteger("g", "k", fallbackNumber), c.expected)
             << "value \"" << c.value << "\"";
     }
     GameFolder folder;
-    EXPECT_EQ(ProfileFile(folder.pathOf("none.ini")).readInteger("g", "k", -5), -5);
+    EXPECT_EQ(IniFile(folder.pathOf("none.ini")).readInteger("g", "k", -5), -5);
 }
 
 struct WriteCase {
@@ -163,7 +163,7 @@ struct WriteCase {
     QByteArray after;
 };
 
-TEST(ProfileFileWrite, ChangesOnlyTheLineItMustAndKeepsEverythingElse) {
+TEST(IniFileWrite, ChangesOnlyTheLineItMustAndKeepsEverythingElse) {
     const WriteCase cases[] = {
         {"replaces in place",
          BYTES(
@@ -199,12 +199,12 @@ TEST(ProfileFileWrite, ChangesOnlyTheLineItMustAndKeepsEverythingElse) {
         GameFolder folder;
         const QString path =
             c.before ? folder.write("settings.ini", *c.before) : folder.pathOf("settings.ini");
-        ProfileFile(path).writeString(c.section, c.key, QString::fromUtf8(c.value));
+        IniFile(path).writeString(c.section, c.key, QString::fromUtf8(c.value));
         EXPECT_EQ(contents(path), c.after) << c.name;
     }
 }
 
-TEST(ProfileFileWrite, EveryValueReadsBackAsWritten) {
+TEST(IniFileWrite, EveryValueReadsBackAsWritten) {
     struct Case {
         QString written;
         QString read;
@@ -225,7 +225,7 @@ TEST(ProfileFileWrite, EveryValueReadsBackAsWritten) {
     };
     for (const Case& c : cases) {
         GameFolder folder;
-        const ProfileFile profile(folder.pathOf("settings.ini"));
+        const IniFile profile(folder.pathOf("settings.ini"));
         profile.writeString("a", "before", "1");
         profile.writeString("a", "x", c.written);
         profile.writeString("a", "after", "2");
@@ -236,10 +236,10 @@ TEST(ProfileFileWrite, EveryValueReadsBackAsWritten) {
     }
 }
 
-TEST(ProfileFileWrite, IntegersAreWrittenAsDecimalText) {
+TEST(IniFileWrite, IntegersAreWrittenAsDecimalText) {
     for (int value : {0, 7, -42, INT_MAX, INT_MIN}) {
         GameFolder folder;
-        const ProfileFile profile(folder.pathOf("settings.ini"));
+        const IniFile profile(folder.pathOf("settings.ini"));
         profile.writeInteger("Game", "Level", value);
         EXPECT_EQ(contents(profile.path()),
                   "[Game]\r\nLevel=" + QByteArray::number(value) + "\r\n");
@@ -247,7 +247,7 @@ TEST(ProfileFileWrite, IntegersAreWrittenAsDecimalText) {
     }
 }
 
-TEST(ProfileFileErase, RemovesTheSectionUpToTheNextHeader) {
+TEST(IniFileErase, RemovesTheSectionUpToTheNextHeader) {
     struct Case {
         const char* name;
         QByteArray before;
@@ -267,26 +267,26 @@ TEST(ProfileFileErase, RemovesTheSectionUpToTheNextHeader) {
     for (const Case& c : cases) {
         GameFolder folder;
         const QString path = folder.write("settings.ini", c.before);
-        ProfileFile(path).eraseSection(c.section);
+        IniFile(path).eraseSection(c.section);
         EXPECT_EQ(contents(path), c.after) << c.name;
     }
 }
 
-TEST(ProfileFileErase, MissingFileStaysMissing) {
+TEST(IniFileErase, MissingFileStaysMissing) {
     GameFolder folder;
     const QString path = folder.pathOf("settings.ini");
-    ProfileFile(path).eraseSection("a");
+    IniFile(path).eraseSection("a");
     EXPECT_FALSE(QFileInfo::exists(path));
 }
 
-TEST(ProfileFileWrite, BatchesEqualTheSingleWritesInOneSave) {
+TEST(IniFileWrite, BatchesEqualTheSingleWritesInOneSave) {
     const QByteArray before =
         BYTES("[p]\r\nCount=3\r\nx=old\r\n; note\r\n[q]\r\ny=1\r\n[p]\r\nz=9\r\n");
-    const ProfileFile::KeyValues values = {{"x", "new"}, {"COUNT", "1"}, {"w", "added"}};
+    const IniFile::KeyValues values = {{"x", "new"}, {"COUNT", "1"}, {"w", "added"}};
     for (const bool erase : {false, true}) {
         GameFolder folder;
-        const ProfileFile single(folder.write("single.ini", before));
-        const ProfileFile batch(folder.write("batch.ini", before));
+        const IniFile single(folder.write("single.ini", before));
+        const IniFile batch(folder.write("batch.ini", before));
         if (erase)
             single.eraseSection("P");
         for (const auto& [key, value] : values)
@@ -298,14 +298,14 @@ TEST(ProfileFileWrite, BatchesEqualTheSingleWritesInOneSave) {
         EXPECT_EQ(contents(batch.path()), contents(single.path())) << "erase " << erase;
     }
     GameFolder folder;
-    const ProfileFile fresh(folder.pathOf("new.ini"));
+    const IniFile fresh(folder.pathOf("new.ini"));
     fresh.replaceSection("p", {{"a", "1"}, {"b", ""}});
     EXPECT_EQ(contents(fresh.path()), "[p]\r\na=1\r\nb=\r\n");
 }
 
-TEST(ProfileFileRead, ASnapshotFindsNamesAsOneByOneReadsDo) {
+TEST(IniFileRead, ASnapshotFindsNamesAsOneByOneReadsDo) {
     GameFolder folder;
-    const ProfileFile profile(
+    const IniFile profile(
         folder.write("settings.ini", BYTES("[p]\r\nA= 'one' \r\na=dup\r\nb=\r\nSTRA\xC3\x9f"
                                            "E=x\r\n[q]\r\nc=3\r\n")));
     const QStringList keys = {
@@ -313,7 +313,7 @@ TEST(ProfileFileRead, ASnapshotFindsNamesAsOneByOneReadsDo) {
     QStringList oneByOne;
     for (const QString& key : keys)
         oneByOne.append(profile.readString("p", key));
-    const ProfileFile::Snapshot snapshot = profile.read();
+    const IniFile::Snapshot snapshot = profile.read();
     QStringList fromSnapshot;
     for (const QString& key : keys)
         fromSnapshot.append(snapshot.readString("P", key));
@@ -324,7 +324,7 @@ TEST(ProfileFileRead, ASnapshotFindsNamesAsOneByOneReadsDo) {
     EXPECT_EQ(snapshot.readInteger("q", "missing", -1), -1);
 }
 
-TEST(ProfileFileRead, NumberedValuesKeepEveryNumberBelowTheLimitInOrder) {
+TEST(IniFileRead, NumberedValuesKeepEveryNumberBelowTheLimitInOrder) {
     struct Case {
         const char* name;
         QByteArray file;
@@ -352,15 +352,15 @@ TEST(ProfileFileRead, NumberedValuesKeepEveryNumberBelowTheLimitInOrder) {
     };
     for (const Case& c : cases) {
         GameFolder folder;
-        const ProfileFile profile(folder.write("settings.ini", c.file));
+        const IniFile profile(folder.write("settings.ini", c.file));
         EXPECT_EQ(profile.read().numberedValues("p", "K", c.limit), c.values) << c.name;
     }
     GameFolder folder;
-    EXPECT_EQ(ProfileFile(folder.pathOf("missing.ini")).read().numberedValues("p", "k", 5),
+    EXPECT_EQ(IniFile(folder.pathOf("missing.ini")).read().numberedValues("p", "k", 5),
               QStringList());
 }
 
-void expectUnableToWrite(const ProfileFile& profile) {
+void expectUnableToWrite(const IniFile& profile) {
     try {
         profile.writeString("a", "x", "1");
         ADD_FAILURE() << "no error writing " << profile.path().toStdString();
@@ -369,18 +369,18 @@ void expectUnableToWrite(const ProfileFile& profile) {
     }
 }
 
-TEST(ProfileFileWrite, RefusedWriteIsReportedWithThePath) {
+TEST(IniFileWrite, RefusedWriteIsReportedWithThePath) {
     GameFolder folder;
     const QString notAFolder = folder.write("plain", "not a folder");
-    expectUnableToWrite(ProfileFile(notAFolder + "/settings.ini"));
+    expectUnableToWrite(IniFile(notAFolder + "/settings.ini"));
     EXPECT_EQ(contents(notAFolder), "not a folder");
 }
 
-TEST(ProfileFileWrite, FolderAtThePathIsReportedAndLeftAsItWas) {
+TEST(IniFileWrite, FolderAtThePathIsReportedAndLeftAsItWas) {
     GameFolder folder;
     const QString path = folder.makeFolder("settings.ini");
     const QString inside = folder.write("settings.ini/keep", "kept");
-    const ProfileFile profile(path);
+    const IniFile profile(path);
     expectUnableToWrite(profile);
     profile.eraseSection("a");
     EXPECT_TRUE(QFileInfo(path).isDir());
@@ -395,7 +395,7 @@ qsizetype entries(const QString& folder) {
 // before each write. Only the write and _exit happen in the child.
 [[noreturn]] void rewriteForever(const QString& path, int signalFd, const QString& first,
                                  const QString& second) {
-    const ProfileFile profile(path);
+    const IniFile profile(path);
     try {
         for (unsigned round = 0;; ++round) {
             if (write(signalFd, "w", 1) != 1)
@@ -407,7 +407,7 @@ qsizetype entries(const QString& folder) {
     }
 }
 
-TEST(ProfileFileWrite, KilledWriteLeavesTheOldOrTheNewFileNeverAMixture) {
+TEST(IniFileWrite, KilledWriteLeavesTheOldOrTheNewFileNeverAMixture) {
     GameFolder folder;
     const QString path = folder.pathOf("settings.ini");
     QByteArray filler;
@@ -416,9 +416,9 @@ TEST(ProfileFileWrite, KilledWriteLeavesTheOldOrTheNewFileNeverAMixture) {
     const QString first = QString(1000, u'1');
     const QString second = QString(1000, u'2');
     folder.write("settings.ini", filler);
-    ProfileFile(path).writeString("big", "key", second);
+    IniFile(path).writeString("big", "key", second);
     const QByteArray secondBytes = contents(path);
-    ProfileFile(path).writeString("big", "key", first);
+    IniFile(path).writeString("big", "key", first);
     const QByteArray firstBytes = contents(path);
     ASSERT_NE(firstBytes, secondBytes);
 

@@ -1,7 +1,7 @@
 // Tarvolin.ini and cvarlist.ini as anyone may have edited them: any bytes read, and a value
 // written into that file reads back as written, whatever the rest of the file holds.
 #include "FuzzInput.h"
-#include "settings/ProfileFile.h"
+#include "files/IniFile.h"
 
 #include <QFile>
 #include <cstdio>
@@ -28,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             abort();
         file.write(bytes);
     }
-    const ProfileFile ini(path);
-    const ProfileFile::Snapshot snapshot = ini.read();
+    const IniFile ini(path);
+    const IniFile::Snapshot snapshot = ini.read();
     (void)snapshot.readInteger(QStringLiteral("cvars"), QStringLiteral("count"), 0);
     (void)snapshot.readString(QStringLiteral("Configuration"), QStringLiteral("Exe"));
     (void)snapshot.keyCount(QStringLiteral("Profiles"));
