@@ -31,8 +31,8 @@ function(escape_exec out value)
 endfunction()
 
 if(entry_exec MATCHES "%")
-    # Written as the format asks ('%%'), which GLib-based menus (GNOME, Xfce) do not undo before
-    # looking for the program, so they do not start it.
+    # Written as the format asks ('%%'), which GLib's launcher (GNOME's menus) does not undo
+    # before it looks for the program, so it does not start it.
     message(WARNING "The folder's path holds a '%': some desktop menus cannot start Tarvolin "
         "from ${entry_path}; a folder without '%' in its path avoids that.")
 endif()
