@@ -6,6 +6,7 @@
 #include "discovery/ZipReader.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
@@ -19,6 +20,12 @@ int main(int argc, char* argv[]) {
     useSystemTimeZoneWithoutRereading();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvolin"));
+    // Matches the installed tarvolin.desktop, so that a desktop shows that entry's name and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("tarvolin"));
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
     QtDialogs dialogs;
     return runMainWindow(
         GameLocation::current(), dialogs, [&](TMForm& form, const std::function<void()>& shown) {

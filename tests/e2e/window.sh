@@ -1,5 +1,5 @@
-# The main window on a real X server: its title and fixed size, a second start while it is open,
-# and a clean exit when the player closes it.
+# The main window on a real X server: its title, icon and fixed size, a second start while it is
+# open, and a clean exit when the player closes it.
 source "$(dirname "$0")/common.bash"
 
 make_game_folder
@@ -18,6 +18,15 @@ window=$window_list
 [ "$(xdotool getwindowname "$window")" = "Tarvolin" ] ||
     fail "window title is '$(xdotool getwindowname "$window")'"
 [ "$(window_size "$window")" = "497x239" ] || fail "window size is $(window_size "$window")"
+# The program's own icon, at every size it is drawn in, as the window manager receives it.
+new_temp_folder
+icons=$new_folder
+sizes=$("$python" "$here/x11.py" icon "$window" "$icons" | tr '\n' ' ')
+[ "$sizes" = "16x16 32x32 48x48 64x64 128x128 256x256 " ] || fail "the window icon's sizes: $sizes"
+rsvg-convert --width=32 --height=32 --output="$icons/drawn.png" "$here/../../desktop/tarvolin.svg"
+differing=$(compare -metric AE -fuzz 1% "$icons/32x32.pam" "$icons/drawn.png" null: 2>&1) || true
+[ "$differing" = 0 ] ||
+    fail "the 32x32 window icon is not the program's icon: $differing pixels differ"
 grep -qx _NET_WM_WINDOW_TYPE_NORMAL <<<"$(window_types "$window")" ||
     fail "the main window is not a normal top-level window: $(window_types "$window")"
 

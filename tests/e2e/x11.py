@@ -2,6 +2,8 @@
 
   x11.py close WINDOW      asks the window to close as a window manager's close button does
   x11.py type WINDOW       prints the window's _NET_WM_WINDOW_TYPE atoms, one a line
+  x11.py icon WINDOW [DIR] prints the sizes of the window's _NET_WM_ICON pictures, one a line
+                           (WIDTHxHEIGHT), and with DIR saves each as DIR/WIDTHxHEIGHT.pam
   x11.py maps              prints "ready" once watching, then, on SIGUSR1, every top-level
                            window mapped in between, one a line
   x11.py hold              prints "ready" once connected and stays connected until it is ended
@@ -68,6 +70,21 @@ def atom(display, name):
     return x11.XInternAtom(display, name.encode(), 0)
 
 
+def cardinals(display, window, name):
+    """The 32-bit items of a window property, however long; empty when it is not set."""
+    kind, fmt = Atom(), ctypes.c_int()
+    count, after = ctypes.c_ulong(), ctypes.c_ulong()
+    data = ctypes.c_void_p()
+    x11.XGetWindowProperty(display, window, atom(display, name), 0, 1 << 24, 0, ANY_PROPERTY_TYPE,
+                           ctypes.byref(kind), ctypes.byref(fmt), ctypes.byref(count),
+                           ctypes.byref(after), ctypes.byref(data))
+    if not data.value:
+        return []
+    items = list((ctypes.c_ulong * count.value).from_address(data.value)) if fmt.value == 32 else []
+    x11.XFree(data)
+    return items
+
+
 def atom_list(display, window, name):
     """The atoms a window property holds; empty when it is not set or holds something else."""
     kind, fmt = Atom(), ctypes.c_int()
@@ -102,6 +119,27 @@ def window_types(display, window):
         name = x11.XGetAtomName(display, value)
         print(ctypes.string_at(name).decode())
         x11.XFree(name)
+
+
+def icon(display, window, folder):
+    # Pictures follow one another: width, height, then width * height ARGB pixels.
+    items = cardinals(display, window, "_NET_WM_ICON")
+    at = 0
+    while at + 2 <= len(items):
+        width, height = items[at], items[at + 1]
+        pixels = items[at + 2:at + 2 + width * height]
+        if len(pixels) != width * height:
+            sys.exit("_NET_WM_ICON ends inside a picture")
+        print(f"{width}x{height}")
+        if folder:
+            rgba = bytearray()
+            for argb in pixels:
+                rgba += bytes(((argb >> 16) & 255, (argb >> 8) & 255, argb & 255,
+                               (argb >> 24) & 255))
+            with open(f"{folder}/{width}x{height}.pam", "wb") as out:
+                out.write(f"P7\nWIDTH {width}\nHEIGHT {height}\nDEPTH 4\nMAXVAL 255\n"
+                          "TUPLTYPE RGB_ALPHA\nENDHDR\n".encode() + bytes(rgba))
+        at += 2 + width * height
 
 
 def maps(display):
@@ -141,6 +179,8 @@ def main():
             close(display, int(sys.argv[2], 0))
         elif command == "type" and len(sys.argv) == 3:
             window_types(display, int(sys.argv[2], 0))
+        elif command == "icon" and len(sys.argv) in (3, 4):
+            icon(display, int(sys.argv[2], 0), sys.argv[3] if len(sys.argv) == 4 else None)
         elif command == "maps" and len(sys.argv) == 2:
             maps(display)
         elif command == "hold" and len(sys.argv) == 2:

@@ -23,6 +23,7 @@
 #include <QStyleOptionGroupBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -317,6 +318,34 @@ TEST_F(MainWindowTest, ControlsInAGroupClearItsTitleAndFrame) {
     }
 }
 
+std::string placeOf(const QWidget* widget) {
+    const QRect r = widget->geometry();
+    return QStringLiteral("%1,%2 %3x%4")
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height())
+        .toStdString();
+}
+
+TEST_F(MainWindowTest, NoTwoControlsOfOneParentOverlap) {
+    window().show();
+    QCoreApplication::processEvents();
+    for (const Placement& a : placements) {
+        for (const Placement& b : placements) {
+            if (std::strcmp(a.name, b.name) >= 0 || std::strcmp(a.parent, b.parent) != 0)
+                continue;
+            auto* first = find<QWidget>(a.name);
+            auto* second = find<QWidget>(b.name);
+            if (first && second) {
+                EXPECT_FALSE(first->geometry().intersects(second->geometry()))
+                    << a.name << " at " << placeOf(first) << " and " << b.name << " at "
+                    << placeOf(second);
+            }
+        }
+    }
+}
+
 TEST_F(MainWindowTest, CvarColumnsFitTheTableWithoutAHorizontalScrollBar) {
     std::vector<QByteArray> cvars;
     for (int i = 0; i < 30; ++i)
@@ -358,8 +387,11 @@ TEST_F(MainWindowTest, SavesAPictureOfTheWindow) {
     QCoreApplication::processEvents();
     const QImage picture = window().grab().toImage();
     EXPECT_EQ(picture.size(), QSize(497, 239) * picture.devicePixelRatio());
+    // The runs at other scales keep their pictures apart: main-window@2x.png.
+    const qreal scale = picture.devicePixelRatio();
+    const QString suffix = scale == 1 ? QString() : QStringLiteral("@%1x").arg(scale);
     QDir().mkpath(SCREENSHOT_DIR);
-    EXPECT_TRUE(picture.save(SCREENSHOT_DIR "/main-window.png"));
+    EXPECT_TRUE(picture.save(QStringLiteral(SCREENSHOT_DIR "/main-window%1.png").arg(suffix)));
 }
 
 } // namespace
