@@ -32,7 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const IniFile::Snapshot snapshot = ini.read();
     (void)snapshot.readInteger(QStringLiteral("cvars"), QStringLiteral("count"), 0);
     (void)snapshot.readString(QStringLiteral("Configuration"), QStringLiteral("Exe"));
-    (void)snapshot.keyCount(QStringLiteral("Profiles"));
+    (void)snapshot.numberedValues(
+        QStringLiteral("Profiles"), QStringLiteral("Profile"),
+        snapshot.readInteger(QStringLiteral("Profiles"), QStringLiteral("Count"), 0));
 
     // The value: the input's last bytes, so that the file and the value vary together.
     const QString value = QString::fromUtf8(bytes.right(300));
