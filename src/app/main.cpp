@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+#include <csignal>
 
 int main(int argc, char* argv[]) {
     // Before anything else: a second copy leaves without a window, a message or a file touched.
@@ -18,6 +19,9 @@ int main(int argc, char* argv[]) {
         return 1;
 
     useSystemTimeZoneWithoutRereading();
+    // Under a file size limit a write past it would kill the program with SIGXFSZ, half-way
+    // through a save; ignored, the write fails and the save is reported and left undone.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvolin"));
     // Matches the installed tarvolin.desktop, so that a desktop shows that entry's name and icon.
