@@ -1,0 +1,162 @@
+// Game folders made to hurt: each ends in a correct list or a clear report, in bounded time and
+// memory. Each case prints its time and the growth of the process's peak memory, the figures of
+// docs/reliability.md; nothing here asserts a time.
+#include "base/Error.h"
+#include "discovery/GameScan.h"
+#include "discovery/MapList.h"
+#include "files/IniFile.h"
+#include "files/TextFile.h"
+#include "support/GameFolder.h"
+#include "tuning/CvarCatalogue.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+long peakKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Runs the case and prints "hostile <name>: <ms> ms, peak +<MB> MB".
+void measured(const char* name, const std::function<void()>& run) {
+    const long before = peakKilobytes();
+    QElapsedTimer timer;
+    timer.start();
+    run();
+    std::printf("hostile %s: %lld ms, peak +%.1f MB\n", name, timer.elapsed(),
+                double(peakKilobytes() - before) / 1024.0);
+}
+
+MapListing mapsOf(const GameFolder& game, const QString& folder) {
+    MapListing listing;
+    listFolderMaps(game.path(), game.path() + u'/', folder, listing);
+    return listing;
+}
+
+TEST(HostileFolder, SymbolicLinkLoopsEndInAList) {
+    GameFolder game;
+    game.writeArchive("baseq3/pak0.pk3", {"maps/q3dm1.bsp"});
+    game.makeFolder("baseq3/maps");
+    game.write("baseq3/maps/loose.bsp");
+    ASSERT_EQ(symlink(".", QFile::encodeName(game.pathOf("baseq3/maps/again")).constData()), 0);
+    ASSERT_EQ(symlink("loop", QFile::encodeName(game.pathOf("baseq3/maps/loop")).constData()), 0);
+    ASSERT_EQ(symlink(".", QFile::encodeName(game.pathOf("self")).constData()), 0);
+    ASSERT_EQ(symlink("mod", QFile::encodeName(game.pathOf("mod")).constData()), 0);
+    measured("symbolic-link loops", [&] {
+        const GameScan::Mods mods = GameScan::scanMods(game.path(), game.path() + u'/');
+        ASSERT_EQ(mods.mods.size(), 1);
+        EXPECT_EQ(mods.mods.at(0).folder, "baseq3");
+        const MapListing listing = mapsOf(game, "baseq3");
+        EXPECT_TRUE(listing.names.contains("q3dm1"));
+        EXPECT_TRUE(listing.names.contains("loose"));
+    });
+}
+
+TEST(HostileFolder, HundredThousandEntriesList) {
+    GameFolder game;
+    game.writeArchive("baseq3/pak0.pk3", {"maps/q3dm1.bsp"});
+    game.makeFolder("baseq3/maps");
+    for (int i = 0; i < 100000; ++i) {
+        QFile file(game.pathOf(QStringLiteral("baseq3/maps/m%1.bsp").arg(i)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    measured("100,000 loose maps", [&] {
+        const MapListing listing = mapsOf(game, "baseq3");
+        EXPECT_EQ(listing.names.size(), 100001);
+    });
+}
+
+TEST(HostileFolder, BrokenArchiveDirectoriesAreReported) {
+    GameFolder game;
+    const QString good = game.writeArchive("baseq3/pak0.pk3", {"maps/q3dm1.bsp"});
+    QByteArray bytes = [&] {
+        QFile file(good);
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }();
+    // The end record: entries on this disk and in all, then the directory's size and offset.
+    const qsizetype end = bytes.lastIndexOf("PK\x05\x06");
+    ASSERT_GE(end, 0);
+    QByteArray million = bytes;
+    million[end + 8] = million[end + 10] = char(0xff);
+    million[end + 9] = million[end + 11] = char(0xff);
+    game.write("baseq3/million.pk3", million);
+    QByteArray pastEnd = bytes;
+    pastEnd[end + 16] = pastEnd[end + 17] = pastEnd[end + 18] = char(0x7f);
+    game.write("baseq3/past.pk3", pastEnd);
+    measured("archives claiming 65,535 entries or a directory past their end", [&] {
+        const MapListing listing = mapsOf(game, "baseq3");
+        EXPECT_EQ(listing.names, QStringList{"q3dm1"});
+        EXPECT_EQ(listing.failures.size(), 2);
+    });
+}
+
+TEST(HostileFolder, ArchiveOfManyEntriesLists) {
+    GameFolder game;
+    QStringList entries;
+    for (int i = 0; i < 60000; ++i)
+        entries.append(QStringLiteral("maps/bomb%1.bsp").arg(i));
+    game.writeArchive("baseq3/bomb.pk3", entries);
+    measured("archive of 60,000 map entries",
+             [&] { EXPECT_EQ(mapsOf(game, "baseq3").names.size(), 60000); });
+}
+
+TEST(HostileFolder, HundredMegabyteSettingsLineReads) {
+    GameFolder game;
+    QByteArray line = "[Configuration]\r\nExe=";
+    line += QByteArray(100 * 1024 * 1024, 'e');
+    const QString path = game.write("Tarvolin.ini", line);
+    measured("Tarvolin.ini of 100 MB in one value", [&] {
+        const IniFile::Snapshot snapshot = IniFile(path).read();
+        EXPECT_EQ(snapshot.readString("Configuration", "Exe").size(), 100 * 1024 * 1024);
+    });
+}
+
+TEST(HostileFolder, CatalogueCountingToTheIntLimitReadsItsEntries) {
+    GameFolder game;
+    const QString path = game.writeCatalogue({"com_maxfps:0:1000:1"}, "2147483647");
+    measured("catalogue with count 2147483647", [&] {
+        int entries = 0;
+        CvarCatalogue(path).readEntries({".", ","}, [&](const CatalogueEntry&) { ++entries; });
+        EXPECT_EQ(entries, 1);
+    });
+}
+
+TEST(HostileFolder, DescriptionsAndConfigsThatAreNoFilesEndInAReport) {
+    GameFolder game;
+    game.writeArchive("fifo/a.pk3", {"maps/a.bsp"});
+    game.writeArchive("device/a.pk3", {"maps/a.bsp"});
+    game.writeArchive("folder/a.pk3", {"maps/a.bsp"});
+    ASSERT_EQ(mkfifo(QFile::encodeName(game.pathOf("fifo/description.txt")).constData(), 0644), 0);
+    ASSERT_EQ(
+        symlink("/dev/zero", QFile::encodeName(game.pathOf("device/description.txt")).constData()),
+        0);
+    game.makeFolder("folder/description.txt");
+    measured("descriptions that are a FIFO, a device and a folder", [&] {
+        const GameScan::Mods mods = GameScan::scanMods(game.path(), game.path() + u'/');
+        ASSERT_EQ(mods.mods.size(), 3);
+        for (const GameScan::Mod& mod : mods.mods)
+            EXPECT_EQ(mod.displayName, mod.folder);
+        EXPECT_EQ(mods.unreadableDescriptions.size(), 2)
+            << mods.unreadableDescriptions.join(u'\n').toStdString();
+    });
+    ASSERT_EQ(mkfifo(QFile::encodeName(game.pathOf("fifo/autoexec.cfg")).constData(), 0644), 0);
+    measured("a config that is a FIFO", [&] {
+        try {
+            TextFile::readBytes(game.pathOf("fifo/autoexec.cfg"));
+            ADD_FAILURE() << "a FIFO was read as a file";
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.message().contains("Not a regular file"));
+        }
+    });
+}
+
+} // namespace
