@@ -160,3 +160,19 @@ TEST(HostileFolder, DescriptionsAndConfigsThatAreNoFilesEndInAReport) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(HostileFolder, ArchiveNamedInBytesThatAreNoUtf8IsReported) {
+    GameFolder game;
+    const QString good = game.writeArchive("baseq3/pak0.pk3", {"maps/q3dm1.bsp"});
+    const QByteArray badName = QFile::encodeName(game.pathOf("baseq3/")) + "\xff\xfe.pk3";
+    ASSERT_EQ(link(QFile::encodeName(good).constData(), badName.constData()), 0);
+    measured("an archive whose name is not UTF-8", [&] {
+        const MapListing listing = mapsOf(game, "baseq3");
+        EXPECT_EQ(listing.names, QStringList{"q3dm1"});
+        EXPECT_EQ(listing.failures.size(), 1);
+    });
+}
+
+} // namespace
