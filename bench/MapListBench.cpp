@@ -17,12 +17,13 @@
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <stdexcept>
 #include <sys/resource.h>
 #include <vector>
 
 namespace {
 
-constexpr int runs = 9;
+int runs = 9;
 
 double seconds(const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();
@@ -44,19 +45,22 @@ double peakMegabytes() {
 struct Figures {
     int archives;
     double floor;
+    double oneThread;
     double listing;
+    double cached;
     double fill;
     qsizetype maps;
     qsizetype failures;
     std::size_t floorMaps;
 };
 
-MapListing listGame(const QString& game) {
+MapListing listGame(const QString& game, MapNameCache* cache = nullptr,
+                    int threads = defaultListingThreads()) {
     MapListing listing;
     const QString programFolder = game + u'/';
     for (const QString& folder :
          {QStringLiteral("baseq3"), QString::fromLatin1(SyntheticGame::modFolder)})
-        listFolderMaps(game, programFolder, folder, listing);
+        listFolderMaps(game, programFolder, folder, listing, cache, threads);
     return listing;
 }
 
@@ -72,6 +76,9 @@ Figures measure(const QString& game, int archives, const QLocale& locale) {
     };
     MapListing listing;
     auto list = [&] { listing = listGame(game); };
+    auto listOnOneThread = [&] { listing = listGame(game, nullptr, 1); };
+    MapNameCache cache;
+    auto listAgain = [&] { listing = listGame(game, &cache); };
     const Collation order(locale);
     const QString placeholder = QStringLiteral("-=List of maps=-");
     auto fill = [&] {
@@ -86,18 +93,30 @@ Figures measure(const QString& game, int archives, const QLocale& locale) {
     // a shared machine hits the floor and the listing alike instead of skewing their ratio.
     floor();
     list();
+    listAgain();
     fill();
-    std::vector<double> floorTimes, listTimes, fillTimes;
+    std::vector<double> floorTimes, oneTimes, listTimes, cachedTimes, fillTimes;
     for (int i = 0; i < runs; ++i) {
         floorTimes.push_back(seconds(floor));
+        oneTimes.push_back(seconds(listOnOneThread));
         listTimes.push_back(seconds(list));
+        cachedTimes.push_back(seconds(listAgain));
         fillTimes.push_back(seconds(fill));
     }
     f.floor = median(floorTimes);
+    f.oneThread = median(oneTimes);
     f.listing = median(listTimes);
+    f.cached = median(cachedTimes);
     f.fill = median(fillTimes);
     f.maps = listing.names.size();
     f.failures = listing.failures.size();
+    // Figures of a wrong listing mean nothing: every way of listing must agree.
+    const MapListing fresh = listGame(game, nullptr, 1);
+    for (const MapListing& other : {listGame(game), listGame(game, &cache)})
+        if (other.names != fresh.names || other.failures != fresh.failures)
+            throw std::runtime_error("the listings on several threads or from the cache differ");
+    if (std::size_t(fresh.names.size()) != f.floorMaps)
+        throw std::runtime_error("the listing and the floor found different numbers of maps");
     return f;
 }
 
@@ -113,6 +132,8 @@ int main(int argc, char* argv[]) {
             tzUnset = true;
         else if (std::strncmp(argv[i], "--locale=", 9) == 0)
             locale = QLocale(QString::fromLocal8Bit(argv[i] + 9));
+        else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
         else
             sizes.push_back(std::atoi(argv[i]));
     }
@@ -125,20 +146,23 @@ int main(int argc, char* argv[]) {
     else
         unsetenv("TZ");
     const char* tz = std::getenv("TZ");
-    std::printf("median of %d warm, alternating runs; TZ %s%s; fill sorted in locale %s\n", runs,
-                tz ? "= " : "unset", tz ? tz : "", qPrintable(locale.name()));
-    std::printf("%7s %9s %9s %9s %9s %7s %8s %7s %5s\n", "N", "floor s", "list s", "fill s",
-                "total s", "ratio", "peak MB", "maps", "bad");
+    std::printf("median of %d warm, alternating runs; TZ %s%s; %d listing threads; fill sorted in "
+                "locale %s\n",
+                runs, tz ? "= " : "unset", tz ? tz : "", defaultListingThreads(),
+                qPrintable(locale.name()));
+    std::printf("%7s %8s %8s %8s %8s %8s %8s %6s %6s %8s %7s %5s\n", "N", "floor s", "1 thr s",
+                "list s", "again s", "fill s", "total s", "ratio", "again", "peak MB", "maps",
+                "bad");
     try {
         for (int n : sizes) {
             const QString game = SyntheticGame::ensure(QStringLiteral(BENCH_CACHE_DIR), n);
+            SyntheticGame::waitUntilSettled(game);
             const Figures f = measure(game, n, locale);
             const double total = f.listing + f.fill;
-            std::printf("%7d %9.4f %9.4f %9.4f %9.4f %7.2f %8.1f %7lld %5lld\n", f.archives,
-                        f.floor, f.listing, f.fill, total, total / f.floor, peakMegabytes(),
+            std::printf("%7d %8.4f %8.4f %8.4f %8.4f %8.4f %8.4f %6.2f %6.2f %8.1f %7lld %5lld\n",
+                        f.archives, f.floor, f.oneThread, f.listing, f.cached, f.fill, total,
+                        total / f.floor, f.cached / f.floor, peakMegabytes(),
                         static_cast<long long>(f.maps), static_cast<long long>(f.failures));
-            if (std::size_t(f.maps) != f.floorMaps)
-                std::printf("  note: the floor counted %zu maps\n", f.floorMaps);
             std::fflush(stdout);
         }
     } catch (const std::exception& e) {
@@ -146,8 +170,9 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     std::printf(
-        "floor = bare pread() scan of baseq3 and the mod, one thread; list = listFolderMaps "
-        "for both;\nfill = sorted DropDownList addAll; total = list + fill; ratio = total "
-        "/ floor; peak = the process's peak so far\n");
+        "floor = bare pread() scan of baseq3 and the mod, one thread; 1 thr = listFolderMaps for "
+        "both on one\nthread; list = the same on the default threads; again = listed again with "
+        "its cache, nothing\nchanged; fill = sorted DropDownList addAll; total = list + fill; "
+        "ratio = total / floor;\nagain = again / floor; peak = the process's peak so far\n");
     return 0;
 }

@@ -1,10 +1,14 @@
 #include "SyntheticGame.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
+#include <QThread>
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 #include <zip.h>
@@ -155,6 +159,14 @@ QString ensure(const QString& cacheFolder, int archives) {
     if (!done.open(QIODevice::WriteOnly) || done.write(generatorVersion) < 0 || !done.commit())
         fail(QStringLiteral("cannot write %1").arg(stamp));
     return folder;
+}
+
+void waitUntilSettled(const QString& folder) {
+    // The stamp is written last, so every archive is at least as old as it.
+    const QFileInfo stamp(folder + u'/' + QLatin1String(stampName));
+    const qint64 age = stamp.lastModified().msecsTo(QDateTime::currentDateTime());
+    if (age < 2500)
+        QThread::msleep(static_cast<unsigned long>(2500 - std::max<qint64>(age, 0)));
 }
 
 } // namespace SyntheticGame

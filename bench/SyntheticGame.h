@@ -18,6 +18,10 @@ inline constexpr const char* modFolder = "arena";
 // from the same generator is already there. Throws std::runtime_error naming what failed.
 QString ensure(const QString& cacheFolder, int archives);
 
+// Returns once the game's files are old enough for the map-name cache to keep what it reads from
+// them (two seconds; it reads again what changed more recently).
+void waitUntilSettled(const QString& folder);
+
 // Generates into folder, replacing what is there.
 void generate(const QString& folder, int archives);
 

@@ -9,12 +9,12 @@ void TMForm::GetButtonClick() {
     resetMapBox();
     const QString base = QStringLiteral("baseq3");
     MapListing listing;
-    listFolderMaps(WorkingFolder, ProgramFolder, base, listing);
+    listFolderMaps(WorkingFolder, ProgramFolder, base, listing, &MapNames);
     std::optional<Error> noMod;
     try {
         const QString& folder = selectedModFolder();
         if (folder != base)
-            listFolderMaps(WorkingFolder, ProgramFolder, folder, listing);
+            listFolderMaps(WorkingFolder, ProgramFolder, folder, listing, &MapNames);
     } catch (const Error& e) {
         noMod = e;
     }

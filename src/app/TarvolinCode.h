@@ -9,6 +9,7 @@
 #include "app/controls/TrackBar.h"
 #include "app/controls/UpDown.h"
 #include "app/controls/ValueTable.h"
+#include "discovery/MapNameCache.h"
 #include "launch/ProcessStart.h"
 #include "settings/ProfileRecord.h"
 #include "settings/SettingsFile.h"
@@ -131,6 +132,9 @@ public:
     QStringList ProfileRecords;
     // The ModList index whose configs ConfigsListBox holds; -2 before the first listing.
     int LastModIndex = -2;
+    // The map names of the archives the last Get read, so that the next one reads only those
+    // that changed.
+    MapNameCache MapNames;
     // The cvar being edited on the tuning page.
     CvarSelection SelectedCvar;
     // The user's decimal and digit-group separators for the tuning page's numbers.

@@ -4,37 +4,208 @@
 #include "discovery/MapName.h"
 #include "discovery/ZipReader.h"
 
-void listFolderMaps(const QString& workingFolder, const QString& programFolder,
-                    const QString& folder, MapListing& out) {
-    // Entries no "map" command can reach give an empty name, which is not safe either.
-    auto addMap = [&out](QStringView path) {
-        QString name = mapNameOf(path);
-        if (isSafeMapName(name))
-            out.names.append(std::move(name));
-    };
+#include <QFile>
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <fcntl.h>
+#include <functional>
+#include <optional>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
+namespace {
+
+// Entries no "map" command can reach give an empty name, which is not safe either.
+void addMap(QStringList& names, QStringView path) {
+    QString name = mapNameOf(path);
+    if (isSafeMapName(name))
+        names.append(std::move(name));
+}
+
+// One archive's share of the listing, and whether it may be kept for the next one.
+struct ArchiveResult {
+    ArchiveMaps maps;
+    std::optional<FileIdentity> identity; // set when maps may be kept under it
+    bool read = false;                    // false when it came from the cache
+};
+
+ArchiveResult readArchive(ZipReader& reader, const QString& path) {
+    ArchiveResult result;
+    result.read = true;
+    try {
+        reader.open(path);
+        for (const QString& entryName : reader.mapEntries())
+            addMap(result.maps.names, entryName);
+        result.identity = reader.identity();
+    } catch (const ArchiveError& e) {
+        // One bad download must not hide the other maps; the caller reports all failures once
+        // the listing is complete.
+        result.maps.names.clear();
+        result.maps.failure = e.path() + QStringLiteral(": ") + e.reason();
+        if (e.isLasting())
+            result.identity = reader.identity();
+    }
+    reader.close();
+    return result;
+}
+
+// Where the archives of one folder are, and what an earlier listing kept of them.
+struct FolderAt {
+    QString path; // ends with "/"
+    const MapNameCache::Folder* kept = nullptr;
+    int fd = -1; // the folder opened, to look archives up without walking the whole path
+};
+
+struct OpenFolder {
+    int fd = -1;
+    OpenFolder() = default;
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+    ~OpenFolder() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// The archive's entry from the cache when its file is unchanged since it was read.
+std::optional<ArchiveResult> lookUp(const FolderAt& folder, std::size_t position,
+                                    const QString& name) {
+    if (const MapNameCache::Kept* kept = folder.kept->find(position, name)) {
+        const std::optional<FileIdentity> now = folder.fd >= 0
+                                                    ? FileIdentity::ofEntry(folder.fd, name)
+                                                    : FileIdentity::ofPath(folder.path + name);
+        if (now && *now == kept->identity)
+            return ArchiveResult{kept->maps, now, false};
+    }
+    return std::nullopt;
+}
+
+// Calls work(i) for each i below count, spread over threads: each takes the next small batch, so
+// a slow stretch does not leave the other threads idle.
+void spread(std::size_t count, int threads, const std::function<void(std::size_t)>& work) {
+    constexpr std::size_t batch = 32;
+    std::atomic<std::size_t> next{0};
+    auto run = [&] {
+        for (;;) {
+            const std::size_t first = next.fetch_add(batch);
+            if (first >= count)
+                return;
+            const std::size_t last = std::min(count, first + batch);
+            for (std::size_t i = first; i < last; ++i)
+                work(i);
+        }
+    };
+    const std::size_t helpers =
+        std::min(std::size_t(std::max(threads, 1) - 1), count / (2 * batch));
+    std::vector<std::exception_ptr> errors(helpers);
+    std::vector<std::thread> running;
+    running.reserve(helpers);
+    for (std::size_t t = 0; t < helpers; ++t)
+        running.emplace_back([&run, &error = errors[t]] {
+            try {
+                run();
+            } catch (...) {
+                error = std::current_exception();
+            }
+        });
+    std::exception_ptr own;
+    try {
+        run();
+    } catch (...) {
+        own = std::current_exception();
+    }
+    for (std::thread& t : running)
+        t.join();
+    if (own)
+        std::rethrow_exception(own);
+    for (const std::exception_ptr& e : errors)
+        if (e)
+            std::rethrow_exception(e);
+}
+
+// Lists names[i] into results[i]. Looking archives up in the cache is spread over threads; reading
+// them is not: libzip converts every entry's date with mktime(), which holds a process-wide lock,
+// and two threads reading archives were measured slower than one.
+void listArchives(const FolderAt& folder, const std::vector<QString>& names,
+                  std::vector<ArchiveResult>& results, int threads) {
+    std::vector<char> found(names.size(), 0);
+    if (folder.kept)
+        spread(names.size(), threads, [&](std::size_t i) {
+            if (std::optional<ArchiveResult> kept = lookUp(folder, i, names[i])) {
+                results[i] = std::move(*kept);
+                found[i] = 1;
+            }
+        });
     ZipReader reader;
-    const QString archiveFolder = programFolder + folder + u'/';
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (!found[i])
+            results[i] = readArchive(reader, folder.path + names[i]);
+}
+
+// Brings the cache's entries for a folder up to date with what one listing found there.
+void keep(MapNameCache::Folder& kept, const std::vector<QString>& names,
+          std::vector<ArchiveResult>& results, const timespec& start) {
+    std::vector<std::optional<MapNameCache::Kept>> fresh(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        ArchiveResult& r = results[i];
+        if (!r.read)
+            continue; // served from the cache, so still as kept
+        const bool settled = r.identity && MapNameCache::isSettled(*r.identity, start);
+        fresh[i] = MapNameCache::Kept{names[i], settled ? *r.identity : FileIdentity{},
+                                      settled ? std::move(r.maps) : ArchiveMaps{}, settled};
+    }
+    kept.update(names, fresh);
+}
+
+} // namespace
+
+int defaultListingThreads() {
+    return int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+}
+
+void listFolderMaps(const QString& workingFolder, const QString& programFolder,
+                    const QString& folder, MapListing& out, MapNameCache* cache, int threads) {
+    // Taken before any archive is looked at, so that a change made while listing is never kept.
+    const timespec start = cache ? cache->now() : timespec{};
+    FolderAt at;
+    at.path = programFolder + folder + u'/';
+    std::vector<QString> names;
     FolderSearch::search(workingFolder, QString(folder + QStringLiteral("/*.pk3")),
                          FolderSearch::Request::AnyEntry, [&](const FolderSearch::Entry& entry) {
-                             const QString path = archiveFolder + entry.name;
-                             try {
-                                 reader.open(path);
-                                 for (const QString& entryName : reader.mapEntries())
-                                     addMap(entryName);
-                             } catch (const ArchiveError& e) {
-                                 // One bad download must not hide the other maps; the caller
-                                 // reports all failures once the listing is complete.
-                                 out.failures.append(e.path() + QStringLiteral(": ") + e.reason());
-                             }
+                             names.push_back(entry.name);
                              return true;
                          });
+
+    MapNameCache::Folder* kept = cache ? &cache->folder(at.path) : nullptr;
+    OpenFolder opened;
+    if (kept && !kept->isEmpty()) {
+        at.kept = kept;
+        opened.fd =
+            ::open(QFile::encodeName(at.path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        at.fd = opened.fd;
+    }
+    std::vector<ArchiveResult> results(names.size());
+    listArchives(at, names, results, threads);
+
+    std::size_t reads = 0;
+    for (const ArchiveResult& r : results) {
+        out.names.append(r.maps.names);
+        if (!r.maps.failure.isEmpty())
+            out.failures.append(r.maps.failure);
+        reads += r.read ? 1 : 0;
+    }
+    if (kept) {
+        keep(*kept, names, results, start);
+        cache->countReads(reads);
+    }
 
     FolderSearch::search(workingFolder, QString(folder + QStringLiteral("/maps/*.bsp")),
                          FolderSearch::Request::AnyEntry, [&](const FolderSearch::Entry& entry) {
                              // A folder named like a map is nothing the engine can load.
                              if (!entry.isFolder)
-                                 addMap(QString(QStringLiteral("maps/") + entry.name));
+                                 addMap(out.names, QString(QStringLiteral("maps/") + entry.name));
                              return true;
                          });
 }

@@ -132,7 +132,9 @@ struct FileSource {
 };
 
 // Opens the file and reads its tail; on failure sets error and returns nothing.
-std::unique_ptr<FileSource> openFile(const QString& path, zip_error_t* error) {
+// identity is set once the file is open, before anything is read from it.
+std::unique_ptr<FileSource> openFile(const QString& path, zip_error_t* error,
+                                     std::optional<FileIdentity>& identity) {
     auto file = std::make_unique<FileSource>();
     // Non-blocking, so a named pipe called "x.pk3" cannot hang the listing; no effect on files.
     file->fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -145,6 +147,7 @@ std::unique_ptr<FileSource> openFile(const QString& path, zip_error_t* error) {
         zip_error_set(error, ZIP_ER_READ, errno);
         return nullptr;
     }
+    identity = FileIdentity::of(st);
     if (S_ISDIR(st.st_mode)) {
         zip_error_set(error, ZIP_ER_OPEN, EISDIR);
         return nullptr;
@@ -166,11 +169,26 @@ std::unique_ptr<FileSource> openFile(const QString& path, zip_error_t* error) {
     return file;
 }
 
+// Failures of the system rather than of the file's bytes.
+bool isPassing(int zipErrorCode) {
+    switch (zipErrorCode) {
+    case ZIP_ER_READ:
+    case ZIP_ER_SEEK:
+    case ZIP_ER_OPEN:
+    case ZIP_ER_MEMORY:
+    case ZIP_ER_NOENT:
+    case ZIP_ER_INTERNAL:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
-ArchiveError::ArchiveError(const QString& path, const QString& reason)
+ArchiveError::ArchiveError(const QString& path, const QString& reason, bool lasting)
     : Error(QStringLiteral("Cannot read archive \"%1\". %2").arg(path, reason)), archivePath(path),
-      why(reason) {}
+      why(reason), lasting(lasting) {}
 
 ZipReader::ZipReader() = default;
 ZipReader::~ZipReader() = default;
@@ -182,10 +200,11 @@ void ZipReader::Discard::operator()(zip* open) const {
 
 void ZipReader::open(const QString& path) {
     close();
+    openedIdentity.reset();
     zip_error_t error;
     zip_error_init(&error);
     zip_t* opened = nullptr;
-    if (std::unique_ptr<FileSource> file = openFile(path, &error)) {
+    if (std::unique_ptr<FileSource> file = openFile(path, &error, openedIdentity)) {
         if (zip_source_t* source =
                 zip_source_function_create(FileSource::callback, file.get(), &error)) {
             file.release(); // the source frees it
@@ -197,8 +216,9 @@ void ZipReader::open(const QString& path) {
     }
     if (!opened) {
         const QString reason = QString::fromUtf8(zip_error_strerror(&error));
+        const bool lasting = openedIdentity && !isPassing(zip_error_code_zip(&error));
         zip_error_fini(&error);
-        throw ArchiveError(path, reason);
+        throw ArchiveError(path, reason, lasting);
     }
     zip_error_fini(&error);
     archive.reset(opened);
@@ -218,7 +238,7 @@ QStringList ZipReader::mapEntries() const {
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* name = zip_get_name(archive.get(), zip_uint64_t(i), ZIP_FL_ENC_STRICT);
         if (!name)
-            throw ArchiveError(openPath, QString::fromUtf8(zip_strerror(archive.get())));
+            throw ArchiveError(openPath, QString::fromUtf8(zip_strerror(archive.get())), false);
         if (endsWithBspIgnoringCase(name))
             names.append(QString::fromUtf8(name));
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Error.h"
+#include "discovery/FileIdentity.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,13 +12,17 @@ struct zip;
 // An archive that could not be read: the message names the path and libzip's reason.
 class ArchiveError : public Error {
 public:
-    ArchiveError(const QString& path, const QString& reason);
+    // lasting: the file's bytes are at fault, so reading the same file again fails the same way;
+    // otherwise the system failed to read it (a read error, memory) and a retry may succeed.
+    ArchiveError(const QString& path, const QString& reason, bool lasting = true);
     const QString& path() const { return archivePath; }
     const QString& reason() const { return why; }
+    bool isLasting() const { return lasting; }
 
 private:
     QString archivePath;
     QString why;
+    bool lasting;
 };
 
 // The window's Archiver: reads the directory of one ZIP archive (a pk3) at a time and lists the
@@ -45,6 +50,9 @@ public:
     bool isOpen() const { return archive != nullptr; }
     // The path of the open archive; empty when none is open.
     const QString& path() const { return openPath; }
+    // The identity of the file the last open read, taken before reading it, whether or not it
+    // turned out to be an archive; nothing when it could not be opened.
+    const std::optional<FileIdentity>& identity() const { return openedIdentity; }
 
     // Names of the entries ending in ".bsp" in any letter case, wherever they are in the archive,
     // in the order of the central directory. Empty when no archive is open.
@@ -56,6 +64,7 @@ private:
     };
     std::unique_ptr<zip, Discard> archive;
     QString openPath;
+    std::optional<FileIdentity> openedIdentity;
 };
 
 // libzip converts every entry's date with mktime(), and glibc re-reads the time zone file on each

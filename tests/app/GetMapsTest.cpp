@@ -81,4 +81,29 @@ TEST_F(GetMaps, ABrokenArchiveIsReportedOnceAfterEveryOtherMapIsListed) {
     EXPECT_EQ(form->MapBox.count(), 8);
 }
 
+TEST_F(GetMaps, GetAgainRereadsOnlyTheChangedArchiveAndReportsTheSameBrokenOnes) {
+    game.write("defrag/broken.pk3", "PK\x03\x04 truncated");
+    make();
+    // A clock long after the files were written, so the archives are settled and kept.
+    form->MapNames = MapNameCache([] { return timespec{4'000'000'000, 0}; });
+    select("defrag");
+    auto get = [this] {
+        try {
+            form->GetButtonClick();
+        } catch (const Error& e) {
+            return e.message();
+        }
+        return QString();
+    };
+    const QString firstReport = get();
+    ASSERT_TRUE(firstReport.contains(game.pathOf("defrag/broken.pk3")));
+    EXPECT_EQ(form->MapNames.archivesRead(), 4);
+
+    game.writeArchive("defrag/df.pk3", {"maps/st2.bsp", "maps/evil;quit.bsp"});
+    EXPECT_EQ(get(), firstReport);
+    EXPECT_EQ(form->MapBox.items(), QStringList({"-=List of maps=-", "loose.bsp", "q3dm1", "q3dm1",
+                                                 "q3dm17", "Q3DM7", "runkull", "st2"}));
+    EXPECT_EQ(form->MapNames.archivesRead(), 5);
+}
+
 } // namespace

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "discovery/FileIdentity.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <cstddef>
+#include <ctime>
+#include <functional>
+#include <optional>
+#include <vector>
+
+// What one archive contributes to the map list: its map names, or why it could not be read.
+struct ArchiveMaps {
+    QStringList names;
+    QString failure; // "<archive path>: <reason>"; empty when the archive was read
+};
+
+// The map names of every archive a listing read, kept in memory so that pressing Get again reads
+// only the archives that changed. An archive's names are reused only while the file at its path
+// has the identity it had when it was read; a listing replaces a folder's entries with those it
+// saw, so archives that were removed are forgotten.
+//
+// A file changed within the same tick of the file system's clock as it was read could keep its
+// identity, so an archive whose change time is less than two seconds before the listing began is
+// read again next time instead of being kept.
+class MapNameCache {
+public:
+    using Clock = std::function<timespec()>;
+    explicit MapNameCache(Clock wallClock = systemClock);
+
+    struct Kept {
+        QString name; // the archive's file name in its folder
+        FileIdentity identity;
+        ArchiveMaps maps;
+        bool valid = false; // false for an archive listed but not kept
+    };
+
+    // What a listing kept of one folder's archives, in the order it found them. The next listing
+    // of an unchanged folder finds them in the same order, so a look-up mostly compares one name
+    // instead of hashing it.
+    class Folder {
+    public:
+        // The kept entry of the archive name, found at position of its listing; nullptr when none.
+        const Kept* find(std::size_t position, const QString& name) const;
+        // Becomes what one listing found: for each of its archives in order, the entry in fresh
+        // (valid when it may be kept); fresh[i] holds nothing when the archive came from here.
+        void update(const std::vector<QString>& names, std::vector<std::optional<Kept>>& fresh);
+        bool isEmpty() const { return entries.empty(); }
+
+    private:
+        std::vector<Kept> entries;
+        QHash<QString, std::size_t> positions; // by name, into entries
+    };
+
+    // The folder's entries as the last listing of it left them, for that listing to bring up to
+    // date: it keeps exactly the archives it found.
+    Folder& folder(const QString& archiveFolder) { return folders[archiveFolder]; }
+
+    // Whether what was read from a file of this identity may be kept, for a listing that began at
+    // start (a time taken from the wall clock before the file was looked at).
+    static bool isSettled(const FileIdentity& identity, const timespec& start);
+    timespec now() const { return wallClock(); }
+
+    // How many archives listings using this cache have opened; the others came from memory.
+    std::size_t archivesRead() const { return reads; }
+    void countReads(std::size_t count) { reads += count; }
+
+    static timespec systemClock();
+
+private:
+    Clock wallClock;
+    QHash<QString, Folder> folders; // by archive folder
+    std::size_t reads = 0;
+};

@@ -1,0 +1,168 @@
+#include "discovery/MapNameCache.h"
+
+#include "discovery/MapList.h"
+#include "support/GameFolder.h"
+
+#include <QFile>
+#include <fcntl.h>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+// A clock long after every file in the test was written, so that each archive counts as settled
+// and is kept; the real clock would have the cache re-read archives written a moment ago.
+timespec farFuture() {
+    return {timespec{}.tv_sec + 4'000'000'000, 0};
+}
+
+MapListing list(const GameFolder& game, MapNameCache* cache, int threads = 1) {
+    MapListing listing;
+    for (const char* folder : {"baseq3", "mod"})
+        listFolderMaps(game.path(), game.path() + u'/', folder, listing, cache, threads);
+    return listing;
+}
+
+// The archive's bytes written over the file in place: same inode, new size and times.
+void rewriteInPlace(const GameFolder& game, const QString& relative, const QStringList& entries) {
+    const QByteArray bytes = fileBytes(game.writeArchive("scratch/" + relative, entries));
+    game.write(relative, bytes);
+}
+
+void setModified(const QString& path, time_t seconds) {
+    const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
+struct Change {
+    const char* name;
+    std::function<void(const GameFolder&)> apply;
+    std::size_t rereads; // archives read again by the second listing
+};
+
+const Change changes[] = {
+    {"nothing", [](const GameFolder&) {}, 0},
+    {"replaced by a same-sized archive",
+     [](const GameFolder& g) { g.writeArchive("mod/b.pk3", {"maps/b2.bsp"}); }, 1},
+    {"rewritten in place with the same size",
+     [](const GameFolder& g) { rewriteInPlace(g, "mod/b.pk3", {"maps/b3.bsp"}); }, 1},
+    {"touched", [](const GameFolder& g) { setModified(g.pathOf("mod/c.pk3"), 1'000'000'000); }, 1},
+    {"grown",
+     [](const GameFolder& g) {
+         rewriteInPlace(g, "mod/a.pk3", {"maps/a.bsp", "maps/a_more.bsp", "maps/a_most.bsp"});
+     },
+     1},
+    {"truncated",
+     [](const GameFolder& g) {
+         QFile f(g.pathOf("mod/a.pk3"));
+         ASSERT_TRUE(f.resize(f.size() / 2));
+     },
+     1},
+    {"emptied into a file that is no archive",
+     [](const GameFolder& g) { g.write("baseq3/pak0.pk3", "not a zip"); }, 1},
+    {"a broken one repaired",
+     [](const GameFolder& g) { g.writeArchive("mod/broken.pk3", {"maps/fixed.bsp"}); }, 1},
+    {"renamed",
+     [](const GameFolder& g) {
+         ASSERT_TRUE(QFile::rename(g.pathOf("mod/a.pk3"), g.pathOf("mod/z.pk3")));
+     },
+     1},
+    {"two swapped by renaming",
+     [](const GameFolder& g) {
+         ASSERT_TRUE(QFile::rename(g.pathOf("mod/a.pk3"), g.pathOf("mod/tmp")));
+         ASSERT_TRUE(QFile::rename(g.pathOf("mod/b.pk3"), g.pathOf("mod/a.pk3")));
+         ASSERT_TRUE(QFile::rename(g.pathOf("mod/tmp"), g.pathOf("mod/b.pk3")));
+     },
+     2},
+    {"one removed", [](const GameFolder& g) { QFile::remove(g.pathOf("mod/c.pk3")); }, 0},
+    {"one added", [](const GameFolder& g) { g.writeArchive("mod/d.pk3", {"maps/d.bsp"}); }, 1},
+    {"a loose map added", [](const GameFolder& g) { g.write("mod/maps/loose2.bsp"); }, 0},
+};
+
+class MapNameCacheChange : public testing::TestWithParam<Change> {};
+
+TEST_P(MapNameCacheChange, ListsExactlyWhatAFreshListingListsReadingOnlyChangedArchives) {
+    const GameFolder game;
+    game.writeArchive("baseq3/pak0.pk3", {"maps/q3dm1.bsp", "maps/q3dm2.bsp"});
+    game.writeArchive("mod/a.pk3", {"maps/a.bsp"});
+    game.writeArchive("mod/b.pk3", {"maps/b1.bsp"});
+    game.writeArchive("mod/c.pk3", {"maps/c.bsp", "textures/c.tga"});
+    game.write("mod/broken.pk3", "PK\x03\x04 cut short");
+    game.write("mod/maps/loose.bsp");
+
+    MapNameCache cache(farFuture);
+    const MapListing first = list(game, &cache);
+    EXPECT_EQ(first.failures.size(), 1);
+    EXPECT_EQ(cache.archivesRead(), 5);
+    GetParam().apply(game);
+
+    const MapListing fresh = list(game, nullptr);
+    const MapListing again = list(game, &cache);
+    EXPECT_EQ(again.names, fresh.names);
+    EXPECT_EQ(again.failures, fresh.failures);
+    EXPECT_EQ(cache.archivesRead() - 5, GetParam().rereads);
+
+    // What the second listing kept serves a third one as well.
+    const std::size_t before = cache.archivesRead();
+    const MapListing third = list(game, &cache);
+    EXPECT_EQ(third.names, fresh.names);
+    EXPECT_EQ(third.failures, fresh.failures);
+    EXPECT_EQ(cache.archivesRead(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(, MapNameCacheChange, testing::ValuesIn(changes),
+                         [](const testing::TestParamInfo<Change>& info) {
+                             std::string name;
+                             for (const char* c = info.param.name; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c)))
+                                     name += *c;
+                             return name;
+                         });
+
+TEST(MapNameCache, AnArchiveChangedLessThanTwoSecondsBeforeTheListingIsReadAgainNextTime) {
+    // Within one tick of the file system's clock a same-sized rewrite can keep every time stamp,
+    // so an archive this fresh is never served from memory.
+    const GameFolder game;
+    const QString path = game.writeArchive("mod/a.pk3", {"maps/aaa.bsp"});
+    struct stat st {};
+    ASSERT_EQ(stat(QFile::encodeName(path).constData(), &st), 0);
+    timespec now = st.st_ctim;
+    now.tv_sec += 1;
+    MapNameCache cache([&now] { return now; });
+    EXPECT_EQ(list(game, &cache).names, QStringList({"aaa"}));
+    EXPECT_EQ(list(game, &cache).names, QStringList({"aaa"}));
+    EXPECT_EQ(cache.archivesRead(), 2);
+
+    now.tv_sec += 2;
+    list(game, &cache);
+    EXPECT_EQ(list(game, &cache).names, QStringList({"aaa"}));
+    EXPECT_EQ(cache.archivesRead(), 3);
+}
+
+TEST(MapList, SpreadOverThreadsListsTheSameNamesOrderAndFailures) {
+    const GameFolder game;
+    game.writeArchive("baseq3/pak0.pk3", {"maps/q3dm1.bsp"});
+    for (int i = 0; i < 300; ++i) {
+        const QString name = QStringLiteral("mod/m%1.pk3").arg(i);
+        if (i % 37 == 5)
+            game.write(name, "broken");
+        else
+            game.writeArchive(name, {QStringLiteral("maps/m%1.bsp").arg(i),
+                                     QStringLiteral("maps/m%1_b.bsp").arg(i)});
+    }
+    const MapListing one = list(game, nullptr, 1);
+    ASSERT_EQ(one.names.size(), 1 + 2 * (300 - 8));
+    ASSERT_EQ(one.failures.size(), 8);
+    for (int threads : {2, 3, 8}) {
+        MapNameCache cache(farFuture);
+        for (MapNameCache* c : {static_cast<MapNameCache*>(nullptr), &cache, &cache}) {
+            const MapListing spread = list(game, c, threads);
+            EXPECT_EQ(spread.names, one.names) << threads;
+            EXPECT_EQ(spread.failures, one.failures) << threads;
+        }
+        EXPECT_EQ(cache.archivesRead(), 301);
+    }
+}
+
+} // namespace
