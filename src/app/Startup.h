@@ -2,7 +2,7 @@
 
 #include "app/Dialogs.h"
 #include "app/GameLocation.h"
-#include "app/TarvolinCode.h"
+#include "app/TMForm.h"
 
 #include <QLocale>
 #include <functional>

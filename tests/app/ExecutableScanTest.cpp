@@ -1,4 +1,4 @@
-#include "app/TarvolinCode.h"
+#include "app/TMForm.h"
 #include "discovery/ProgramFile.h"
 #include "support/FakeDialogs.h"
 #include "support/GameFolder.h"
@@ -183,11 +183,11 @@ TEST(ExecutableScan, ListsExeNamesAndProgramsExceptItselfSortedIgnoringCase) {
 
     FakeDialogs dialogs;
     const TMForm form(game.location(), dialogs, QLocale(QLocale::English, QLocale::UnitedStates));
-    EXPECT_EQ(utf8(form.ExecutableBox.items()),
+    EXPECT_EQ(utf8(form.gameOptions.ExecutableBox.items()),
               utf8(QStringList{".hidden.exe", "dir.exe", "Engine", "quake3.exe", "start.sh",
                                "Static", "tarvolin.exe", "Zeta"}));
-    EXPECT_EQ(form.ExecutableBox.itemIndex(), -1);
-    EXPECT_EQ(utf8(form.ModFolders), utf8(QStringList{"baseq3"}));
+    EXPECT_EQ(form.gameOptions.ExecutableBox.itemIndex(), -1);
+    EXPECT_EQ(utf8(form.mods.folders()), utf8(QStringList{"baseq3"}));
 }
 
 TEST(ExecutableScan, ProgramsOwnNameIsLeftOutWhereverItRuns) {
@@ -200,7 +200,8 @@ TEST(ExecutableScan, ProgramsOwnNameIsLeftOutWhereverItRuns) {
     FakeDialogs dialogs;
     const TMForm form(GameLocation{program.pathOf("launcher"), work.path()}, dialogs,
                       QLocale(QLocale::English, QLocale::UnitedStates));
-    EXPECT_EQ(utf8(form.ExecutableBox.items()), utf8(QStringList{"launcher.exe", "quake3"}));
+    EXPECT_EQ(utf8(form.gameOptions.ExecutableBox.items()),
+              utf8(QStringList{"launcher.exe", "quake3"}));
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "app/TarvolinCode.h"
+#include "app/TMForm.h"
 #include "base/Error.h"
 #include "support/FakeDialogs.h"
 #include "support/GameFolder.h"
@@ -23,7 +23,7 @@ protected:
 
     void make() { form = std::make_unique<TMForm>(game.location(), dialogs, english); }
     void select(const QString& folder) {
-        form->ModList.setItemIndex(int(form->ModFolders.indexOf(folder)));
+        form->mods.ModList.setItemIndex(int(form->mods.folders().indexOf(folder)));
     }
 
     GameFolder game;
@@ -36,33 +36,35 @@ const QStringList baseMaps = {"-=List of maps=-", "loose.bsp", "q3dm1", "q3dm1",
 TEST_F(GetMaps, ListsBaseMapsThenTheModsSortedWithThePlaceholderSelected) {
     make();
     select("defrag");
-    form->GetButtonClick();
-    EXPECT_EQ(form->MapBox.items(), QStringList({"-=List of maps=-", "loose.bsp", "q3dm1", "q3dm1",
-                                                 "q3dm17", "Q3DM7", "runkull", "st1"}));
-    EXPECT_EQ(form->MapBox.itemIndex(), 0);
+    form->mods.GetButtonClick();
+    EXPECT_EQ(form->mods.MapBox.items(),
+              QStringList({"-=List of maps=-", "loose.bsp", "q3dm1", "q3dm1", "q3dm17", "Q3DM7",
+                           "runkull", "st1"}));
+    EXPECT_EQ(form->mods.MapBox.itemIndex(), 0);
 
-    form->MapBox.setItemIndex(3);
-    form->GetButtonClick();
-    EXPECT_EQ(form->MapBox.count(), 8) << "a second press gives the same list, not a doubled one";
-    EXPECT_EQ(form->MapBox.itemIndex(), 0);
+    form->mods.MapBox.setItemIndex(3);
+    form->mods.GetButtonClick();
+    EXPECT_EQ(form->mods.MapBox.count(), 8)
+        << "a second press gives the same list, not a doubled one";
+    EXPECT_EQ(form->mods.MapBox.itemIndex(), 0);
 }
 
 TEST_F(GetMaps, BaseFolderAsTheModIsListedOnce) {
     make();
     select("baseq3");
-    form->GetButtonClick();
-    EXPECT_EQ(form->MapBox.items(), baseMaps);
+    form->mods.GetButtonClick();
+    EXPECT_EQ(form->mods.MapBox.items(), baseMaps);
 }
 
 TEST_F(GetMaps, WithNoModSelectedTheBaseMapsAreListedAndTheIndexErrorFollows) {
     make();
     try {
-        form->GetButtonClick();
+        form->mods.GetButtonClick();
         ADD_FAILURE() << "no error";
     } catch (const Error& e) {
         EXPECT_EQ(e.message(), "List index out of bounds (-1)");
     }
-    EXPECT_EQ(form->MapBox.items(), baseMaps);
+    EXPECT_EQ(form->mods.MapBox.items(), baseMaps);
 }
 
 TEST_F(GetMaps, ABrokenArchiveIsReportedOnceAfterEveryOtherMapIsListed) {
@@ -70,15 +72,15 @@ TEST_F(GetMaps, ABrokenArchiveIsReportedOnceAfterEveryOtherMapIsListed) {
     make();
     select("defrag");
     try {
-        form->GetButtonClick();
+        form->mods.GetButtonClick();
         ADD_FAILURE() << "no error";
     } catch (const Error& e) {
         EXPECT_TRUE(e.message().contains(game.pathOf("defrag/broken.pk3")))
             << e.message().toStdString();
     }
-    EXPECT_TRUE(form->MapBox.items().contains("st1"));
-    EXPECT_TRUE(form->MapBox.items().contains("runkull"));
-    EXPECT_EQ(form->MapBox.count(), 8);
+    EXPECT_TRUE(form->mods.MapBox.items().contains("st1"));
+    EXPECT_TRUE(form->mods.MapBox.items().contains("runkull"));
+    EXPECT_EQ(form->mods.MapBox.count(), 8);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "app/TarvolinCode.h"
+#include "app/TMForm.h"
 #include "base/Error.h"
 #include "support/FakeDialogs.h"
 #include "support/GameFolder.h"
@@ -33,10 +33,11 @@ std::set<QString> asSet(const QStringList& list) {
 }
 
 std::map<QString, QString> displayNamesByFolder(const TMForm& form) {
-    EXPECT_EQ(form.ModList.count(), form.ModFolders.size()) << "ModFolders must parallel ModList";
+    EXPECT_EQ(form.mods.ModList.count(), form.mods.folders().size())
+        << "ModFolders must parallel ModList";
     std::map<QString, QString> names;
-    for (int i = 0; i < form.ModList.count() && i < form.ModFolders.size(); ++i)
-        names.emplace(form.ModFolders.at(i), form.ModList.item(i));
+    for (int i = 0; i < form.mods.ModList.count() && i < form.mods.folders().size(); ++i)
+        names.emplace(form.mods.folders().at(i), form.mods.ModList.item(i));
     return names;
 }
 
@@ -84,9 +85,9 @@ TEST(ModScan, ModIsAVisibleFolderThatDirectlyHoldsAPk3) {
 
     FakeDialogs dialogs;
     const TMForm form(game.location(), dialogs, english);
-    EXPECT_EQ(asSet(form.ModFolders), mods);
-    EXPECT_EQ(form.ModList.count(), form.ModFolders.size());
-    EXPECT_EQ(std::size_t(form.ModFolders.size()), mods.size()) << "each mod is listed once";
+    EXPECT_EQ(asSet(form.mods.folders()), mods);
+    EXPECT_EQ(form.mods.ModList.count(), form.mods.folders().size());
+    EXPECT_EQ(std::size_t(form.mods.folders().size()), mods.size()) << "each mod is listed once";
 }
 
 TEST(ModScan, DisplayNameComesFromTheDescriptionBesideTheProgram) {
@@ -173,7 +174,7 @@ TEST(ModScan, DescriptionOfAFolderThatIsNoModIsNeverRead) {
     FakeDialogs dialogs;
     std::unique_ptr<TMForm> form;
     ASSERT_NO_THROW(form = std::make_unique<TMForm>(game.location(), dialogs, english));
-    EXPECT_EQ(form->ModFolders, QStringList{"mod"});
+    EXPECT_EQ(form->mods.folders(), QStringList{"mod"});
 }
 
 TEST(ModScan, ModsKeepTheFileSystemOrderWithNamesParallelToFolders) {
@@ -198,9 +199,9 @@ TEST(ModScan, ModsKeepTheFileSystemOrderWithNamesParallelToFolders) {
 
     FakeDialogs dialogs;
     const TMForm form(game.location(), dialogs, english);
-    EXPECT_EQ(form.ModFolders, onDisk);
+    EXPECT_EQ(form.mods.folders(), onDisk);
     EXPECT_EQ(displayNamesByFolder(form), expected);
-    EXPECT_EQ(form.ModList.itemIndex(), -1);
+    EXPECT_EQ(form.mods.ModList.itemIndex(), -1);
 }
 
 TEST(ModScan, GameFolderWithoutModsOrProgramsLeavesTheListsEmpty) {
@@ -211,14 +212,14 @@ TEST(ModScan, GameFolderWithoutModsOrProgramsLeavesTheListsEmpty) {
 
     FakeDialogs dialogs;
     const TMForm form(game.location(), dialogs, english);
-    EXPECT_EQ(form.ModList.count(), 0);
-    EXPECT_TRUE(form.ModFolders.isEmpty());
-    EXPECT_EQ(form.ModList.itemIndex(), -1);
-    EXPECT_EQ(form.ExecutableBox.count(), 0);
-    EXPECT_EQ(form.ExecutableBox.itemIndex(), -1);
-    EXPECT_EQ(form.MapBox.items(), QStringList{TMForm::MapListPlaceholder});
-    EXPECT_EQ(form.MapBox.itemIndex(), 0);
-    EXPECT_EQ(TMForm::MapListPlaceholder, "-=List of maps=-");
+    EXPECT_EQ(form.mods.ModList.count(), 0);
+    EXPECT_TRUE(form.mods.folders().isEmpty());
+    EXPECT_EQ(form.mods.ModList.itemIndex(), -1);
+    EXPECT_EQ(form.gameOptions.ExecutableBox.count(), 0);
+    EXPECT_EQ(form.gameOptions.ExecutableBox.itemIndex(), -1);
+    EXPECT_EQ(form.mods.MapBox.items(), QStringList{ModsPage::MapListPlaceholder});
+    EXPECT_EQ(form.mods.MapBox.itemIndex(), 0);
+    EXPECT_EQ(ModsPage::MapListPlaceholder, "-=List of maps=-");
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 

@@ -1,4 +1,4 @@
-#include "app/TarvolinCode.h"
+#include "app/TMForm.h"
 #include "base/Error.h"
 #include "support/FakeDialogs.h"
 #include "support/GameFolder.h"
@@ -24,11 +24,11 @@ protected:
         form->FormCreate();
     }
 
-    int indexOf(const QString& folder) const { return int(form->ModFolders.indexOf(folder)); }
+    int indexOf(const QString& folder) const { return int(form->mods.folders().indexOf(folder)); }
 
     void click(const QString& folder) {
-        form->ModList.setItemIndex(indexOf(folder));
-        form->ModListClick();
+        form->mods.ModList.setItemIndex(indexOf(folder));
+        form->mods.ModListClick();
     }
 
     GameFolder game;
@@ -38,49 +38,50 @@ protected:
 
 TEST_F(ModSelection, PickingAModListsItsConfigsSortedAndUncheckedAndResetsTheRest) {
     click("alpha");
-    form->ConfigsListBox.setChecked(0, true);
-    form->MapBox.addAll({"q3dm1", "q3dm2"});
-    form->MapBox.setItemIndex(2);
-    form->ProfilesBox.setItemIndex(1);
+    form->mods.ConfigsListBox.setChecked(0, true);
+    form->mods.MapBox.addAll({"q3dm1", "q3dm2"});
+    form->mods.MapBox.setItemIndex(2);
+    form->programOptions.ProfilesBox.setItemIndex(1);
 
     click("beta");
-    EXPECT_EQ(form->LastModIndex, indexOf("beta"));
-    EXPECT_EQ(form->ConfigsListBox.items(), QStringList({"Autoexec.CFG", "b.cfg", "folder.cfg"}));
-    for (int i = 0; i < form->ConfigsListBox.count(); ++i)
-        EXPECT_FALSE(form->ConfigsListBox.isChecked(i));
-    EXPECT_EQ(form->MapBox.items(), QStringList({TMForm::MapListPlaceholder}));
-    EXPECT_EQ(form->MapBox.itemIndex(), 0);
-    EXPECT_EQ(form->ProfilesBox.text(), "Custom");
+    EXPECT_EQ(form->mods.lastModIndex(), indexOf("beta"));
+    EXPECT_EQ(form->mods.ConfigsListBox.items(),
+              QStringList({"Autoexec.CFG", "b.cfg", "folder.cfg"}));
+    for (int i = 0; i < form->mods.ConfigsListBox.count(); ++i)
+        EXPECT_FALSE(form->mods.ConfigsListBox.isChecked(i));
+    EXPECT_EQ(form->mods.MapBox.items(), QStringList({ModsPage::MapListPlaceholder}));
+    EXPECT_EQ(form->mods.MapBox.itemIndex(), 0);
+    EXPECT_EQ(form->programOptions.ProfilesBox.text(), "Custom");
 }
 
 TEST_F(ModSelection, ClickingTheModAlreadyListedChangesNothing) {
     click("beta");
-    form->ConfigsListBox.setChecked(1, true);
-    form->MapBox.addAll({"q3dm1"});
-    form->MapBox.setItemIndex(1);
-    form->ProfilesBox.setItemIndex(1);
+    form->mods.ConfigsListBox.setChecked(1, true);
+    form->mods.MapBox.addAll({"q3dm1"});
+    form->mods.MapBox.setItemIndex(1);
+    form->programOptions.ProfilesBox.setItemIndex(1);
 
     click("beta");
-    EXPECT_TRUE(form->ConfigsListBox.isChecked(1));
-    EXPECT_EQ(form->MapBox.itemIndex(), 1);
-    EXPECT_EQ(form->ProfilesBox.text(), "Default");
+    EXPECT_TRUE(form->mods.ConfigsListBox.isChecked(1));
+    EXPECT_EQ(form->mods.MapBox.itemIndex(), 1);
+    EXPECT_EQ(form->programOptions.ProfilesBox.text(), "Default");
 
     click("alpha");
     click("beta");
-    EXPECT_FALSE(form->ConfigsListBox.isChecked(1)) << "another mod and back lists it again";
+    EXPECT_FALSE(form->mods.ConfigsListBox.isChecked(1)) << "another mod and back lists it again";
 }
 
 TEST_F(ModSelection, ListingWithNoModSelectedReportsTheIndexErrorAfterClearing) {
     click("alpha");
-    form->ModList.setItemIndex(-1);
+    form->mods.ModList.setItemIndex(-1);
     try {
-        form->ListModConfigs();
+        form->mods.ListModConfigs();
         ADD_FAILURE() << "no error";
     } catch (const Error& e) {
         EXPECT_EQ(e.message(), "List index out of bounds (-1)");
     }
-    EXPECT_EQ(form->LastModIndex, -1);
-    EXPECT_EQ(form->ConfigsListBox.count(), 0);
+    EXPECT_EQ(form->mods.lastModIndex(), -1);
+    EXPECT_EQ(form->mods.ConfigsListBox.count(), 0);
 }
 
 } // namespace

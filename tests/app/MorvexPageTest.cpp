@@ -1,4 +1,4 @@
-#include "app/TarvolinCode.h"
+#include "app/TMForm.h"
 #include "base/Error.h"
 #include "support/FakeDialogs.h"
 #include "support/GameFolder.h"
@@ -25,19 +25,19 @@ protected:
     }
 
     void pickMod(const QString& folder) {
-        form->ModList.setItemIndex(int(form->ModFolders.indexOf(folder)));
-        form->ModListClick();
+        form->mods.ModList.setItemIndex(int(form->mods.folders().indexOf(folder)));
+        form->mods.ModListClick();
     }
 
     QStringList column(int which) const {
         QStringList texts;
-        for (int row = 1; row < form->MorvexCvarTable.rowCount(); ++row)
-            texts.append(which == 0 ? form->MorvexCvarTable.key(row)
-                                    : form->MorvexCvarTable.value(row));
+        for (int row = 1; row < form->tuning.MorvexCvarTable.rowCount(); ++row)
+            texts.append(which == 0 ? form->tuning.MorvexCvarTable.key(row)
+                                    : form->tuning.MorvexCvarTable.value(row));
         return texts;
     }
 
-    void select(int row) { form->MorvexCvarTable.userSelect(0, row); }
+    void select(int row) { form->tuning.MorvexCvarTable.userSelect(0, row); }
 
     QString errorOf(const std::function<void()>& handler) {
         try {
@@ -60,18 +60,18 @@ TEST_F(MorvexPage, RowsComeFromValidEntriesInSlotOrderAndStartAtTheirMinima) {
     game.write("zmod/morvex_config.cfg", "seta alpha \"1.25\"\r\n");
     make();
     EXPECT_TRUE(dialogs.shown.isEmpty());
-    EXPECT_TRUE(form->MorvexPage.isEnabled());
+    EXPECT_TRUE(form->tuning.MorvexPage.isEnabled());
     EXPECT_EQ(column(0), QStringList({"zeta", "alpha", "last"}));
     EXPECT_EQ(column(1), QStringList({"1.000", "1.250", "-2.000"}));
-    EXPECT_EQ(form->MorvexValue.text(), "1.000");
-    EXPECT_EQ(form->SelectedCvar.row, 0);
-    EXPECT_EQ(form->SelectedCvar.minimum, -2000);
-    EXPECT_EQ(form->SelectedCvar.maximum, 10000);
-    EXPECT_EQ(form->SelectedCvar.step, 3000);
+    EXPECT_EQ(form->tuning.MorvexValue.text(), "1.000");
+    EXPECT_EQ(form->tuning.selectedCvar().row, 0);
+    EXPECT_EQ(form->tuning.selectedCvar().minimum, -2000);
+    EXPECT_EQ(form->tuning.selectedCvar().maximum, 10000);
+    EXPECT_EQ(form->tuning.selectedCvar().step, 3000);
     // The display step moved the track bar, but before a selection nothing is written back.
-    EXPECT_EQ(form->MorvexTrackBar.position(), 1);
-    EXPECT_EQ(form->MorvexCvarTable.key(0), "Cvar");
-    EXPECT_EQ(form->MorvexCvarTable.value(0), "Value");
+    EXPECT_EQ(form->tuning.MorvexTrackBar.position(), 1);
+    EXPECT_EQ(form->tuning.MorvexCvarTable.key(0), "Cvar");
+    EXPECT_EQ(form->tuning.MorvexCvarTable.value(0), "Value");
 }
 
 TEST_F(MorvexPage, WithoutUsableCvarsThePageIsDisabledWithAMessage) {
@@ -100,14 +100,14 @@ TEST_F(MorvexPage, WithoutUsableCvarsThePageIsDisabledWithAMessage) {
         dialogs.shown.clear();
         c.writeCatalogue();
         make();
-        EXPECT_FALSE(form->MorvexPage.isEnabled()) << c.name;
+        EXPECT_FALSE(form->tuning.MorvexPage.isEnabled()) << c.name;
         ASSERT_EQ(dialogs.shown.size(), 1) << c.name;
         EXPECT_EQ(dialogs.shown.at(0).kind, FakeDialogs::Shown::Message) << c.name;
         EXPECT_EQ(dialogs.shown.at(0).caption, "Attention!!!") << c.name;
         EXPECT_EQ(dialogs.shown.at(0).text, c.message) << c.name;
-        EXPECT_EQ(form->MorvexCvarTable.rowCount(), 2) << c.name;
-        EXPECT_EQ(form->MorvexCvarTable.key(1), "") << c.name;
-        EXPECT_EQ(form->MorvexValue.text(), "") << c.name;
+        EXPECT_EQ(form->tuning.MorvexCvarTable.rowCount(), 2) << c.name;
+        EXPECT_EQ(form->tuning.MorvexCvarTable.key(1), "") << c.name;
+        EXPECT_EQ(form->tuning.MorvexValue.text(), "") << c.name;
     }
 }
 
@@ -119,7 +119,7 @@ TEST_F(MorvexPage, ANumberOnlyTheValidityTestAcceptsStopsTheSetUp) {
     EXPECT_EQ(errorOf([&] { form->FormCreate(); }), "''1e1000'' is not a valid integer value");
     EXPECT_EQ(column(0), QStringList({"a"}));
     EXPECT_EQ(column(1), QStringList({""}));
-    EXPECT_TRUE(form->MorvexPage.isEnabled());
+    EXPECT_TRUE(form->tuning.MorvexPage.isEnabled());
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
@@ -141,7 +141,7 @@ TEST_F(MorvexPage, LoadReadsEveryChosenFileInTurnOverTheValuesShown) {
     const QString first = game.write("zmod/first.cfg", "seta a 2\r\nseta b 3\r\n");
     const QString second = game.write("zmod/second.cfg", "seta b 8\r\n");
     dialogs.files = {{first, second, game.pathOf("zmod/missing.cfg")}};
-    form->MorvexLoadButtonClick();
+    form->tuning.MorvexLoadButtonClick();
     ASSERT_EQ(dialogs.fileRequests.size(), 1);
     EXPECT_EQ(dialogs.fileRequests.at(0).initialFolder, game.pathOf("zmod"));
     EXPECT_EQ(dialogs.fileRequests.at(0).filter, "cfg files|*.cfg");
@@ -150,7 +150,7 @@ TEST_F(MorvexPage, LoadReadsEveryChosenFileInTurnOverTheValuesShown) {
     EXPECT_EQ(column(1), QStringList({"2.000", "8.000", "0.000"}));
 
     dialogs.files = {{}};
-    form->MorvexLoadButtonClick();
+    form->tuning.MorvexLoadButtonClick();
     EXPECT_EQ(column(1), QStringList({"2.000", "8.000", "0.000"}));
 }
 
@@ -161,8 +161,8 @@ TEST_F(MorvexPage, SaveWritesTheValuesShownIntoTheSelectedMod) {
     make();
     pickMod("zmod");
     select(1);
-    form->MorvexUpDownClick(UpDown::Arrow::Next);
-    form->MorvexSaveButtonClick();
+    form->tuning.MorvexUpDownClick(UpDown::Arrow::Next);
+    form->tuning.MorvexSaveButtonClick();
     EXPECT_EQ(fileBytes(game.pathOf("zmod/morvex_config.cfg")),
               "// mine\r\nSETA Com_MaxFps \"130\"\r\nseta other \"1\"\r\nseta cg_fov \"90\"\r\n");
 
@@ -185,7 +185,7 @@ TEST_F(MorvexPage, ShowsWhatTheGameEndsWithAndAPlainSaveKeepsThePlayersValues) {
     make();
     pickMod("zmod");
     EXPECT_EQ(column(1), QStringList({"125.000", "100.000", "1.400"}));
-    form->MorvexSaveButtonClick();
+    form->tuning.MorvexSaveButtonClick();
     EXPECT_EQ(fileBytes(game.pathOf("zmod/morvex_config.cfg")), "seta com_maxfps \"125\" // fps\r\n"
                                                                 "SETA CG_FOV \"100\"\r\n"
                                                                 "set r_gamma \"1.4\"\r\n"
@@ -206,7 +206,7 @@ TEST_F(MorvexPage, SaveAfterAStoppedSetUpLeavesThePlayersValues) {
     form = std::make_unique<TMForm>(game.location(), dialogs, english);
     EXPECT_NE(errorOf([&] { form->FormCreate(); }), "<no error>");
     ASSERT_EQ(column(1), QStringList({""}));
-    form->MorvexSaveButtonClick();
+    form->tuning.MorvexSaveButtonClick();
     EXPECT_TRUE(dialogs.shown.isEmpty());
     EXPECT_EQ(fileBytes(game.pathOf("mymod/morvex_config.cfg")), config);
     EXPECT_EQ(fileBytes(game.pathOf("zmod/morvex_config.cfg")), config);
@@ -217,14 +217,14 @@ TEST_F(MorvexPage, WithoutAModTheValuesStartAtTheirMinimaAndSaveWritesNothing) {
     bare.writeCatalogue({"a:2:10:1"});
     TMForm noMods(bare.location(), dialogs, english);
     noMods.FormCreate();
-    EXPECT_EQ(noMods.MorvexCvarTable.value(1), "2.000");
-    noMods.MorvexSaveButtonClick();
+    EXPECT_EQ(noMods.tuning.MorvexCvarTable.value(1), "2.000");
+    noMods.tuning.MorvexSaveButtonClick();
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown.at(0).caption, "Attention!!!");
     EXPECT_EQ(QDir(bare.path()).entryList(QDir::Files), QStringList({"cvarlist.ini"}));
 
     dialogs.files = {{}};
-    noMods.MorvexLoadButtonClick();
+    noMods.tuning.MorvexLoadButtonClick();
     EXPECT_EQ(dialogs.fileRequests.at(0).initialFolder, bare.path());
 }
 

@@ -1,4 +1,4 @@
-#include "app/TarvolinCode.h"
+#include "app/TMForm.h"
 #include "base/Error.h"
 #include "launch/StandardRules.h"
 #include "support/FakeDialogs.h"
@@ -24,13 +24,13 @@ protected:
     void make() {
         form = std::make_unique<TMForm>(game.location(), dialogs, english);
         form->FormCreate();
-        form->ModList.setItemIndex(int(form->ModFolders.indexOf("defrag")));
-        form->ModListClick();
+        form->mods.ModList.setItemIndex(int(form->mods.folders().indexOf("defrag")));
+        form->mods.ModListClick();
     }
 
     void chooseMap(const QString& name) {
-        form->GetButtonClick();
-        form->MapBox.setItemIndex(int(form->MapBox.items().indexOf(name)));
+        form->mods.GetButtonClick();
+        form->mods.MapBox.setItemIndex(int(form->mods.MapBox.items().indexOf(name)));
     }
 
     QString startError() {
@@ -52,9 +52,9 @@ TEST_F(StartGame, StartsTheEngineWithTheChoicesAndTheMapCommandFileThenCloses) {
     installRecorder(game, "quake3.exe");
     game.write("defrag/createmap.tarvolin", "map a_much_longer_name_from_before");
     make();
-    form->ExecutableBox.setItemIndex(0);
-    form->ConfigsListBox.setChecked(1, true);
-    form->CommandLine.setText(R"(set name "Big Wolf")");
+    form->gameOptions.ExecutableBox.setItemIndex(0);
+    form->mods.ConfigsListBox.setChecked(1, true);
+    form->gameOptions.CommandLine.setText(R"(set name "Big Wolf")");
     chooseMap("q3dm17");
 
     form->StartButtonClick();
@@ -77,8 +77,8 @@ TEST_F(StartGame, MapGoesOnTheCommandLineWhenItsFileCannotBeWritten) {
     installRecorder(game, "quake3.exe");
     game.makeFolder("defrag/createmap.tarvolin");
     make();
-    form->ExecutableBox.setItemIndex(0);
-    form->RulesBox.setChecked(false);
+    form->gameOptions.ExecutableBox.setItemIndex(0);
+    form->gameOptions.RulesBox.setChecked(false);
     chooseMap("q3dm17");
 
     form->StartButtonClick();
@@ -96,9 +96,9 @@ TEST_F(StartGame, NothingStartedIsReportedAndTheWindowStaysOpen) {
 
     game.write("quake3.exe", "not executable");
     make();
-    form->ExecutableBox.setItemIndex(-1);
+    form->gameOptions.ExecutableBox.setItemIndex(-1);
     EXPECT_EQ(startError(), "Cannot start the game. No game executable is selected");
-    form->ExecutableBox.setItemIndex(0);
+    form->gameOptions.ExecutableBox.setItemIndex(0);
     EXPECT_EQ(
         startError(),
         QStringLiteral("Cannot start \"%1\". Permission denied").arg(game.pathOf("quake3.exe")));
@@ -110,18 +110,18 @@ TEST_F(StartGame, ModOrConfigNamedWithADoubleQuoteIsListedAndRefusedByName) {
     game.writeArchive("say \"hi\"/pak.pk3", {"maps/m.bsp"});
     game.write("defrag/bad\"name.cfg");
     make();
-    form->ExecutableBox.setItemIndex(0);
-    const int checked = int(form->ConfigsListBox.items().indexOf("bad\"name.cfg"));
+    form->gameOptions.ExecutableBox.setItemIndex(0);
+    const int checked = int(form->mods.ConfigsListBox.items().indexOf("bad\"name.cfg"));
     ASSERT_GE(checked, 0) << "the config stays listed";
-    form->ConfigsListBox.setChecked(checked, true);
+    form->mods.ConfigsListBox.setChecked(checked, true);
     EXPECT_EQ(startError(), "Cannot start the game. The config \"bad\"name.cfg\" holds a double "
                             "quote or a line break, which cannot be passed to the game; rename it "
                             "to use it");
 
-    const int mod = int(form->ModFolders.indexOf("say \"hi\""));
+    const int mod = int(form->mods.folders().indexOf("say \"hi\""));
     ASSERT_GE(mod, 0) << "the mod stays listed";
-    form->ModList.setItemIndex(mod);
-    form->ModListClick();
+    form->mods.ModList.setItemIndex(mod);
+    form->mods.ModListClick();
     chooseMap("m");
     EXPECT_EQ(startError(), "Cannot start the game. The mod folder \"say \"hi\"\" holds a double "
                             "quote or a line break, which cannot be passed to the game; rename it "

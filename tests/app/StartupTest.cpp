@@ -22,7 +22,7 @@ struct Window {
     ShowAndRun showAndRun(const FakeDialogs& dialogs) {
         return [this, &dialogs](TMForm& form, const std::function<void()>& shown) {
             appeared = true;
-            mods = form.ModList.items();
+            mods = form.mods.ModList.items();
             dialogsBefore = dialogs.shown.size();
             shown();
             shown();

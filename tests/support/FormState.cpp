@@ -9,5 +9,5 @@ QStringList checkedItems(const ItemList& list) {
 }
 
 QString selectedModFolder(const TMForm& form) {
-    return form.ModFolders.value(form.ModList.itemIndex());
+    return form.mods.folders().value(form.mods.ModList.itemIndex());
 }

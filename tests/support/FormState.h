@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TarvolinCode.h"
+#include "app/TMForm.h"
 
 #include <QString>
 #include <QStringList>
