@@ -63,7 +63,7 @@ void TMForm::StartButtonClick() {
                     .arg(WorkingFolder));
         if (gameOptions.ExecutableBox.itemIndex() < 0)
             throw Error(QStringLiteral("Cannot start the game. No game executable is selected"));
-        startWithParameterText(*starter, WorkingFolder + u'/' + gameOptions.ExecutableBox.text(),
+        startWithParameterText(starter, WorkingFolder + u'/' + gameOptions.ExecutableBox.text(),
                                text, WorkingFolder);
     } catch (const Error& e) {
         startFailure = e;

@@ -15,10 +15,12 @@ QString folderOf(const QString& programPath) {
 
 } // namespace
 
-TMForm::TMForm(const GameLocation& location, Dialogs& dialogs, const QLocale& locale)
+TMForm::TMForm(const GameLocation& location, Dialogs& dialogs, ProcessStarter& starter,
+               const QLocale& locale)
     : ProgramFolder(folderOf(location.programPath)), WorkingFolder(location.workingFolder),
-      ProgramName(QFileInfo(location.programPath).fileName()), dialogs(dialogs), collation(locale),
-      historyOrder(locale), mods(WorkingFolder, ProgramFolder, &collation, tuning, programOptions),
+      ProgramName(QFileInfo(location.programPath).fileName()), dialogs(dialogs), starter(starter),
+      collation(locale), historyOrder(locale),
+      mods(WorkingFolder, ProgramFolder, &collation, tuning, programOptions),
       gameOptions(&collation), tuning(ProgramFolder, dialogs, locale, mods),
       programOptions(ProgramFolder, dialogs, mods, gameOptions) {
     historyOrder.setCaseSensitivity(Qt::CaseSensitive);

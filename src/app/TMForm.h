@@ -14,15 +14,15 @@
 #include <QLocale>
 #include <QString>
 #include <QStringList>
-#include <memory>
 
 // The main window as plain state: the Start button, the page control and one model per page, each
 // page with its own controls and handlers. Building it scans the game folder; FormCreate then runs
 // once before it is shown.
 class TMForm {
 public:
-    // Throws when the game folder cannot be scanned (a description that cannot be read).
-    TMForm(const GameLocation& location, Dialogs& dialogs,
+    // Throws when the game folder cannot be scanned (a description that cannot be read). Start
+    // runs the engine through starter.
+    TMForm(const GameLocation& location, Dialogs& dialogs, ProcessStarter& starter,
            const QLocale& locale = QLocale::system());
     TMForm(const TMForm&) = delete;
     TMForm& operator=(const TMForm&) = delete;
@@ -50,6 +50,7 @@ public:
 
 private:
     Dialogs& dialogs;
+    ProcessStarter& starter;
     const Collation collation;
     // Command lines differ when their letter case does.
     QCollator historyOrder;
@@ -70,5 +71,4 @@ private:
     bool shown = false;
     // "<path>: <reason>" for each description the scan could not read.
     QStringList unreadableDescriptions;
-    std::unique_ptr<ProcessStarter> starter = std::make_unique<SystemProcessStarter>();
 };

@@ -2,6 +2,7 @@
 #include "discovery/ProgramFile.h"
 #include "support/FakeDialogs.h"
 #include "support/GameFolder.h"
+#include "support/RecordingStarter.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -182,7 +183,9 @@ TEST(ExecutableScan, ListsExeNamesAndProgramsExceptItselfSortedIgnoringCase) {
     game.write("baseq3/pak0.pk3");
 
     FakeDialogs dialogs;
-    const TMForm form(game.location(), dialogs, QLocale(QLocale::English, QLocale::UnitedStates));
+    RecordingStarter starter;
+    const TMForm form(game.location(), dialogs, starter,
+                      QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(utf8(form.gameOptions.ExecutableBox.items()),
               utf8(QStringList{".hidden.exe", "dir.exe", "Engine", "quake3.exe", "start.sh",
                                "Static", "tarvolin.exe", "Zeta"}));
@@ -198,7 +201,8 @@ TEST(ExecutableScan, ProgramsOwnNameIsLeftOutWhereverItRuns) {
     work.write("launcher.exe");
 
     FakeDialogs dialogs;
-    const TMForm form(GameLocation{program.pathOf("launcher"), work.path()}, dialogs,
+    RecordingStarter starter;
+    const TMForm form(GameLocation{program.pathOf("launcher"), work.path()}, dialogs, starter,
                       QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(utf8(form.gameOptions.ExecutableBox.items()),
               utf8(QStringList{"launcher.exe", "quake3"}));

@@ -2,6 +2,7 @@
 #include "base/Error.h"
 #include "support/FakeDialogs.h"
 #include "support/GameFolder.h"
+#include "support/RecordingStarter.h"
 
 #include <gtest/gtest.h>
 
@@ -21,13 +22,14 @@ protected:
         game.write("defrag/maps/runkull.bsp");
     }
 
-    void make() { form = std::make_unique<TMForm>(game.location(), dialogs, english); }
+    void make() { form = std::make_unique<TMForm>(game.location(), dialogs, starter, english); }
     void select(const QString& folder) {
         form->mods.ModList.setItemIndex(int(form->mods.folders().indexOf(folder)));
     }
 
     GameFolder game;
     FakeDialogs dialogs;
+    RecordingStarter starter;
     std::unique_ptr<TMForm> form;
 };
 

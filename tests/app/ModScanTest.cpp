@@ -2,6 +2,7 @@
 #include "base/Error.h"
 #include "support/FakeDialogs.h"
 #include "support/GameFolder.h"
+#include "support/RecordingStarter.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,7 +85,8 @@ TEST(ModScan, ModIsAVisibleFolderThatDirectlyHoldsAPk3) {
     game.write("loose.pk3");
 
     FakeDialogs dialogs;
-    const TMForm form(game.location(), dialogs, english);
+    RecordingStarter starter;
+    const TMForm form(game.location(), dialogs, starter, english);
     EXPECT_EQ(asSet(form.mods.folders()), mods);
     EXPECT_EQ(form.mods.ModList.count(), form.mods.folders().size());
     EXPECT_EQ(std::size_t(form.mods.folders().size()), mods.size()) << "each mod is listed once";
@@ -131,7 +133,8 @@ TEST(ModScan, DisplayNameComesFromTheDescriptionBesideTheProgram) {
     expected.emplace("dirdesc", "dirdesc");
 
     FakeDialogs dialogs;
-    const TMForm form(game.location(), dialogs, english);
+    RecordingStarter starter;
+    const TMForm form(game.location(), dialogs, starter, english);
     EXPECT_EQ(displayNamesByFolder(form), expected);
 }
 
@@ -145,9 +148,10 @@ TEST(ModScan, DescriptionThatCannotBeOpenedLeavesTheFolderNameAndTheScanGoesOn) 
     ASSERT_EQ(mkfifo(QFile::encodeName(description).constData(), 0644), 0) << strerror(errno);
 
     FakeDialogs dialogs;
+    RecordingStarter starter;
     const qsizetype descriptorsBefore = openDescriptors();
     std::unique_ptr<TMForm> form;
-    ASSERT_NO_THROW(form = std::make_unique<TMForm>(game.location(), dialogs, english));
+    ASSERT_NO_THROW(form = std::make_unique<TMForm>(game.location(), dialogs, starter, english));
     const std::map<QString, QString> expected{{"locked", "locked"}, {"named", "Named"}};
     EXPECT_EQ(displayNamesByFolder(*form), expected);
     EXPECT_EQ(openDescriptors(), descriptorsBefore);
@@ -172,8 +176,9 @@ TEST(ModScan, DescriptionOfAFolderThatIsNoModIsNeverRead) {
     ASSERT_EQ(mkfifo(QFile::encodeName(description).constData(), 0644), 0) << strerror(errno);
 
     FakeDialogs dialogs;
+    RecordingStarter starter;
     std::unique_ptr<TMForm> form;
-    ASSERT_NO_THROW(form = std::make_unique<TMForm>(game.location(), dialogs, english));
+    ASSERT_NO_THROW(form = std::make_unique<TMForm>(game.location(), dialogs, starter, english));
     EXPECT_EQ(form->mods.folders(), QStringList{"mod"});
 }
 
@@ -198,7 +203,8 @@ TEST(ModScan, ModsKeepTheFileSystemOrderWithNamesParallelToFolders) {
             onDisk.append(name);
 
     FakeDialogs dialogs;
-    const TMForm form(game.location(), dialogs, english);
+    RecordingStarter starter;
+    const TMForm form(game.location(), dialogs, starter, english);
     EXPECT_EQ(form.mods.folders(), onDisk);
     EXPECT_EQ(displayNamesByFolder(form), expected);
     EXPECT_EQ(form.mods.ModList.itemIndex(), -1);
@@ -211,7 +217,8 @@ TEST(ModScan, GameFolderWithoutModsOrProgramsLeavesTheListsEmpty) {
     game.write("docs/pak0.pk3.txt");
 
     FakeDialogs dialogs;
-    const TMForm form(game.location(), dialogs, english);
+    RecordingStarter starter;
+    const TMForm form(game.location(), dialogs, starter, english);
     EXPECT_EQ(form.mods.ModList.count(), 0);
     EXPECT_TRUE(form.mods.folders().isEmpty());
     EXPECT_EQ(form.mods.ModList.itemIndex(), -1);

@@ -2,6 +2,7 @@
 #include "base/Error.h"
 #include "support/FakeDialogs.h"
 #include "support/GameFolder.h"
+#include "support/RecordingStarter.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ protected:
         game.makeFolder("beta/folder.cfg");
         game.write("beta/sub/nested.cfg");
         game.write("beta/readme.txt");
-        form = std::make_unique<TMForm>(game.location(), dialogs, english);
+        form = std::make_unique<TMForm>(game.location(), dialogs, starter, english);
         form->FormCreate();
     }
 
@@ -33,6 +34,7 @@ protected:
 
     GameFolder game;
     FakeDialogs dialogs;
+    RecordingStarter starter;
     std::unique_ptr<TMForm> form;
 };
 

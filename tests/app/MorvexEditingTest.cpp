@@ -1,6 +1,7 @@
 #include "app/TMForm.h"
 #include "support/FakeDialogs.h"
 #include "support/GameFolder.h"
+#include "support/RecordingStarter.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ protected:
         game.writeCatalogue(cvars);
         game.write("mymod/m.pk3");
         game.write("mymod/morvex_config.cfg", config);
-        form = std::make_unique<TMForm>(game.location(), dialogs, english);
+        form = std::make_unique<TMForm>(game.location(), dialogs, starter, english);
         form->FormCreate();
     }
 
@@ -32,6 +33,7 @@ protected:
 
     GameFolder game;
     FakeDialogs dialogs;
+    RecordingStarter starter;
     std::unique_ptr<TMForm> form;
 };
 

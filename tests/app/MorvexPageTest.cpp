@@ -2,6 +2,7 @@
 #include "base/Error.h"
 #include "support/FakeDialogs.h"
 #include "support/GameFolder.h"
+#include "support/RecordingStarter.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +20,7 @@ protected:
     }
 
     TMForm& make() {
-        form = std::make_unique<TMForm>(game.location(), dialogs, english);
+        form = std::make_unique<TMForm>(game.location(), dialogs, starter, english);
         form->FormCreate();
         return *form;
     }
@@ -50,6 +51,7 @@ protected:
 
     GameFolder game;
     FakeDialogs dialogs;
+    RecordingStarter starter;
     std::unique_ptr<TMForm> form;
 };
 
@@ -115,7 +117,7 @@ TEST_F(MorvexPage, ANumberOnlyTheValidityTestAcceptsStopsTheSetUp) {
     game.writeCatalogue({"a:0:10:1", "b:0:1e1:1", "c:0:10:1"});
     game.write("mymod/morvex_config.cfg", "seta a 7\r\n");
     game.write("zmod/morvex_config.cfg", "seta a 7\r\n");
-    form = std::make_unique<TMForm>(game.location(), dialogs, english);
+    form = std::make_unique<TMForm>(game.location(), dialogs, starter, english);
     EXPECT_EQ(errorOf([&] { form->FormCreate(); }), "''1e1000'' is not a valid integer value");
     EXPECT_EQ(column(0), QStringList({"a"}));
     EXPECT_EQ(column(1), QStringList({""}));
@@ -203,7 +205,7 @@ TEST_F(MorvexPage, SaveAfterAStoppedSetUpLeavesThePlayersValues) {
     const QByteArray config = "seta a 7 // mine\r\nseta c \"3\"\r\n";
     game.write("mymod/morvex_config.cfg", config);
     game.write("zmod/morvex_config.cfg", config);
-    form = std::make_unique<TMForm>(game.location(), dialogs, english);
+    form = std::make_unique<TMForm>(game.location(), dialogs, starter, english);
     EXPECT_NE(errorOf([&] { form->FormCreate(); }), "<no error>");
     ASSERT_EQ(column(1), QStringList({""}));
     form->tuning.MorvexSaveButtonClick();
@@ -215,7 +217,7 @@ TEST_F(MorvexPage, SaveAfterAStoppedSetUpLeavesThePlayersValues) {
 TEST_F(MorvexPage, WithoutAModTheValuesStartAtTheirMinimaAndSaveWritesNothing) {
     GameFolder bare;
     bare.writeCatalogue({"a:2:10:1"});
-    TMForm noMods(bare.location(), dialogs, english);
+    TMForm noMods(bare.location(), dialogs, starter, english);
     noMods.FormCreate();
     EXPECT_EQ(noMods.tuning.MorvexCvarTable.value(1), "2.000");
     noMods.tuning.MorvexSaveButtonClick();

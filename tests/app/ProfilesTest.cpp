@@ -3,6 +3,7 @@
 #include "support/FakeDialogs.h"
 #include "support/FormState.h"
 #include "support/GameFolder.h"
+#include "support/RecordingStarter.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,7 +30,7 @@ protected:
     }
 
     void make() {
-        form = std::make_unique<TMForm>(game.location(), dialogs, english);
+        form = std::make_unique<TMForm>(game.location(), dialogs, starter, english);
         form->FormCreate();
     }
 
@@ -62,6 +63,7 @@ protected:
 
     GameFolder game;
     FakeDialogs dialogs;
+    RecordingStarter starter;
     std::unique_ptr<TMForm> form;
 };
 
@@ -134,7 +136,7 @@ TEST_F(Profiles, WithoutAModNoProfileIsMadeAndThePlayerIsTold) {
     GameFolder bare;
     bare.writeExecutable("a.exe", script);
     bare.writeCatalogue();
-    TMForm noMods(bare.location(), dialogs, english);
+    TMForm noMods(bare.location(), dialogs, starter, english);
     noMods.FormCreate();
     noMods.programOptions.ProfileNameEdit.setText("fast");
     noMods.programOptions.CreateButtonClick();
@@ -242,7 +244,7 @@ TEST_F(Profiles, ChangingACheckMarkLeavesTheProfile) {
 TEST_F(Profiles, DefaultWithoutModsEmptiesTheConfigList) {
     GameFolder bare;
     bare.writeExecutable("a.exe", script);
-    TMForm noMods(bare.location(), dialogs, english);
+    TMForm noMods(bare.location(), dialogs, starter, english);
     noMods.FormCreate();
     noMods.mods.ConfigsListBox.add("left.cfg");
     noMods.gameOptions.ExecutableBox.setItemIndex(-1);

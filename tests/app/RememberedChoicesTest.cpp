@@ -3,6 +3,7 @@
 #include "support/FakeDialogs.h"
 #include "support/FormState.h"
 #include "support/GameFolder.h"
+#include "support/RecordingStarter.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -38,7 +39,7 @@ protected:
     }
 
     TMForm& make() {
-        form = std::make_unique<TMForm>(game.location(), dialogs, english);
+        form = std::make_unique<TMForm>(game.location(), dialogs, starter, english);
         form->FormCreate();
         return *form;
     }
@@ -48,6 +49,7 @@ protected:
 
     GameFolder game;
     FakeDialogs dialogs;
+    RecordingStarter starter;
     std::unique_ptr<TMForm> form;
 };
 
@@ -305,7 +307,7 @@ TEST_F(RememberedChoices, StartWithoutModsOrEnginesKeepsTheStoredChoices) {
     bare.write(
         "Tarvolin.ini",
         crlfLines({"[Configuration]", "Exe=game.exe", "Mod=mymod", "Configs=|a.cfg|"}).toUtf8());
-    TMForm noMods(bare.location(), dialogs, english);
+    TMForm noMods(bare.location(), dialogs, starter, english);
     noMods.FormCreate();
     noMods.gameOptions.CommandLine.setText("+set x 1");
     try {

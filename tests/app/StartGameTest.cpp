@@ -3,7 +3,7 @@
 #include "launch/StandardRules.h"
 #include "support/FakeDialogs.h"
 #include "support/GameFolder.h"
-#include "support/Recorder.h"
+#include "support/RecordingStarter.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -11,6 +11,8 @@
 namespace {
 
 const QLocale english(QLocale::English, QLocale::UnitedStates);
+// Never run: the starter records the start.
+const QByteArray engine = "#!/bin/sh\n";
 
 class StartGame : public testing::Test {
 protected:
@@ -22,7 +24,7 @@ protected:
     }
 
     void make() {
-        form = std::make_unique<TMForm>(game.location(), dialogs, english);
+        form = std::make_unique<TMForm>(game.location(), dialogs, starter, english);
         form->FormCreate();
         form->mods.ModList.setItemIndex(int(form->mods.folders().indexOf("defrag")));
         form->mods.ModListClick();
@@ -45,11 +47,12 @@ protected:
 
     GameFolder game;
     FakeDialogs dialogs;
+    RecordingStarter starter;
     std::unique_ptr<TMForm> form;
 };
 
 TEST_F(StartGame, StartsTheEngineWithTheChoicesAndTheMapCommandFileThenCloses) {
-    installRecorder(game, "quake3.exe");
+    game.writeExecutable("quake3.exe", engine);
     game.write("defrag/createmap.tarvolin", "map a_much_longer_name_from_before");
     make();
     form->gameOptions.ExecutableBox.setItemIndex(0);
@@ -59,10 +62,10 @@ TEST_F(StartGame, StartsTheEngineWithTheChoicesAndTheMapCommandFileThenCloses) {
 
     form->StartButtonClick();
     EXPECT_TRUE(form->closeRequested());
-    const auto record = waitForRecord(game.path());
-    ASSERT_TRUE(record);
-    EXPECT_EQ(record->folder, game.path());
-    const QStringList& args = record->arguments;
+    ASSERT_EQ(starter.starts.size(), 1);
+    EXPECT_EQ(starter.starts.at(0).program, game.pathOf("quake3.exe"));
+    EXPECT_EQ(starter.starts.at(0).workingFolder, game.path());
+    const QStringList& args = starter.starts.at(0).arguments;
     ASSERT_GE(args.size(), 4);
     EXPECT_EQ(args.mid(0, 3), QStringList({"+set", "fs_game", "defrag+set"}));
     EXPECT_TRUE(args.contains("\"$map.$-route[$gt.$phys.$-mode]$m.$-s.$-ms($pl.$plc)\""));
@@ -74,7 +77,7 @@ TEST_F(StartGame, StartsTheEngineWithTheChoicesAndTheMapCommandFileThenCloses) {
 }
 
 TEST_F(StartGame, MapGoesOnTheCommandLineWhenItsFileCannotBeWritten) {
-    installRecorder(game, "quake3.exe");
+    game.writeExecutable("quake3.exe", engine);
     game.makeFolder("defrag/createmap.tarvolin");
     make();
     form->gameOptions.ExecutableBox.setItemIndex(0);
@@ -82,9 +85,9 @@ TEST_F(StartGame, MapGoesOnTheCommandLineWhenItsFileCannotBeWritten) {
     chooseMap("q3dm17");
 
     form->StartButtonClick();
-    const auto record = waitForRecord(game.path());
-    ASSERT_TRUE(record);
-    EXPECT_EQ(record->arguments, QStringList({"+set", "fs_game", "defrag", "++map", "q3dm17"}));
+    ASSERT_EQ(starter.starts.size(), 1);
+    EXPECT_EQ(starter.starts.at(0).arguments,
+              QStringList({"+set", "fs_game", "defrag", "++map", "q3dm17"}));
 }
 
 TEST_F(StartGame, NothingStartedIsReportedAndTheWindowStaysOpen) {
@@ -99,6 +102,7 @@ TEST_F(StartGame, NothingStartedIsReportedAndTheWindowStaysOpen) {
     form->gameOptions.ExecutableBox.setItemIndex(-1);
     EXPECT_EQ(startError(), "Cannot start the game. No game executable is selected");
     form->gameOptions.ExecutableBox.setItemIndex(0);
+    starter.failure = "Permission denied";
     EXPECT_EQ(
         startError(),
         QStringLiteral("Cannot start \"%1\". Permission denied").arg(game.pathOf("quake3.exe")));
@@ -106,7 +110,7 @@ TEST_F(StartGame, NothingStartedIsReportedAndTheWindowStaysOpen) {
 }
 
 TEST_F(StartGame, ModOrConfigNamedWithADoubleQuoteIsListedAndRefusedByName) {
-    installRecorder(game, "quake3.exe");
+    game.writeExecutable("quake3.exe", engine);
     game.writeArchive("say \"hi\"/pak.pk3", {"maps/m.bsp"});
     game.write("defrag/bad\"name.cfg");
     make();
@@ -127,6 +131,7 @@ TEST_F(StartGame, ModOrConfigNamedWithADoubleQuoteIsListedAndRefusedByName) {
                             "quote or a line break, which cannot be passed to the game; rename it "
                             "to use it");
     EXPECT_FALSE(form->closeRequested());
+    EXPECT_TRUE(starter.starts.isEmpty());
     EXPECT_FALSE(QFile::exists(game.pathOf("say \"hi\"/createmap.tarvolin")));
 }
 
