@@ -1,7 +1,6 @@
 #include "app/TMForm.h"
 #include "base/Error.h"
 #include "support/FakeDialogs.h"
-#include "support/FormState.h"
 #include "support/GameFolder.h"
 #include "support/RecordingStarter.h"
 
@@ -58,8 +57,8 @@ protected:
         form->programOptions.ProfilesBoxChange();
     }
 
-    QStringList checked() const { return checkedItems(form->mods.ConfigsListBox); }
-    QString selectedModFolder() const { return ::selectedModFolder(*form); }
+    QStringList checked() const { return form->mods.checkedConfigs(); }
+    std::optional<QString> selectedModFolder() const { return form->mods.selectedFolder(); }
 
     GameFolder game;
     FakeDialogs dialogs;
