@@ -1,8 +1,6 @@
-#include "app/TMForm.h"
 #include "base/Error.h"
-#include "support/FakeDialogs.h"
-#include "support/GameFolder.h"
-#include "support/RecordingStarter.h"
+#include "support/ErrorOf.h"
+#include "support/FormFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,8 +15,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-const QLocale english(QLocale::English, QLocale::UnitedStates);
 
 // The program lives in one folder and is started from another, so a test can tell where
 // descriptions are read from and where mods are searched.
@@ -48,8 +44,10 @@ qsizetype openDescriptors() {
         .size();
 }
 
-TEST(ModScan, ModIsAVisibleFolderThatDirectlyHoldsAPk3) {
-    const GameFolder game;
+// The scan runs as the form is built.
+class ModScan : public FormFixture {};
+
+TEST_F(ModScan, ModIsAVisibleFolderThatDirectlyHoldsAPk3) {
     const struct {
         const char* folder;
         std::initializer_list<const char*> files; // a trailing "/" makes a folder
@@ -84,15 +82,13 @@ TEST(ModScan, ModIsAVisibleFolderThatDirectlyHoldsAPk3) {
     mods.insert("archived");
     game.write("loose.pk3");
 
-    FakeDialogs dialogs;
-    RecordingStarter starter;
-    const TMForm form(game.location(), dialogs, starter, english);
+    const TMForm& form = build();
     EXPECT_EQ(asSet(form.mods.folders()), mods);
     EXPECT_EQ(form.mods.ModList.count(), form.mods.folders().size());
     EXPECT_EQ(std::size_t(form.mods.folders().size()), mods.size()) << "each mod is listed once";
 }
 
-TEST(ModScan, DisplayNameComesFromTheDescriptionBesideTheProgram) {
+TEST_F(ModScan, DisplayNameComesFromTheDescriptionBesideTheProgram) {
     const SplitGame game;
     const QString eAcute(QChar(0x00E9));
     const struct {
@@ -132,13 +128,11 @@ TEST(ModScan, DisplayNameComesFromTheDescriptionBesideTheProgram) {
     game.program.makeFolder("dirdesc/description.txt");
     expected.emplace("dirdesc", "dirdesc");
 
-    FakeDialogs dialogs;
-    RecordingStarter starter;
-    const TMForm form(game.location(), dialogs, starter, english);
+    const TMForm& form = build(game.location());
     EXPECT_EQ(displayNamesByFolder(form), expected);
 }
 
-TEST(ModScan, DescriptionThatCannotBeOpenedLeavesTheFolderNameAndTheScanGoesOn) {
+TEST_F(ModScan, DescriptionThatCannotBeOpenedLeavesTheFolderNameAndTheScanGoesOn) {
     const SplitGame game;
     game.work.write("locked/pak0.pk3");
     game.work.write("named/pak0.pk3");
@@ -147,27 +141,21 @@ TEST(ModScan, DescriptionThatCannotBeOpenedLeavesTheFolderNameAndTheScanGoesOn) 
     game.program.makeFolder("locked");
     ASSERT_EQ(mkfifo(QFile::encodeName(description).constData(), 0644), 0) << strerror(errno);
 
-    FakeDialogs dialogs;
-    RecordingStarter starter;
     const qsizetype descriptorsBefore = openDescriptors();
-    std::unique_ptr<TMForm> form;
-    ASSERT_NO_THROW(form = std::make_unique<TMForm>(game.location(), dialogs, starter, english));
+    ASSERT_NO_THROW(build(game.location()));
     const std::map<QString, QString> expected{{"locked", "locked"}, {"named", "Named"}};
     EXPECT_EQ(displayNamesByFolder(*form), expected);
     EXPECT_EQ(openDescriptors(), descriptorsBefore);
     EXPECT_TRUE(dialogs.shown.isEmpty()) << "told before the window is shown";
 
-    try {
-        form->FormShow();
-        ADD_FAILURE() << "the unreadable description was not reported";
-    } catch (const Error& e) {
-        EXPECT_TRUE(e.message().endsWith(u'\n' + description + ": Not a regular file"))
-            << e.message().toStdString();
-    }
+    const std::optional<QString> error = errorOf([&] { form->FormShow(); });
+    ASSERT_TRUE(error) << "the unreadable description was not reported";
+    EXPECT_TRUE(error->endsWith(u'\n' + description + ": Not a regular file"))
+        << error->toStdString();
     EXPECT_NO_THROW(form->FormShow()) << "reported a second time";
 }
 
-TEST(ModScan, DescriptionOfAFolderThatIsNoModIsNeverRead) {
+TEST_F(ModScan, DescriptionOfAFolderThatIsNoModIsNeverRead) {
     const SplitGame game;
     game.work.write("notamod/readme.txt");
     game.work.write("mod/pak0.pk3");
@@ -175,14 +163,11 @@ TEST(ModScan, DescriptionOfAFolderThatIsNoModIsNeverRead) {
     const QString description = game.program.pathOf("notamod/description.txt");
     ASSERT_EQ(mkfifo(QFile::encodeName(description).constData(), 0644), 0) << strerror(errno);
 
-    FakeDialogs dialogs;
-    RecordingStarter starter;
-    std::unique_ptr<TMForm> form;
-    ASSERT_NO_THROW(form = std::make_unique<TMForm>(game.location(), dialogs, starter, english));
+    ASSERT_NO_THROW(build(game.location()));
     EXPECT_EQ(form->mods.folders(), QStringList{"mod"});
 }
 
-TEST(ModScan, ModsKeepTheFileSystemOrderWithNamesParallelToFolders) {
+TEST_F(ModScan, ModsKeepTheFileSystemOrderWithNamesParallelToFolders) {
     const SplitGame game;
     QSet<QString> modFolders;
     std::map<QString, QString> expected;
@@ -202,23 +187,18 @@ TEST(ModScan, ModsKeepTheFileSystemOrderWithNamesParallelToFolders) {
         if (modFolders.contains(name))
             onDisk.append(name);
 
-    FakeDialogs dialogs;
-    RecordingStarter starter;
-    const TMForm form(game.location(), dialogs, starter, english);
+    const TMForm& form = build(game.location());
     EXPECT_EQ(form.mods.folders(), onDisk);
     EXPECT_EQ(displayNamesByFolder(form), expected);
     EXPECT_EQ(form.mods.ModList.itemIndex(), -1);
 }
 
-TEST(ModScan, GameFolderWithoutModsOrProgramsLeavesTheListsEmpty) {
-    const GameFolder game;
+TEST_F(ModScan, GameFolderWithoutModsOrProgramsLeavesTheListsEmpty) {
     game.write("readme.txt", "not a program");
     game.write("baseq3/description.txt", "no archives here");
     game.write("docs/pak0.pk3.txt");
 
-    FakeDialogs dialogs;
-    RecordingStarter starter;
-    const TMForm form(game.location(), dialogs, starter, english);
+    const TMForm& form = build();
     EXPECT_EQ(form.mods.ModList.count(), 0);
     EXPECT_TRUE(form.mods.folders().isEmpty());
     EXPECT_EQ(form.mods.ModList.itemIndex(), -1);

@@ -1,16 +1,11 @@
-#include "app/TMForm.h"
-#include "base/Error.h"
-#include "support/FakeDialogs.h"
-#include "support/GameFolder.h"
-#include "support/RecordingStarter.h"
+#include "support/ErrorOf.h"
+#include "support/FormFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const QLocale english(QLocale::English, QLocale::UnitedStates);
-
-class ModSelection : public testing::Test {
+class ModSelection : public FormFixture {
 protected:
     ModSelection() {
         game.write("alpha/a.pk3");
@@ -21,31 +16,20 @@ protected:
         game.makeFolder("beta/folder.cfg");
         game.write("beta/sub/nested.cfg");
         game.write("beta/readme.txt");
-        form = std::make_unique<TMForm>(game.location(), dialogs, starter, english);
-        form->FormCreate();
+        make();
     }
 
     int indexOf(const QString& folder) const { return int(form->mods.folders().indexOf(folder)); }
-
-    void click(const QString& folder) {
-        form->mods.ModList.setItemIndex(indexOf(folder));
-        form->mods.ModListClick();
-    }
-
-    GameFolder game;
-    FakeDialogs dialogs;
-    RecordingStarter starter;
-    std::unique_ptr<TMForm> form;
 };
 
 TEST_F(ModSelection, PickingAModListsItsConfigsSortedAndUncheckedAndResetsTheRest) {
-    click("alpha");
+    clickMod("alpha");
     form->mods.ConfigsListBox.setChecked(0, true);
     form->mods.MapBox.addAll({"q3dm1", "q3dm2"});
     form->mods.MapBox.setItemIndex(2);
     form->programOptions.ProfilesBox.setItemIndex(1);
 
-    click("beta");
+    clickMod("beta");
     EXPECT_EQ(form->mods.lastModIndex(), indexOf("beta"));
     EXPECT_EQ(form->mods.ConfigsListBox.items(),
               QStringList({"Autoexec.CFG", "b.cfg", "folder.cfg"}));
@@ -57,31 +41,26 @@ TEST_F(ModSelection, PickingAModListsItsConfigsSortedAndUncheckedAndResetsTheRes
 }
 
 TEST_F(ModSelection, ClickingTheModAlreadyListedChangesNothing) {
-    click("beta");
+    clickMod("beta");
     form->mods.ConfigsListBox.setChecked(1, true);
     form->mods.MapBox.addAll({"q3dm1"});
     form->mods.MapBox.setItemIndex(1);
     form->programOptions.ProfilesBox.setItemIndex(1);
 
-    click("beta");
+    clickMod("beta");
     EXPECT_TRUE(form->mods.ConfigsListBox.isChecked(1));
     EXPECT_EQ(form->mods.MapBox.itemIndex(), 1);
     EXPECT_EQ(form->programOptions.ProfilesBox.text(), "Default");
 
-    click("alpha");
-    click("beta");
+    clickMod("alpha");
+    clickMod("beta");
     EXPECT_FALSE(form->mods.ConfigsListBox.isChecked(1)) << "another mod and back lists it again";
 }
 
 TEST_F(ModSelection, ListingWithNoModSelectedReportsTheIndexErrorAfterClearing) {
-    click("alpha");
+    clickMod("alpha");
     form->mods.ModList.setItemIndex(-1);
-    try {
-        form->mods.ListModConfigs();
-        ADD_FAILURE() << "no error";
-    } catch (const Error& e) {
-        EXPECT_EQ(e.message(), "List index out of bounds (-1)");
-    }
+    EXPECT_EQ(errorOf([&] { form->mods.ListModConfigs(); }), "List index out of bounds (-1)");
     EXPECT_EQ(form->mods.lastModIndex(), -1);
     EXPECT_EQ(form->mods.ConfigsListBox.count(), 0);
 }

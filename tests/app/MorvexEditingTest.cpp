@@ -1,24 +1,18 @@
-#include "app/TMForm.h"
-#include "support/FakeDialogs.h"
-#include "support/GameFolder.h"
-#include "support/RecordingStarter.h"
+#include "support/FormFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const QLocale english(QLocale::English, QLocale::UnitedStates);
-
 // Cvars "name:min:max:inc" (an optional fifth part is the description), and the values the
 // mod's config gives them.
-class MorvexEditing : public testing::Test {
+class MorvexEditing : public FormFixture {
 protected:
     void make(const QList<const char*>& cvars, const QByteArray& config) {
         game.writeCatalogue(cvars);
         game.write("mymod/m.pk3");
         game.write("mymod/morvex_config.cfg", config);
-        form = std::make_unique<TMForm>(game.location(), dialogs, starter, english);
-        form->FormCreate();
+        FormFixture::make();
     }
 
     void select(int row) { form->tuning.MorvexCvarTable.userSelect(0, row); }
@@ -30,11 +24,6 @@ protected:
         if (form->tuning.MorvexUpDown.click(arrow))
             form->tuning.MorvexUpDownClick(arrow);
     }
-
-    GameFolder game;
-    FakeDialogs dialogs;
-    RecordingStarter starter;
-    std::unique_ptr<TMForm> form;
 };
 
 TEST_F(MorvexEditing, StepsMayOvershootTheMaximumOnceAndComeBack) {

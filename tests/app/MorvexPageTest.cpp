@@ -1,8 +1,5 @@
-#include "app/TMForm.h"
-#include "base/Error.h"
-#include "support/FakeDialogs.h"
-#include "support/GameFolder.h"
-#include "support/RecordingStarter.h"
+#include "support/ErrorOf.h"
+#include "support/FormFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,24 +7,11 @@
 
 namespace {
 
-const QLocale english(QLocale::English, QLocale::UnitedStates);
-
-class MorvexPage : public testing::Test {
+class MorvexPage : public FormFixture {
 protected:
     MorvexPage() {
         game.write("mymod/m.pk3");
         game.write("zmod/z.pk3");
-    }
-
-    TMForm& make() {
-        form = std::make_unique<TMForm>(game.location(), dialogs, starter, english);
-        form->FormCreate();
-        return *form;
-    }
-
-    void pickMod(const QString& folder) {
-        form->mods.ModList.setItemIndex(int(form->mods.folders().indexOf(folder)));
-        form->mods.ModListClick();
     }
 
     QStringList column(int which) const {
@@ -39,20 +23,6 @@ protected:
     }
 
     void select(int row) { form->tuning.MorvexCvarTable.userSelect(0, row); }
-
-    QString errorOf(const std::function<void()>& handler) {
-        try {
-            handler();
-        } catch (const Error& e) {
-            return e.message();
-        }
-        return "<no error>";
-    }
-
-    GameFolder game;
-    FakeDialogs dialogs;
-    RecordingStarter starter;
-    std::unique_ptr<TMForm> form;
 };
 
 TEST_F(MorvexPage, RowsComeFromValidEntriesInSlotOrderAndStartAtTheirMinima) {
@@ -117,7 +87,7 @@ TEST_F(MorvexPage, ANumberOnlyTheValidityTestAcceptsStopsTheSetUp) {
     game.writeCatalogue({"a:0:10:1", "b:0:1e1:1", "c:0:10:1"});
     game.write("mymod/morvex_config.cfg", "seta a 7\r\n");
     game.write("zmod/morvex_config.cfg", "seta a 7\r\n");
-    form = std::make_unique<TMForm>(game.location(), dialogs, starter, english);
+    build();
     EXPECT_EQ(errorOf([&] { form->FormCreate(); }), "''1e1000'' is not a valid integer value");
     EXPECT_EQ(column(0), QStringList({"a"}));
     EXPECT_EQ(column(1), QStringList({""}));
@@ -130,16 +100,16 @@ TEST_F(MorvexPage, ChoosingAnotherModReloadsItsConfigFromTheMinima) {
     game.write("mymod/morvex_config.cfg", "seta a \"4\"\r\nseta b \"5\"\r\n");
     game.write("zmod/morvex_config.cfg", "seta b 9.5\r\n");
     make();
-    pickMod("mymod");
+    clickMod("mymod");
     EXPECT_EQ(column(1), QStringList({"4.000", "5.000"}));
-    pickMod("zmod");
+    clickMod("zmod");
     EXPECT_EQ(column(1), QStringList({"0.000", "9.500"}));
 }
 
 TEST_F(MorvexPage, LoadReadsEveryChosenFileInTurnOverTheValuesShown) {
     game.writeCatalogue({"a:0:10:1", "b:1:10:1", "c:0:10:1"});
     make();
-    pickMod("zmod");
+    clickMod("zmod");
     const QString first = game.write("zmod/first.cfg", "seta a 2\r\nseta b 3\r\n");
     const QString second = game.write("zmod/second.cfg", "seta b 8\r\n");
     dialogs.files = {{first, second, game.pathOf("zmod/missing.cfg")}};
@@ -161,16 +131,16 @@ TEST_F(MorvexPage, SaveWritesTheValuesShownIntoTheSelectedMod) {
     game.write("zmod/morvex_config.cfg",
                "// mine\r\nSETA Com_MaxFps \"125\"\r\nseta other \"1\"\r\n");
     make();
-    pickMod("zmod");
+    clickMod("zmod");
     select(1);
     form->tuning.MorvexUpDownClick(UpDown::Arrow::Next);
     form->tuning.MorvexSaveButtonClick();
     EXPECT_EQ(fileBytes(game.pathOf("zmod/morvex_config.cfg")),
               "// mine\r\nSETA Com_MaxFps \"130\"\r\nseta other \"1\"\r\nseta cg_fov \"90\"\r\n");
 
-    pickMod("mymod");
+    clickMod("mymod");
     EXPECT_EQ(column(1), QStringList({"30.000", "90.000"}));
-    pickMod("zmod");
+    clickMod("zmod");
     EXPECT_EQ(column(1), QStringList({"130.000", "90.000"}));
 }
 
@@ -185,7 +155,7 @@ TEST_F(MorvexPage, ShowsWhatTheGameEndsWithAndAPlainSaveKeepsThePlayersValues) {
                               "seta r_gamma2 \"1.5\"\r\n";
     game.write("zmod/morvex_config.cfg", config);
     make();
-    pickMod("zmod");
+    clickMod("zmod");
     EXPECT_EQ(column(1), QStringList({"125.000", "100.000", "1.400"}));
     form->tuning.MorvexSaveButtonClick();
     EXPECT_EQ(fileBytes(game.pathOf("zmod/morvex_config.cfg")), "seta com_maxfps \"125\" // fps\r\n"
@@ -195,8 +165,8 @@ TEST_F(MorvexPage, ShowsWhatTheGameEndsWithAndAPlainSaveKeepsThePlayersValues) {
                                                                 "seta  cg_fov \"100\"\r\n"
                                                                 "//seta cg_fov 120\r\n"
                                                                 "seta r_gamma2 \"1.5\"\r\n");
-    pickMod("mymod");
-    pickMod("zmod");
+    clickMod("mymod");
+    clickMod("zmod");
     EXPECT_EQ(column(1), QStringList({"125.000", "100.000", "1.400"}));
 }
 
@@ -205,8 +175,8 @@ TEST_F(MorvexPage, SaveAfterAStoppedSetUpLeavesThePlayersValues) {
     const QByteArray config = "seta a 7 // mine\r\nseta c \"3\"\r\n";
     game.write("mymod/morvex_config.cfg", config);
     game.write("zmod/morvex_config.cfg", config);
-    form = std::make_unique<TMForm>(game.location(), dialogs, starter, english);
-    EXPECT_NE(errorOf([&] { form->FormCreate(); }), "<no error>");
+    build();
+    EXPECT_TRUE(errorOf([&] { form->FormCreate(); }));
     ASSERT_EQ(column(1), QStringList({""}));
     form->tuning.MorvexSaveButtonClick();
     EXPECT_TRUE(dialogs.shown.isEmpty());

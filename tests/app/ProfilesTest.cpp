@@ -1,8 +1,5 @@
-#include "app/TMForm.h"
-#include "base/Error.h"
-#include "support/FakeDialogs.h"
-#include "support/GameFolder.h"
-#include "support/RecordingStarter.h"
+#include "support/ErrorOf.h"
+#include "support/FormFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,10 +8,9 @@
 
 namespace {
 
-const QLocale english(QLocale::English, QLocale::UnitedStates);
 const QByteArray script = "#!/bin/sh\n";
 
-class Profiles : public testing::Test {
+class Profiles : public FormFixture {
 protected:
     Profiles() {
         game.writeExecutable("a.exe", script);
@@ -26,11 +22,6 @@ protected:
         game.write("zmod/z.cfg");
         game.writeCatalogue();
         make();
-    }
-
-    void make() {
-        form = std::make_unique<TMForm>(game.location(), dialogs, starter, english);
-        form->FormCreate();
     }
 
     QString settingsPath() const { return game.pathOf("Tarvolin.ini"); }
@@ -59,11 +50,6 @@ protected:
 
     QStringList checked() const { return form->mods.checkedConfigs(); }
     std::optional<QString> selectedModFolder() const { return form->mods.selectedFolder(); }
-
-    GameFolder game;
-    FakeDialogs dialogs;
-    RecordingStarter starter;
-    std::unique_ptr<TMForm> form;
 };
 
 TEST_F(Profiles, NewProfilesGoOnTopAndAreWrittenAtOnce) {
@@ -256,12 +242,8 @@ TEST_F(Profiles, DefaultWithoutModsEmptiesTheConfigList) {
 TEST_F(Profiles, RefusedWriteIsReportedAndTheListsKeepTheChange) {
     game.makeFolder("Tarvolin.ini");
     form->programOptions.ProfileNameEdit.setText("fast");
-    try {
-        form->programOptions.CreateButtonClick();
-        ADD_FAILURE() << "the write did not fail";
-    } catch (const Error& e) {
-        EXPECT_EQ(e.message(), "Unable to write to " + settingsPath());
-    }
+    EXPECT_EQ(errorOf([&] { form->programOptions.CreateButtonClick(); }),
+              "Unable to write to " + settingsPath());
     EXPECT_EQ(form->programOptions.ProfilesBox.items(), QStringList({"fast", "Custom", "Default"}));
     EXPECT_TRUE(QFileInfo(settingsPath()).isDir());
 }

@@ -1,8 +1,5 @@
-#include "app/TMForm.h"
-#include "base/Error.h"
-#include "support/FakeDialogs.h"
-#include "support/GameFolder.h"
-#include "support/RecordingStarter.h"
+#include "support/ErrorOf.h"
+#include "support/FormFixture.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,7 +7,6 @@
 
 namespace {
 
-const QLocale english(QLocale::English, QLocale::UnitedStates);
 const QByteArray script = "#!/bin/sh\n";
 
 QStringList historyLines(const QStringList& entries) {
@@ -20,7 +16,7 @@ QStringList historyLines(const QStringList& entries) {
     return lines;
 }
 
-class RememberedChoices : public testing::Test {
+class RememberedChoices : public FormFixture {
 protected:
     RememberedChoices() {
         game.writeExecutable("game.exe", script);
@@ -37,19 +33,8 @@ protected:
         game.write("Tarvolin.ini", crlfLines(lines).toUtf8());
     }
 
-    TMForm& make() {
-        form = std::make_unique<TMForm>(game.location(), dialogs, starter, english);
-        form->FormCreate();
-        return *form;
-    }
-
     QStringList checked() const { return form->mods.checkedConfigs(); }
     std::optional<QString> selectedModFolder() const { return form->mods.selectedFolder(); }
-
-    GameFolder game;
-    FakeDialogs dialogs;
-    RecordingStarter starter;
-    std::unique_ptr<TMForm> form;
 };
 
 TEST_F(RememberedChoices, WithoutAFileTheFirstEntriesAreChosenAndNoFileIsMade) {
@@ -309,11 +294,8 @@ TEST_F(RememberedChoices, StartWithoutModsOrEnginesKeepsTheStoredChoices) {
     TMForm noMods(bare.location(), dialogs, starter, english);
     noMods.FormCreate();
     noMods.gameOptions.CommandLine.setText("+set x 1");
-    try {
-        noMods.StartButtonClick();
-        ADD_FAILURE() << "nothing can be started without an engine";
-    } catch (const Error&) {
-    }
+    EXPECT_TRUE(errorOf([&] { noMods.StartButtonClick(); }))
+        << "nothing can be started without an engine";
     EXPECT_FALSE(noMods.closeRequested());
     EXPECT_EQ(fileText(bare.pathOf("Tarvolin.ini")),
               crlfLines(QStringList{"[Configuration]", "Exe=game.exe", "Mod=mymod",
@@ -350,25 +332,15 @@ TEST_F(RememberedChoices, ClearButtonsActOnTheFileAndTheHistory) {
 TEST_F(RememberedChoices, RefusedSaveIsReportedAndTheWindowStaysOpen) {
     game.makeFolder("Tarvolin.ini");
     make();
-    try {
-        form->SaveSettings();
-        ADD_FAILURE() << "the save did not fail";
-    } catch (const Error& e) {
-        EXPECT_EQ(e.message(), "Unable to write to " + settingsPath());
-    }
+    EXPECT_EQ(errorOf([&] { form->SaveSettings(); }), "Unable to write to " + settingsPath());
     EXPECT_FALSE(form->closeRequested());
     EXPECT_TRUE(QFileInfo(settingsPath()).isDir());
 
     // A start that fails and a save that fails are both told, in one report.
     form->gameOptions.ExecutableBox.setItemIndex(-1);
-    try {
-        form->StartButtonClick();
-        ADD_FAILURE() << "the start did not fail";
-    } catch (const Error& e) {
-        EXPECT_EQ(e.message(), "Cannot start the game. No game executable is selected.\n"
-                               "Unable to write to " +
-                                   settingsPath());
-    }
+    EXPECT_EQ(errorOf([&] { form->StartButtonClick(); }),
+              "Cannot start the game. No game executable is selected.\nUnable to write to " +
+                  settingsPath());
     EXPECT_FALSE(form->closeRequested());
 }
 

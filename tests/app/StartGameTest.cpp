@@ -1,20 +1,16 @@
-#include "app/TMForm.h"
-#include "base/Error.h"
 #include "launch/StandardRules.h"
-#include "support/FakeDialogs.h"
-#include "support/GameFolder.h"
-#include "support/RecordingStarter.h"
+#include "support/ErrorOf.h"
+#include "support/FormFixture.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
 
-const QLocale english(QLocale::English, QLocale::UnitedStates);
 // Never run: the starter records the start.
 const QByteArray engine = "#!/bin/sh\n";
 
-class StartGame : public testing::Test {
+class StartGame : public FormFixture {
 protected:
     StartGame() {
         game.writeArchive("baseq3/pak0.pk3", {"maps/q3dm17.bsp"});
@@ -24,10 +20,8 @@ protected:
     }
 
     void make() {
-        form = std::make_unique<TMForm>(game.location(), dialogs, starter, english);
-        form->FormCreate();
-        form->mods.ModList.setItemIndex(int(form->mods.folders().indexOf("defrag")));
-        form->mods.ModListClick();
+        FormFixture::make();
+        clickMod("defrag");
     }
 
     void chooseMap(const QString& name) {
@@ -35,20 +29,9 @@ protected:
         form->mods.MapBox.setItemIndex(int(form->mods.MapBox.items().indexOf(name)));
     }
 
-    QString startError() {
-        try {
-            form->StartButtonClick();
-        } catch (const Error& e) {
-            return e.message();
-        }
-        ADD_FAILURE() << "the start did not fail";
-        return {};
+    std::optional<QString> startError() {
+        return errorOf([&] { form->StartButtonClick(); });
     }
-
-    GameFolder game;
-    FakeDialogs dialogs;
-    RecordingStarter starter;
-    std::unique_ptr<TMForm> form;
 };
 
 TEST_F(StartGame, StartsTheEngineWithTheChoicesAndTheMapCommandFileThenCloses) {
