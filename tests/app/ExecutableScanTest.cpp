@@ -1,8 +1,5 @@
-#include "app/TMForm.h"
 #include "discovery/ProgramFile.h"
-#include "support/FakeDialogs.h"
-#include "support/GameFolder.h"
-#include "support/RecordingStarter.h"
+#include "support/FormFixture.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -159,8 +156,10 @@ TEST(ProgramFile, ExecutableElfProgramsAndScriptsAreProgramsLibrariesAndOtherFil
     EXPECT_FALSE(isProgramFile(game.pathOf("missing")));
 }
 
-TEST(ExecutableScan, ListsExeNamesAndProgramsExceptItselfSortedIgnoringCase) {
-    const GameFolder game;
+// The scan runs as the form is built.
+class ExecutableScan : public FormFixture {};
+
+TEST_F(ExecutableScan, ListsExeNamesAndProgramsExceptItselfSortedIgnoringCase) {
     // Listed.
     game.write("quake3.exe", "a plain file, listed for its name");
     game.makeFolder("dir.exe");
@@ -182,10 +181,7 @@ TEST(ExecutableScan, ListsExeNamesAndProgramsExceptItselfSortedIgnoringCase) {
     game.makeFolder("tools");
     game.write("baseq3/pak0.pk3");
 
-    FakeDialogs dialogs;
-    RecordingStarter starter;
-    const TMForm form(game.location(), dialogs, starter,
-                      QLocale(QLocale::English, QLocale::UnitedStates));
+    const TMForm& form = build();
     EXPECT_EQ(utf8(form.gameOptions.ExecutableBox.items()),
               utf8(QStringList{".hidden.exe", "dir.exe", "Engine", "quake3.exe", "start.sh",
                                "Static", "tarvolin.exe", "Zeta"}));
@@ -193,17 +189,14 @@ TEST(ExecutableScan, ListsExeNamesAndProgramsExceptItselfSortedIgnoringCase) {
     EXPECT_EQ(utf8(form.mods.folders()), utf8(QStringList{"baseq3"}));
 }
 
-TEST(ExecutableScan, ProgramsOwnNameIsLeftOutWhereverItRuns) {
+TEST_F(ExecutableScan, ProgramsOwnNameIsLeftOutWhereverItRuns) {
     const GameFolder program;
     const GameFolder work;
     copyOf(work, realProgram(), "launcher", runnable);
     copyOf(work, realProgram(), "quake3", runnable);
     work.write("launcher.exe");
 
-    FakeDialogs dialogs;
-    RecordingStarter starter;
-    const TMForm form(GameLocation{program.pathOf("launcher"), work.path()}, dialogs, starter,
-                      QLocale(QLocale::English, QLocale::UnitedStates));
+    const TMForm& form = build(GameLocation{program.pathOf("launcher"), work.path()});
     EXPECT_EQ(utf8(form.gameOptions.ExecutableBox.items()),
               utf8(QStringList{"launcher.exe", "quake3"}));
 }

@@ -89,7 +89,7 @@ TEST_F(ModScan, ModIsAVisibleFolderThatDirectlyHoldsAPk3) {
 }
 
 TEST_F(ModScan, DisplayNameComesFromTheDescriptionBesideTheProgram) {
-    const SplitGame game;
+    const SplitGame split;
     const QString eAcute(QChar(0x00E9));
     const struct {
         const char* folder;
@@ -117,32 +117,32 @@ TEST_F(ModScan, DisplayNameComesFromTheDescriptionBesideTheProgram) {
     std::map<QString, QString> expected;
     for (const auto& c : cases) {
         const QString folder = QString::fromUtf8(c.folder);
-        game.work.write(folder + "/pak0.pk3");
+        split.work.write(folder + "/pak0.pk3");
         // The copy in the working folder must never be read.
-        game.work.write(folder + "/description.txt", "from the working folder");
+        split.work.write(folder + "/description.txt", "from the working folder");
         if (c.description)
-            game.program.write(folder + "/description.txt", *c.description);
+            split.program.write(folder + "/description.txt", *c.description);
         expected.emplace(c.folder, c.displayName);
     }
-    game.work.write("dirdesc/pak0.pk3");
-    game.program.makeFolder("dirdesc/description.txt");
+    split.work.write("dirdesc/pak0.pk3");
+    split.program.makeFolder("dirdesc/description.txt");
     expected.emplace("dirdesc", "dirdesc");
 
-    const TMForm& form = build(game.location());
+    const TMForm& form = build(split.location());
     EXPECT_EQ(displayNamesByFolder(form), expected);
 }
 
 TEST_F(ModScan, DescriptionThatCannotBeOpenedLeavesTheFolderNameAndTheScanGoesOn) {
-    const SplitGame game;
-    game.work.write("locked/pak0.pk3");
-    game.work.write("named/pak0.pk3");
-    game.program.write("named/description.txt", "Named");
-    const QString description = game.program.pathOf("locked/description.txt");
-    game.program.makeFolder("locked");
+    const SplitGame split;
+    split.work.write("locked/pak0.pk3");
+    split.work.write("named/pak0.pk3");
+    split.program.write("named/description.txt", "Named");
+    const QString description = split.program.pathOf("locked/description.txt");
+    split.program.makeFolder("locked");
     ASSERT_EQ(mkfifo(QFile::encodeName(description).constData(), 0644), 0) << strerror(errno);
 
     const qsizetype descriptorsBefore = openDescriptors();
-    ASSERT_NO_THROW(build(game.location()));
+    ASSERT_NO_THROW(build(split.location()));
     const std::map<QString, QString> expected{{"locked", "locked"}, {"named", "Named"}};
     EXPECT_EQ(displayNamesByFolder(*form), expected);
     EXPECT_EQ(openDescriptors(), descriptorsBefore);
@@ -156,38 +156,38 @@ TEST_F(ModScan, DescriptionThatCannotBeOpenedLeavesTheFolderNameAndTheScanGoesOn
 }
 
 TEST_F(ModScan, DescriptionOfAFolderThatIsNoModIsNeverRead) {
-    const SplitGame game;
-    game.work.write("notamod/readme.txt");
-    game.work.write("mod/pak0.pk3");
-    game.program.makeFolder("notamod");
-    const QString description = game.program.pathOf("notamod/description.txt");
+    const SplitGame split;
+    split.work.write("notamod/readme.txt");
+    split.work.write("mod/pak0.pk3");
+    split.program.makeFolder("notamod");
+    const QString description = split.program.pathOf("notamod/description.txt");
     ASSERT_EQ(mkfifo(QFile::encodeName(description).constData(), 0644), 0) << strerror(errno);
 
-    ASSERT_NO_THROW(build(game.location()));
+    ASSERT_NO_THROW(build(split.location()));
     EXPECT_EQ(form->mods.folders(), QStringList{"mod"});
 }
 
 TEST_F(ModScan, ModsKeepTheFileSystemOrderWithNamesParallelToFolders) {
-    const SplitGame game;
+    const SplitGame split;
     QSet<QString> modFolders;
     std::map<QString, QString> expected;
     for (int i = 0; i < 16; ++i) {
         const QString mod = QStringLiteral("mod%1").arg(i);
-        game.work.write(mod + "/pak0.pk3");
-        game.program.write(mod + "/description.txt",
-                           QStringLiteral("Mod number %1").arg(i).toUtf8());
+        split.work.write(mod + "/pak0.pk3");
+        split.program.write(mod + "/description.txt",
+                            QStringLiteral("Mod number %1").arg(i).toUtf8());
         modFolders.insert(mod);
         expected.emplace(mod, QStringLiteral("Mod number %1").arg(i));
-        game.work.makeFolder(QStringLiteral("other%1").arg(i));
+        split.work.makeFolder(QStringLiteral("other%1").arg(i));
     }
 
     QStringList onDisk;
     for (const QString& name :
-         QDir(game.work.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted))
+         QDir(split.work.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted))
         if (modFolders.contains(name))
             onDisk.append(name);
 
-    const TMForm& form = build(game.location());
+    const TMForm& form = build(split.location());
     EXPECT_EQ(form.mods.folders(), onDisk);
     EXPECT_EQ(displayNamesByFolder(form), expected);
     EXPECT_EQ(form.mods.ModList.itemIndex(), -1);
