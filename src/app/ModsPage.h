@@ -11,7 +11,8 @@
 class TuningPage;
 class ProgramOptionsPage;
 
-// The mods, the selected mod's config files and its maps. The list of mod folders runs parallel to
+// The mods, the selected mod's config files and its maps (the map list is drawn on the game
+// options tab, but it belongs to the selected mod). The list of mod folders runs parallel to
 // ModList by index; the other pages ask for the selected folder and the checked configs by name.
 class ModsPage {
 public:

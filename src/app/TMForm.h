@@ -58,6 +58,8 @@ private:
 public:
     Button StartButton;
     PageControl Pages;
+    // Built after what they are built from. They hold references to each other, used only once a
+    // handler runs, so their order among themselves does not matter.
     ModsPage mods;
     GameOptions gameOptions;
     TuningPage tuning;
