@@ -6,7 +6,7 @@
 #include "SyntheticGame.h"
 #include "app/Dialogs.h"
 #include "app/GameLocation.h"
-#include "app/TarvolinCode.h"
+#include "app/TMForm.h"
 #include "app/qt/MainWindow.h"
 #include "discovery/ZipReader.h"
 
@@ -81,13 +81,14 @@ Figures measure(const QString& game, int runs) {
     };
 
     CountingDialogs dialogs;
-    TMForm form(GameLocation{game + QStringLiteral("/tarvolin"), game}, dialogs,
+    SystemProcessStarter starter;
+    TMForm form(GameLocation{game + QStringLiteral("/tarvolin"), game}, dialogs, starter,
                 QLocale(QLocale::English, QLocale::UnitedStates));
     form.FormCreate();
     MainWindow window(form, dialogs);
     window.show();
-    form.ModList.setItemIndex(int(form.ModFolders.indexOf(SyntheticGame::modFolder)));
-    form.ModListClick();
+    form.mods.ModList.setItemIndex(int(form.mods.folders().indexOf(SyntheticGame::modFolder)));
+    form.mods.ModListClick();
     window.render();
     auto* get = window.findChild<QPushButton*>(QStringLiteral("GetButton"));
     auto* box = window.findChild<QComboBox*>(QStringLiteral("MapBox"));
@@ -100,7 +101,7 @@ Figures measure(const QString& game, int runs) {
     settle();
 
     auto fresh = [&] {
-        form.MapNames = MapNameCache();
+        form.mods.MapNames = MapNameCache();
         get->click();
         settle();
     };

@@ -1,7 +1,7 @@
 // The Start button: the parameter text of the current choices, the map command file and the
 // engine's start.
 #include "app/ErrorReport.h"
-#include "app/TarvolinCode.h"
+#include "app/TMForm.h"
 #include "base/Error.h"
 #include "discovery/MapName.h"
 #include "launch/MapCommandFile.h"
@@ -32,13 +32,13 @@ void refuseNamesTheGameCannotTake(const ParameterInputs& inputs) {
 
 void TMForm::StartButtonClick() {
     ParameterInputs inputs;
-    if (ModList.count() > 0)
-        inputs.modFolder = selectedModFolder();
-    inputs.rulesChecked = RulesBox.isChecked();
-    inputs.checkedConfigs = checkedConfigs();
-    inputs.commandLineText = CommandLine.text();
-    if (MapBox.itemIndex() != 0) {
-        const QString& name = MapBox.item(MapBox.itemIndex());
+    if (mods.ModList.count() > 0)
+        inputs.modFolder = mods.selectedModFolder();
+    inputs.rulesChecked = gameOptions.RulesBox.isChecked();
+    inputs.checkedConfigs = mods.checkedConfigs();
+    inputs.commandLineText = gameOptions.CommandLine.text();
+    if (mods.MapBox.itemIndex() != 0) {
+        const QString& name = mods.MapBox.item(mods.MapBox.itemIndex());
         // The list never holds such a name; this keeps one from reaching the game by any road.
         if (!isSafeMapName(name))
             throw Error(
@@ -57,14 +57,14 @@ void TMForm::StartButtonClick() {
                 WorkingFolder + u'/' + *inputs.modFolder + u'/' + MapCommandFileName,
                 inputs.map->name);
         const QString text = parameterText(inputs);
-        if (ExecutableBox.count() == 0)
+        if (gameOptions.ExecutableBox.count() == 0)
             throw Error(
                 QStringLiteral("Cannot start the game. No game executable was found in \"%1\"")
                     .arg(WorkingFolder));
-        if (ExecutableBox.itemIndex() < 0)
+        if (gameOptions.ExecutableBox.itemIndex() < 0)
             throw Error(QStringLiteral("Cannot start the game. No game executable is selected"));
-        startWithParameterText(*starter, WorkingFolder + u'/' + ExecutableBox.text(), text,
-                               WorkingFolder);
+        startWithParameterText(starter, WorkingFolder + u'/' + gameOptions.ExecutableBox.text(),
+                               text, WorkingFolder);
     } catch (const Error& e) {
         startFailure = e;
     }

@@ -1,11 +1,11 @@
 // The Get button: every map the game can load for the selected mod.
-#include "app/TarvolinCode.h"
+#include "app/ModsPage.h"
 #include "base/Error.h"
 #include "discovery/MapList.h"
 
 #include <optional>
 
-void TMForm::GetButtonClick() {
+void ModsPage::GetButtonClick() {
     resetMapBox();
     const QString base = QStringLiteral("baseq3");
     MapListing listing;

@@ -1,6 +1,8 @@
 // Named profiles: one executable, one mod and its checked configs under a name, applied by
 // picking the name in the profile selector and written to Tarvolin.ini at once.
-#include "app/TarvolinCode.h"
+#include "app/GameOptions.h"
+#include "app/ModsPage.h"
+#include "app/ProgramOptionsPage.h"
 
 namespace {
 
@@ -8,14 +10,14 @@ const QString attention = QStringLiteral("Attention!!!");
 
 } // namespace
 
-void TMForm::CreateButtonClick() {
+void ProgramOptionsPage::CreateButtonClick() {
     const QString name = ProfileNameEdit.text();
     if (!ProfileRecord::isValidName(name)) {
         ProfileNameEdit.setText({});
         return;
     }
     // A profile names a mod folder; without one there is nothing to store.
-    if (ModList.count() == 0) {
+    if (mods.ModList.count() == 0) {
         dialogs.showMessage(QStringLiteral("No mod was found!\nA profile cannot be created "
                                            "without a mod!"),
                             attention);
@@ -28,76 +30,74 @@ void TMForm::CreateButtonClick() {
             QStringLiteral(
                 "Profile with this name is already exist!\nWould you like to update this profile?"),
             attention);
-    const QString record =
-        ProfileRecord::build(name, ExecutableBox.text(), selectedModFolder(), checkedConfigs());
+    const QString record = ProfileRecord::build(name, gameOptions.ExecutableBox.text(),
+                                                mods.selectedModFolder(), mods.checkedConfigs());
     if (existing >= 0 && !update)
         return;
     if (update) {
-        ProfileRecords[existing] = record;
+        records[existing] = record;
         ProfilesBox.setItemIndex(existing);
     } else {
-        ProfileRecords.insert(0, record);
+        records.insert(0, record);
         ProfilesBox.insert(0, name);
         ProfilesBox.setItemIndex(0);
     }
-    settings().updateProfiles(ProfileRecords);
+    settings().updateProfiles(records);
 }
 
-void TMForm::DeleteButtonClick() {
+void ProgramOptionsPage::DeleteButtonClick() {
     const int index = ProfilesBox.itemIndex();
     if (index < 0 || index >= ProfilesBox.count() - 2)
         return;
-    ProfileRecords.removeAt(index);
+    records.removeAt(index);
     ProfilesBox.remove(index);
     switchToCustom();
-    settings().replaceProfiles(ProfileRecords);
+    settings().replaceProfiles(records);
 }
 
-void TMForm::ProfilesBoxChange() {
+void ProgramOptionsPage::ProfilesBoxChange() {
     const QString picked = ProfilesBox.text();
     if (picked == CustomProfile)
         return;
     if (picked == DefaultProfile) {
-        ExecutableBox.setItemIndex(0);
-        if (ModList.count() > 0) {
-            ModList.setItemIndex(0);
-            ListModConfigs();
+        gameOptions.ExecutableBox.setItemIndex(0);
+        if (mods.ModList.count() > 0) {
+            mods.ModList.setItemIndex(0);
+            mods.ListModConfigs();
         } else {
-            ConfigsListBox.clear();
+            mods.ConfigsListBox.clear();
         }
         return;
     }
     const int index = ProfilesBox.itemIndex();
-    if (index < 0 || index >= ProfileRecords.size())
+    if (index < 0 || index >= records.size())
         return;
-    const ProfileRecord::Choice choice = profileChoice(ProfileRecords.at(index));
+    const ProfileRecord::Choice choice = profileChoice(records.at(index));
     if (choice.executable < 0 || choice.mod < 0) {
         switchToCustom();
         return;
     }
-    ExecutableBox.setItemIndex(choice.executable);
-    ModList.setItemIndex(choice.mod);
-    ListModConfigs();
-    for (int i = 0; i < ConfigsListBox.count(); ++i)
-        ConfigsListBox.setChecked(i, ProfileRecord::holds(choice.configs, ConfigsListBox.item(i)));
+    gameOptions.ExecutableBox.setItemIndex(choice.executable);
+    mods.ModList.setItemIndex(choice.mod);
+    mods.ListModConfigs();
+    for (int i = 0; i < mods.ConfigsListBox.count(); ++i)
+        mods.ConfigsListBox.setChecked(
+            i, ProfileRecord::holds(choice.configs, mods.ConfigsListBox.item(i)));
 }
 
-ProfileRecord::Choice TMForm::profileChoice(const QString& record) const {
-    return ProfileRecord::choose(record, ExecutableBox.items(), ModFolders);
+ProfileRecord::Choice ProgramOptionsPage::profileChoice(const QString& record) const {
+    return ProfileRecord::choose(record, gameOptions.ExecutableBox.items(), mods.folders());
 }
 
-bool TMForm::profileMatchesChoices(const QString& record) const {
+bool ProgramOptionsPage::profileMatchesChoices(const QString& record) const {
     const ProfileRecord::Choice choice = profileChoice(record);
-    if (choice.executable < 0 || choice.mod < 0 || choice.executable != ExecutableBox.itemIndex() ||
-        choice.mod != ModList.itemIndex())
+    if (choice.executable < 0 || choice.mod < 0 ||
+        choice.executable != gameOptions.ExecutableBox.itemIndex() ||
+        choice.mod != mods.ModList.itemIndex())
         return false;
-    for (int i = 0; i < ConfigsListBox.count(); ++i)
-        if (ConfigsListBox.isChecked(i) !=
-            ProfileRecord::holds(choice.configs, ConfigsListBox.item(i)))
+    for (int i = 0; i < mods.ConfigsListBox.count(); ++i)
+        if (mods.ConfigsListBox.isChecked(i) !=
+            ProfileRecord::holds(choice.configs, mods.ConfigsListBox.item(i)))
             return false;
     return true;
-}
-
-void TMForm::ConfigsListBoxClickCheck() {
-    switchToCustom();
 }

@@ -1,6 +1,6 @@
 // Tarvolin.ini at start and at Start: the last executable, mod, configs and profile, the
-// command-line history and the profiles; and the three buttons that clear the history.
-#include "app/TarvolinCode.h"
+// command-line history and the profiles.
+#include "app/TMForm.h"
 
 namespace {
 
@@ -21,102 +21,68 @@ void selectStored(ItemList& list, const QString& stored, Matches matches) {
 
 } // namespace
 
-QStringList TMForm::checkedConfigs() const {
-    QStringList checked;
-    for (int i = 0; i < ConfigsListBox.count(); ++i)
-        if (ConfigsListBox.isChecked(i))
-            checked.append(ConfigsListBox.item(i));
-    return checked;
-}
-
 void TMForm::RestoreSettings() {
-    const SettingsFile file = settings();
+    ListBox& modList = mods.ModList;
+    DropDownList& executables = gameOptions.ExecutableBox;
+    const SettingsFile file(ProgramFolder);
     if (!file.exists()) {
-        if (ModList.count() > 0) {
-            ModList.setItemIndex(0);
-            ListModConfigs();
+        if (modList.count() > 0) {
+            modList.setItemIndex(0);
+            mods.ListModConfigs();
         }
-        ExecutableBox.setItemIndex(0);
-        ProfilesBox.add(CustomProfile);
-        ProfilesBox.add(DefaultProfile);
-        switchToCustom();
+        executables.setItemIndex(0);
+        programOptions.listProfiles({});
         return;
     }
 
     const SettingsFile::Stored stored = file.read();
-    ProfileRecords = stored.profiles;
-    for (const QString& record : std::as_const(ProfileRecords))
-        ProfilesBox.add(ProfileRecord::nameOf(record));
-    ProfilesBox.add(CustomProfile);
-    ProfilesBox.add(DefaultProfile);
-    switchToCustom();
+    programOptions.listProfiles(stored.profiles);
 
     const SettingsFile::Choices& choices = stored.choices;
-    selectStored(ExecutableBox, choices.executable,
-                 [&](int i) { return ExecutableBox.item(i) == choices.executable; });
-    selectStored(ModList, choices.modFolder,
-                 [&](int i) { return ModFolders.value(i) == choices.modFolder; });
-    if (ModList.count() > 0)
-        ListModConfigs();
+    selectStored(executables, choices.executable,
+                 [&](int i) { return executables.item(i) == choices.executable; });
+    selectStored(modList, choices.modFolder,
+                 [&](int i) { return mods.folders().value(i) == choices.modFolder; });
+    if (modList.count() > 0)
+        mods.ListModConfigs();
     if (!choices.configs.isEmpty())
-        for (int i = 0; i < ConfigsListBox.count(); ++i)
-            if (ProfileRecord::holds(choices.configs, ConfigsListBox.item(i)))
-                ConfigsListBox.setChecked(i, true);
+        for (int i = 0; i < mods.ConfigsListBox.count(); ++i)
+            if (ProfileRecord::holds(choices.configs, mods.ConfigsListBox.item(i)))
+                mods.ConfigsListBox.setChecked(i, true);
 
-    // The stored selection is only shown, not applied: the choices above stand. Without a
-    // profile there is nothing to show but "Custom". A profile is shown only while it is what
-    // Start would start: the stored choices may have been cleared or may name what is gone.
-    if (!choices.profile.isEmpty() && ProfilesBox.count() > 2) {
-        const int last = int(ProfilesBox.items().lastIndexOf(choices.profile));
-        if (last >= 0 &&
-            (last >= ProfileRecords.size() || profileMatchesChoices(ProfileRecords.at(last))))
-            ProfilesBox.setItemIndex(last);
-    }
+    programOptions.showStoredProfile(choices.profile);
 
-    CommandLine.items.addAll(stored.history);
+    gameOptions.CommandLine.items.addAll(stored.history);
 }
 
 void TMForm::storeChoices() {
-    const SettingsFile file = settings();
+    const SettingsFile file(ProgramFolder);
     SettingsFile::Choices choices;
-    choices.executable = ExecutableBox.text();
-    const bool withMod = ModList.count() > 0;
+    choices.executable = gameOptions.ExecutableBox.text();
+    const bool withMod = mods.ModList.count() > 0;
     if (withMod) {
-        choices.modFolder = selectedModFolder();
-        choices.configs = ProfileRecord::barList(checkedConfigs());
+        choices.modFolder = mods.selectedModFolder();
+        choices.configs = ProfileRecord::barList(mods.checkedConfigs());
     }
-    choices.profile = ProfilesBox.text();
-    file.writeChoices(choices, ExecutableBox.count() > 0, withMod);
+    choices.profile = programOptions.ProfilesBox.text();
+    file.writeChoices(choices, gameOptions.ExecutableBox.count() > 0, withMod);
 
     // A command line already in the history keeps its place; only the control's text is emptied.
-    const QString text = CommandLine.text();
-    for (const QString& entry : CommandLine.items.items())
+    EditableCombo& commandLine = gameOptions.CommandLine;
+    const QString text = commandLine.text();
+    for (const QString& entry : commandLine.items.items())
         if (historyOrder.compare(entry, text) == 0) {
-            CommandLine.setText({});
+            commandLine.setText({});
             break;
         }
-    if (!CommandLine.text().isEmpty())
-        CommandLine.items.insert(0, CommandLine.text());
-    file.writeHistory(CommandLine.items.items());
+    if (!commandLine.text().isEmpty())
+        commandLine.items.insert(0, commandLine.text());
+    file.writeHistory(commandLine.items.items());
 
-    file.replaceProfiles(ProfileRecords);
+    file.replaceProfiles(programOptions.profileRecords());
 }
 
 void TMForm::SaveSettings() {
     storeChoices();
     closing = true;
-}
-
-void TMForm::ClearCMDButtonClick() {
-    CommandLine.setText({});
-    CommandLine.items.clear();
-    settings().eraseHistory();
-}
-
-void TMForm::ClearModButtonClick() {
-    settings().clearMod();
-}
-
-void TMForm::ClearConfigsButtonClick() {
-    settings().clearConfigs();
 }

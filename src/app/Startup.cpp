@@ -4,11 +4,11 @@
 
 #include <memory>
 
-int runMainWindow(const GameLocation& location, Dialogs& dialogs, const ShowAndRun& showAndRun,
-                  const QLocale& locale) {
+int runMainWindow(const GameLocation& location, Dialogs& dialogs, ProcessStarter& starter,
+                  const ShowAndRun& showAndRun, const QLocale& locale) {
     std::unique_ptr<TMForm> form;
-    if (!ErrorReport::run(dialogs,
-                          [&] { form = std::make_unique<TMForm>(location, dialogs, locale); }))
+    if (!ErrorReport::run(
+            dialogs, [&] { form = std::make_unique<TMForm>(location, dialogs, starter, locale); }))
         return 0;
     ErrorReport::run(dialogs, [&] { form->FormCreate(); });
     ErrorReport::run(dialogs, [&] {

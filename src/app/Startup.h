@@ -2,7 +2,7 @@
 
 #include "app/Dialogs.h"
 #include "app/GameLocation.h"
-#include "app/TarvolinCode.h"
+#include "app/TMForm.h"
 
 #include <QLocale>
 #include <functional>
@@ -15,5 +15,5 @@ using ShowAndRun = std::function<void(TMForm& form, const std::function<void()>&
 // start-up found wrong. An error from the constructor is shown once and the window never appears;
 // an error in FormCreate or FormShow is reported and start-up goes on. Returns the exit code, 0 in
 // every case.
-int runMainWindow(const GameLocation& location, Dialogs& dialogs, const ShowAndRun& showAndRun,
-                  const QLocale& locale = QLocale::system());
+int runMainWindow(const GameLocation& location, Dialogs& dialogs, ProcessStarter& starter,
+                  const ShowAndRun& showAndRun, const QLocale& locale = QLocale::system());

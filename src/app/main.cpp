@@ -4,6 +4,7 @@
 #include "app/qt/MainWindow.h"
 #include "app/qt/QtDialogs.h"
 #include "discovery/ZipReader.h"
+#include "launch/ProcessStart.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -31,17 +32,19 @@ int main(int argc, char* argv[]) {
         icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
     QApplication::setWindowIcon(icon);
     QtDialogs dialogs;
-    return runMainWindow(
-        GameLocation::current(), dialogs, [&](TMForm& form, const std::function<void()>& shown) {
-            MainWindow window(form, dialogs);
-            dialogs.setOwner(&window);
-            const QRect screen = window.screen()->availableGeometry();
-            window.setGeometry(
-                QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size(), screen));
-            window.show();
-            // From the event loop, so that what start-up has to tell stands over the shown window.
-            QTimer::singleShot(0, &window, shown);
-            QApplication::exec();
-            dialogs.setOwner(nullptr);
-        });
+    SystemProcessStarter starter;
+    return runMainWindow(GameLocation::current(), dialogs, starter,
+                         [&](TMForm& form, const std::function<void()>& shown) {
+                             MainWindow window(form, dialogs);
+                             dialogs.setOwner(&window);
+                             const QRect screen = window.screen()->availableGeometry();
+                             window.setGeometry(QStyle::alignedRect(
+                                 Qt::LeftToRight, Qt::AlignCenter, window.size(), screen));
+                             window.show();
+                             // From the event loop, so that what start-up has to tell stands over
+                             // the shown window.
+                             QTimer::singleShot(0, &window, shown);
+                             QApplication::exec();
+                             dialogs.setOwner(nullptr);
+                         });
 }

@@ -1,7 +1,5 @@
-#include "app/TarvolinCode.h"
 #include "discovery/ProgramFile.h"
-#include "support/FakeDialogs.h"
-#include "support/GameFolder.h"
+#include "support/FormFixture.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -158,8 +156,10 @@ TEST(ProgramFile, ExecutableElfProgramsAndScriptsAreProgramsLibrariesAndOtherFil
     EXPECT_FALSE(isProgramFile(game.pathOf("missing")));
 }
 
-TEST(ExecutableScan, ListsExeNamesAndProgramsExceptItselfSortedIgnoringCase) {
-    const GameFolder game;
+// The scan runs as the form is built.
+class ExecutableScan : public FormFixture {};
+
+TEST_F(ExecutableScan, ListsExeNamesAndProgramsExceptItselfSortedIgnoringCase) {
     // Listed.
     game.write("quake3.exe", "a plain file, listed for its name");
     game.makeFolder("dir.exe");
@@ -181,26 +181,24 @@ TEST(ExecutableScan, ListsExeNamesAndProgramsExceptItselfSortedIgnoringCase) {
     game.makeFolder("tools");
     game.write("baseq3/pak0.pk3");
 
-    FakeDialogs dialogs;
-    const TMForm form(game.location(), dialogs, QLocale(QLocale::English, QLocale::UnitedStates));
-    EXPECT_EQ(utf8(form.ExecutableBox.items()),
+    const TMForm& form = build();
+    EXPECT_EQ(utf8(form.gameOptions.ExecutableBox.items()),
               utf8(QStringList{".hidden.exe", "dir.exe", "Engine", "quake3.exe", "start.sh",
                                "Static", "tarvolin.exe", "Zeta"}));
-    EXPECT_EQ(form.ExecutableBox.itemIndex(), -1);
-    EXPECT_EQ(utf8(form.ModFolders), utf8(QStringList{"baseq3"}));
+    EXPECT_EQ(form.gameOptions.ExecutableBox.itemIndex(), -1);
+    EXPECT_EQ(utf8(form.mods.folders()), utf8(QStringList{"baseq3"}));
 }
 
-TEST(ExecutableScan, ProgramsOwnNameIsLeftOutWhereverItRuns) {
+TEST_F(ExecutableScan, ProgramsOwnNameIsLeftOutWhereverItRuns) {
     const GameFolder program;
     const GameFolder work;
     copyOf(work, realProgram(), "launcher", runnable);
     copyOf(work, realProgram(), "quake3", runnable);
     work.write("launcher.exe");
 
-    FakeDialogs dialogs;
-    const TMForm form(GameLocation{program.pathOf("launcher"), work.path()}, dialogs,
-                      QLocale(QLocale::English, QLocale::UnitedStates));
-    EXPECT_EQ(utf8(form.ExecutableBox.items()), utf8(QStringList{"launcher.exe", "quake3"}));
+    const TMForm& form = build(GameLocation{program.pathOf("launcher"), work.path()});
+    EXPECT_EQ(utf8(form.gameOptions.ExecutableBox.items()),
+              utf8(QStringList{"launcher.exe", "quake3"}));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/controls/ItemList.h"
 
 #include "base/Error.h"
+#include "support/ErrorOf.h"
 
 #include <gtest/gtest.h>
 
@@ -143,12 +144,8 @@ TEST(ItemList, IndexOutsideTheListIsAnErrorOnReadAndNoSelectionOnSelect) {
     mods.setItemIndex(-7);
     EXPECT_EQ(mods.itemIndex(), -1);
     for (int bad : {-1, 1}) {
-        try {
-            mods.item(bad);
-            ADD_FAILURE() << "no error for index " << bad;
-        } catch (const Error& e) {
-            EXPECT_EQ(e.message(), QStringLiteral("List index out of bounds (%1)").arg(bad));
-        }
+        EXPECT_EQ(errorOf([&] { mods.item(bad); }),
+                  QStringLiteral("List index out of bounds (%1)").arg(bad));
     }
     EXPECT_THROW(mods.remove(1), Error);
     EXPECT_THROW(mods.insert(2, "x"), Error);

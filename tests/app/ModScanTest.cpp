@@ -1,7 +1,6 @@
-#include "app/TarvolinCode.h"
 #include "base/Error.h"
-#include "support/FakeDialogs.h"
-#include "support/GameFolder.h"
+#include "support/ErrorOf.h"
+#include "support/FormFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,8 +16,6 @@
 
 namespace {
 
-const QLocale english(QLocale::English, QLocale::UnitedStates);
-
 // The program lives in one folder and is started from another, so a test can tell where
 // descriptions are read from and where mods are searched.
 struct SplitGame {
@@ -33,10 +30,11 @@ std::set<QString> asSet(const QStringList& list) {
 }
 
 std::map<QString, QString> displayNamesByFolder(const TMForm& form) {
-    EXPECT_EQ(form.ModList.count(), form.ModFolders.size()) << "ModFolders must parallel ModList";
+    EXPECT_EQ(form.mods.ModList.count(), form.mods.folders().size())
+        << "ModFolders must parallel ModList";
     std::map<QString, QString> names;
-    for (int i = 0; i < form.ModList.count() && i < form.ModFolders.size(); ++i)
-        names.emplace(form.ModFolders.at(i), form.ModList.item(i));
+    for (int i = 0; i < form.mods.ModList.count() && i < form.mods.folders().size(); ++i)
+        names.emplace(form.mods.folders().at(i), form.mods.ModList.item(i));
     return names;
 }
 
@@ -46,8 +44,10 @@ qsizetype openDescriptors() {
         .size();
 }
 
-TEST(ModScan, ModIsAVisibleFolderThatDirectlyHoldsAPk3) {
-    const GameFolder game;
+// The scan runs as the form is built.
+class ModScan : public FormFixture {};
+
+TEST_F(ModScan, ModIsAVisibleFolderThatDirectlyHoldsAPk3) {
     const struct {
         const char* folder;
         std::initializer_list<const char*> files; // a trailing "/" makes a folder
@@ -82,15 +82,14 @@ TEST(ModScan, ModIsAVisibleFolderThatDirectlyHoldsAPk3) {
     mods.insert("archived");
     game.write("loose.pk3");
 
-    FakeDialogs dialogs;
-    const TMForm form(game.location(), dialogs, english);
-    EXPECT_EQ(asSet(form.ModFolders), mods);
-    EXPECT_EQ(form.ModList.count(), form.ModFolders.size());
-    EXPECT_EQ(std::size_t(form.ModFolders.size()), mods.size()) << "each mod is listed once";
+    const TMForm& form = build();
+    EXPECT_EQ(asSet(form.mods.folders()), mods);
+    EXPECT_EQ(form.mods.ModList.count(), form.mods.folders().size());
+    EXPECT_EQ(std::size_t(form.mods.folders().size()), mods.size()) << "each mod is listed once";
 }
 
-TEST(ModScan, DisplayNameComesFromTheDescriptionBesideTheProgram) {
-    const SplitGame game;
+TEST_F(ModScan, DisplayNameComesFromTheDescriptionBesideTheProgram) {
+    const SplitGame split;
     const QString eAcute(QChar(0x00E9));
     const struct {
         const char* folder;
@@ -118,107 +117,96 @@ TEST(ModScan, DisplayNameComesFromTheDescriptionBesideTheProgram) {
     std::map<QString, QString> expected;
     for (const auto& c : cases) {
         const QString folder = QString::fromUtf8(c.folder);
-        game.work.write(folder + "/pak0.pk3");
+        split.work.write(folder + "/pak0.pk3");
         // The copy in the working folder must never be read.
-        game.work.write(folder + "/description.txt", "from the working folder");
+        split.work.write(folder + "/description.txt", "from the working folder");
         if (c.description)
-            game.program.write(folder + "/description.txt", *c.description);
+            split.program.write(folder + "/description.txt", *c.description);
         expected.emplace(c.folder, c.displayName);
     }
-    game.work.write("dirdesc/pak0.pk3");
-    game.program.makeFolder("dirdesc/description.txt");
+    split.work.write("dirdesc/pak0.pk3");
+    split.program.makeFolder("dirdesc/description.txt");
     expected.emplace("dirdesc", "dirdesc");
 
-    FakeDialogs dialogs;
-    const TMForm form(game.location(), dialogs, english);
+    const TMForm& form = build(split.location());
     EXPECT_EQ(displayNamesByFolder(form), expected);
 }
 
-TEST(ModScan, DescriptionThatCannotBeOpenedLeavesTheFolderNameAndTheScanGoesOn) {
-    const SplitGame game;
-    game.work.write("locked/pak0.pk3");
-    game.work.write("named/pak0.pk3");
-    game.program.write("named/description.txt", "Named");
-    const QString description = game.program.pathOf("locked/description.txt");
-    game.program.makeFolder("locked");
+TEST_F(ModScan, DescriptionThatCannotBeOpenedLeavesTheFolderNameAndTheScanGoesOn) {
+    const SplitGame split;
+    split.work.write("locked/pak0.pk3");
+    split.work.write("named/pak0.pk3");
+    split.program.write("named/description.txt", "Named");
+    const QString description = split.program.pathOf("locked/description.txt");
+    split.program.makeFolder("locked");
     ASSERT_EQ(mkfifo(QFile::encodeName(description).constData(), 0644), 0) << strerror(errno);
 
-    FakeDialogs dialogs;
     const qsizetype descriptorsBefore = openDescriptors();
-    std::unique_ptr<TMForm> form;
-    ASSERT_NO_THROW(form = std::make_unique<TMForm>(game.location(), dialogs, english));
+    ASSERT_NO_THROW(build(split.location()));
     const std::map<QString, QString> expected{{"locked", "locked"}, {"named", "Named"}};
     EXPECT_EQ(displayNamesByFolder(*form), expected);
     EXPECT_EQ(openDescriptors(), descriptorsBefore);
     EXPECT_TRUE(dialogs.shown.isEmpty()) << "told before the window is shown";
 
-    try {
-        form->FormShow();
-        ADD_FAILURE() << "the unreadable description was not reported";
-    } catch (const Error& e) {
-        EXPECT_TRUE(e.message().endsWith(u'\n' + description + ": Not a regular file"))
-            << e.message().toStdString();
-    }
+    const std::optional<QString> error = errorOf([&] { form->FormShow(); });
+    ASSERT_TRUE(error) << "the unreadable description was not reported";
+    EXPECT_TRUE(error->endsWith(u'\n' + description + ": Not a regular file"))
+        << error->toStdString();
     EXPECT_NO_THROW(form->FormShow()) << "reported a second time";
 }
 
-TEST(ModScan, DescriptionOfAFolderThatIsNoModIsNeverRead) {
-    const SplitGame game;
-    game.work.write("notamod/readme.txt");
-    game.work.write("mod/pak0.pk3");
-    game.program.makeFolder("notamod");
-    const QString description = game.program.pathOf("notamod/description.txt");
+TEST_F(ModScan, DescriptionOfAFolderThatIsNoModIsNeverRead) {
+    const SplitGame split;
+    split.work.write("notamod/readme.txt");
+    split.work.write("mod/pak0.pk3");
+    split.program.makeFolder("notamod");
+    const QString description = split.program.pathOf("notamod/description.txt");
     ASSERT_EQ(mkfifo(QFile::encodeName(description).constData(), 0644), 0) << strerror(errno);
 
-    FakeDialogs dialogs;
-    std::unique_ptr<TMForm> form;
-    ASSERT_NO_THROW(form = std::make_unique<TMForm>(game.location(), dialogs, english));
-    EXPECT_EQ(form->ModFolders, QStringList{"mod"});
+    ASSERT_NO_THROW(build(split.location()));
+    EXPECT_EQ(form->mods.folders(), QStringList{"mod"});
 }
 
-TEST(ModScan, ModsKeepTheFileSystemOrderWithNamesParallelToFolders) {
-    const SplitGame game;
+TEST_F(ModScan, ModsKeepTheFileSystemOrderWithNamesParallelToFolders) {
+    const SplitGame split;
     QSet<QString> modFolders;
     std::map<QString, QString> expected;
     for (int i = 0; i < 16; ++i) {
         const QString mod = QStringLiteral("mod%1").arg(i);
-        game.work.write(mod + "/pak0.pk3");
-        game.program.write(mod + "/description.txt",
-                           QStringLiteral("Mod number %1").arg(i).toUtf8());
+        split.work.write(mod + "/pak0.pk3");
+        split.program.write(mod + "/description.txt",
+                            QStringLiteral("Mod number %1").arg(i).toUtf8());
         modFolders.insert(mod);
         expected.emplace(mod, QStringLiteral("Mod number %1").arg(i));
-        game.work.makeFolder(QStringLiteral("other%1").arg(i));
+        split.work.makeFolder(QStringLiteral("other%1").arg(i));
     }
 
     QStringList onDisk;
     for (const QString& name :
-         QDir(game.work.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted))
+         QDir(split.work.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted))
         if (modFolders.contains(name))
             onDisk.append(name);
 
-    FakeDialogs dialogs;
-    const TMForm form(game.location(), dialogs, english);
-    EXPECT_EQ(form.ModFolders, onDisk);
+    const TMForm& form = build(split.location());
+    EXPECT_EQ(form.mods.folders(), onDisk);
     EXPECT_EQ(displayNamesByFolder(form), expected);
-    EXPECT_EQ(form.ModList.itemIndex(), -1);
+    EXPECT_EQ(form.mods.ModList.itemIndex(), -1);
 }
 
-TEST(ModScan, GameFolderWithoutModsOrProgramsLeavesTheListsEmpty) {
-    const GameFolder game;
+TEST_F(ModScan, GameFolderWithoutModsOrProgramsLeavesTheListsEmpty) {
     game.write("readme.txt", "not a program");
     game.write("baseq3/description.txt", "no archives here");
     game.write("docs/pak0.pk3.txt");
 
-    FakeDialogs dialogs;
-    const TMForm form(game.location(), dialogs, english);
-    EXPECT_EQ(form.ModList.count(), 0);
-    EXPECT_TRUE(form.ModFolders.isEmpty());
-    EXPECT_EQ(form.ModList.itemIndex(), -1);
-    EXPECT_EQ(form.ExecutableBox.count(), 0);
-    EXPECT_EQ(form.ExecutableBox.itemIndex(), -1);
-    EXPECT_EQ(form.MapBox.items(), QStringList{TMForm::MapListPlaceholder});
-    EXPECT_EQ(form.MapBox.itemIndex(), 0);
-    EXPECT_EQ(TMForm::MapListPlaceholder, "-=List of maps=-");
+    const TMForm& form = build();
+    EXPECT_EQ(form.mods.ModList.count(), 0);
+    EXPECT_TRUE(form.mods.folders().isEmpty());
+    EXPECT_EQ(form.mods.ModList.itemIndex(), -1);
+    EXPECT_EQ(form.gameOptions.ExecutableBox.count(), 0);
+    EXPECT_EQ(form.gameOptions.ExecutableBox.itemIndex(), -1);
+    EXPECT_EQ(form.mods.MapBox.items(), QStringList{ModsPage::MapListPlaceholder});
+    EXPECT_EQ(form.mods.MapBox.itemIndex(), 0);
+    EXPECT_EQ(ModsPage::MapListPlaceholder, "-=List of maps=-");
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 

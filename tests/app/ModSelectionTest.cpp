@@ -1,15 +1,11 @@
-#include "app/TarvolinCode.h"
-#include "base/Error.h"
-#include "support/FakeDialogs.h"
-#include "support/GameFolder.h"
+#include "support/ErrorOf.h"
+#include "support/FormFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const QLocale english(QLocale::English, QLocale::UnitedStates);
-
-class ModSelection : public testing::Test {
+class ModSelection : public FormFixture {
 protected:
     ModSelection() {
         game.write("alpha/a.pk3");
@@ -20,67 +16,53 @@ protected:
         game.makeFolder("beta/folder.cfg");
         game.write("beta/sub/nested.cfg");
         game.write("beta/readme.txt");
-        form = std::make_unique<TMForm>(game.location(), dialogs, english);
-        form->FormCreate();
+        make();
     }
 
-    int indexOf(const QString& folder) const { return int(form->ModFolders.indexOf(folder)); }
-
-    void click(const QString& folder) {
-        form->ModList.setItemIndex(indexOf(folder));
-        form->ModListClick();
-    }
-
-    GameFolder game;
-    FakeDialogs dialogs;
-    std::unique_ptr<TMForm> form;
+    int indexOf(const QString& folder) const { return int(form->mods.folders().indexOf(folder)); }
 };
 
 TEST_F(ModSelection, PickingAModListsItsConfigsSortedAndUncheckedAndResetsTheRest) {
-    click("alpha");
-    form->ConfigsListBox.setChecked(0, true);
-    form->MapBox.addAll({"q3dm1", "q3dm2"});
-    form->MapBox.setItemIndex(2);
-    form->ProfilesBox.setItemIndex(1);
+    clickMod("alpha");
+    form->mods.ConfigsListBox.setChecked(0, true);
+    form->mods.MapBox.addAll({"q3dm1", "q3dm2"});
+    form->mods.MapBox.setItemIndex(2);
+    form->programOptions.ProfilesBox.setItemIndex(1);
 
-    click("beta");
-    EXPECT_EQ(form->LastModIndex, indexOf("beta"));
-    EXPECT_EQ(form->ConfigsListBox.items(), QStringList({"Autoexec.CFG", "b.cfg", "folder.cfg"}));
-    for (int i = 0; i < form->ConfigsListBox.count(); ++i)
-        EXPECT_FALSE(form->ConfigsListBox.isChecked(i));
-    EXPECT_EQ(form->MapBox.items(), QStringList({TMForm::MapListPlaceholder}));
-    EXPECT_EQ(form->MapBox.itemIndex(), 0);
-    EXPECT_EQ(form->ProfilesBox.text(), "Custom");
+    clickMod("beta");
+    EXPECT_EQ(form->mods.lastModIndex(), indexOf("beta"));
+    EXPECT_EQ(form->mods.ConfigsListBox.items(),
+              QStringList({"Autoexec.CFG", "b.cfg", "folder.cfg"}));
+    for (int i = 0; i < form->mods.ConfigsListBox.count(); ++i)
+        EXPECT_FALSE(form->mods.ConfigsListBox.isChecked(i));
+    EXPECT_EQ(form->mods.MapBox.items(), QStringList({ModsPage::MapListPlaceholder}));
+    EXPECT_EQ(form->mods.MapBox.itemIndex(), 0);
+    EXPECT_EQ(form->programOptions.ProfilesBox.text(), "Custom");
 }
 
 TEST_F(ModSelection, ClickingTheModAlreadyListedChangesNothing) {
-    click("beta");
-    form->ConfigsListBox.setChecked(1, true);
-    form->MapBox.addAll({"q3dm1"});
-    form->MapBox.setItemIndex(1);
-    form->ProfilesBox.setItemIndex(1);
+    clickMod("beta");
+    form->mods.ConfigsListBox.setChecked(1, true);
+    form->mods.MapBox.addAll({"q3dm1"});
+    form->mods.MapBox.setItemIndex(1);
+    form->programOptions.ProfilesBox.setItemIndex(1);
 
-    click("beta");
-    EXPECT_TRUE(form->ConfigsListBox.isChecked(1));
-    EXPECT_EQ(form->MapBox.itemIndex(), 1);
-    EXPECT_EQ(form->ProfilesBox.text(), "Default");
+    clickMod("beta");
+    EXPECT_TRUE(form->mods.ConfigsListBox.isChecked(1));
+    EXPECT_EQ(form->mods.MapBox.itemIndex(), 1);
+    EXPECT_EQ(form->programOptions.ProfilesBox.text(), "Default");
 
-    click("alpha");
-    click("beta");
-    EXPECT_FALSE(form->ConfigsListBox.isChecked(1)) << "another mod and back lists it again";
+    clickMod("alpha");
+    clickMod("beta");
+    EXPECT_FALSE(form->mods.ConfigsListBox.isChecked(1)) << "another mod and back lists it again";
 }
 
 TEST_F(ModSelection, ListingWithNoModSelectedReportsTheIndexErrorAfterClearing) {
-    click("alpha");
-    form->ModList.setItemIndex(-1);
-    try {
-        form->ListModConfigs();
-        ADD_FAILURE() << "no error";
-    } catch (const Error& e) {
-        EXPECT_EQ(e.message(), "List index out of bounds (-1)");
-    }
-    EXPECT_EQ(form->LastModIndex, -1);
-    EXPECT_EQ(form->ConfigsListBox.count(), 0);
+    clickMod("alpha");
+    form->mods.ModList.setItemIndex(-1);
+    EXPECT_EQ(errorOf([&] { form->mods.ListModConfigs(); }), "List index out of bounds (-1)");
+    EXPECT_EQ(form->mods.lastModIndex(), -1);
+    EXPECT_EQ(form->mods.ConfigsListBox.count(), 0);
 }
 
 } // namespace

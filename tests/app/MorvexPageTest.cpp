@@ -1,7 +1,5 @@
-#include "app/TarvolinCode.h"
-#include "base/Error.h"
-#include "support/FakeDialogs.h"
-#include "support/GameFolder.h"
+#include "support/ErrorOf.h"
+#include "support/FormFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,48 +7,22 @@
 
 namespace {
 
-const QLocale english(QLocale::English, QLocale::UnitedStates);
-
-class MorvexPage : public testing::Test {
+class MorvexPage : public FormFixture {
 protected:
     MorvexPage() {
         game.write("mymod/m.pk3");
         game.write("zmod/z.pk3");
     }
 
-    TMForm& make() {
-        form = std::make_unique<TMForm>(game.location(), dialogs, english);
-        form->FormCreate();
-        return *form;
-    }
-
-    void pickMod(const QString& folder) {
-        form->ModList.setItemIndex(int(form->ModFolders.indexOf(folder)));
-        form->ModListClick();
-    }
-
     QStringList column(int which) const {
         QStringList texts;
-        for (int row = 1; row < form->MorvexCvarTable.rowCount(); ++row)
-            texts.append(which == 0 ? form->MorvexCvarTable.key(row)
-                                    : form->MorvexCvarTable.value(row));
+        for (int row = 1; row < form->tuning.MorvexCvarTable.rowCount(); ++row)
+            texts.append(which == 0 ? form->tuning.MorvexCvarTable.key(row)
+                                    : form->tuning.MorvexCvarTable.value(row));
         return texts;
     }
 
-    void select(int row) { form->MorvexCvarTable.userSelect(0, row); }
-
-    QString errorOf(const std::function<void()>& handler) {
-        try {
-            handler();
-        } catch (const Error& e) {
-            return e.message();
-        }
-        return "<no error>";
-    }
-
-    GameFolder game;
-    FakeDialogs dialogs;
-    std::unique_ptr<TMForm> form;
+    void select(int row) { form->tuning.MorvexCvarTable.userSelect(0, row); }
 };
 
 TEST_F(MorvexPage, RowsComeFromValidEntriesInSlotOrderAndStartAtTheirMinima) {
@@ -60,18 +32,18 @@ TEST_F(MorvexPage, RowsComeFromValidEntriesInSlotOrderAndStartAtTheirMinima) {
     game.write("zmod/morvex_config.cfg", "seta alpha \"1.25\"\r\n");
     make();
     EXPECT_TRUE(dialogs.shown.isEmpty());
-    EXPECT_TRUE(form->MorvexPage.isEnabled());
+    EXPECT_TRUE(form->tuning.MorvexPage.isEnabled());
     EXPECT_EQ(column(0), QStringList({"zeta", "alpha", "last"}));
     EXPECT_EQ(column(1), QStringList({"1.000", "1.250", "-2.000"}));
-    EXPECT_EQ(form->MorvexValue.text(), "1.000");
-    EXPECT_EQ(form->SelectedCvar.row, 0);
-    EXPECT_EQ(form->SelectedCvar.minimum, -2000);
-    EXPECT_EQ(form->SelectedCvar.maximum, 10000);
-    EXPECT_EQ(form->SelectedCvar.step, 3000);
+    EXPECT_EQ(form->tuning.MorvexValue.text(), "1.000");
+    EXPECT_EQ(form->tuning.selectedCvar().row, 0);
+    EXPECT_EQ(form->tuning.selectedCvar().minimum, -2000);
+    EXPECT_EQ(form->tuning.selectedCvar().maximum, 10000);
+    EXPECT_EQ(form->tuning.selectedCvar().step, 3000);
     // The display step moved the track bar, but before a selection nothing is written back.
-    EXPECT_EQ(form->MorvexTrackBar.position(), 1);
-    EXPECT_EQ(form->MorvexCvarTable.key(0), "Cvar");
-    EXPECT_EQ(form->MorvexCvarTable.value(0), "Value");
+    EXPECT_EQ(form->tuning.MorvexTrackBar.position(), 1);
+    EXPECT_EQ(form->tuning.MorvexCvarTable.key(0), "Cvar");
+    EXPECT_EQ(form->tuning.MorvexCvarTable.value(0), "Value");
 }
 
 TEST_F(MorvexPage, WithoutUsableCvarsThePageIsDisabledWithAMessage) {
@@ -100,14 +72,14 @@ TEST_F(MorvexPage, WithoutUsableCvarsThePageIsDisabledWithAMessage) {
         dialogs.shown.clear();
         c.writeCatalogue();
         make();
-        EXPECT_FALSE(form->MorvexPage.isEnabled()) << c.name;
+        EXPECT_FALSE(form->tuning.MorvexPage.isEnabled()) << c.name;
         ASSERT_EQ(dialogs.shown.size(), 1) << c.name;
         EXPECT_EQ(dialogs.shown.at(0).kind, FakeDialogs::Shown::Message) << c.name;
         EXPECT_EQ(dialogs.shown.at(0).caption, "Attention!!!") << c.name;
         EXPECT_EQ(dialogs.shown.at(0).text, c.message) << c.name;
-        EXPECT_EQ(form->MorvexCvarTable.rowCount(), 2) << c.name;
-        EXPECT_EQ(form->MorvexCvarTable.key(1), "") << c.name;
-        EXPECT_EQ(form->MorvexValue.text(), "") << c.name;
+        EXPECT_EQ(form->tuning.MorvexCvarTable.rowCount(), 2) << c.name;
+        EXPECT_EQ(form->tuning.MorvexCvarTable.key(1), "") << c.name;
+        EXPECT_EQ(form->tuning.MorvexValue.text(), "") << c.name;
     }
 }
 
@@ -115,11 +87,11 @@ TEST_F(MorvexPage, ANumberOnlyTheValidityTestAcceptsStopsTheSetUp) {
     game.writeCatalogue({"a:0:10:1", "b:0:1e1:1", "c:0:10:1"});
     game.write("mymod/morvex_config.cfg", "seta a 7\r\n");
     game.write("zmod/morvex_config.cfg", "seta a 7\r\n");
-    form = std::make_unique<TMForm>(game.location(), dialogs, english);
+    build();
     EXPECT_EQ(errorOf([&] { form->FormCreate(); }), "''1e1000'' is not a valid integer value");
     EXPECT_EQ(column(0), QStringList({"a"}));
     EXPECT_EQ(column(1), QStringList({""}));
-    EXPECT_TRUE(form->MorvexPage.isEnabled());
+    EXPECT_TRUE(form->tuning.MorvexPage.isEnabled());
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
@@ -128,20 +100,20 @@ TEST_F(MorvexPage, ChoosingAnotherModReloadsItsConfigFromTheMinima) {
     game.write("mymod/morvex_config.cfg", "seta a \"4\"\r\nseta b \"5\"\r\n");
     game.write("zmod/morvex_config.cfg", "seta b 9.5\r\n");
     make();
-    pickMod("mymod");
+    clickMod("mymod");
     EXPECT_EQ(column(1), QStringList({"4.000", "5.000"}));
-    pickMod("zmod");
+    clickMod("zmod");
     EXPECT_EQ(column(1), QStringList({"0.000", "9.500"}));
 }
 
 TEST_F(MorvexPage, LoadReadsEveryChosenFileInTurnOverTheValuesShown) {
     game.writeCatalogue({"a:0:10:1", "b:1:10:1", "c:0:10:1"});
     make();
-    pickMod("zmod");
+    clickMod("zmod");
     const QString first = game.write("zmod/first.cfg", "seta a 2\r\nseta b 3\r\n");
     const QString second = game.write("zmod/second.cfg", "seta b 8\r\n");
     dialogs.files = {{first, second, game.pathOf("zmod/missing.cfg")}};
-    form->MorvexLoadButtonClick();
+    form->tuning.MorvexLoadButtonClick();
     ASSERT_EQ(dialogs.fileRequests.size(), 1);
     EXPECT_EQ(dialogs.fileRequests.at(0).initialFolder, game.pathOf("zmod"));
     EXPECT_EQ(dialogs.fileRequests.at(0).filter, "cfg files|*.cfg");
@@ -150,7 +122,7 @@ TEST_F(MorvexPage, LoadReadsEveryChosenFileInTurnOverTheValuesShown) {
     EXPECT_EQ(column(1), QStringList({"2.000", "8.000", "0.000"}));
 
     dialogs.files = {{}};
-    form->MorvexLoadButtonClick();
+    form->tuning.MorvexLoadButtonClick();
     EXPECT_EQ(column(1), QStringList({"2.000", "8.000", "0.000"}));
 }
 
@@ -159,16 +131,16 @@ TEST_F(MorvexPage, SaveWritesTheValuesShownIntoTheSelectedMod) {
     game.write("zmod/morvex_config.cfg",
                "// mine\r\nSETA Com_MaxFps \"125\"\r\nseta other \"1\"\r\n");
     make();
-    pickMod("zmod");
+    clickMod("zmod");
     select(1);
-    form->MorvexUpDownClick(UpDown::Arrow::Next);
-    form->MorvexSaveButtonClick();
+    form->tuning.MorvexUpDownClick(UpDown::Arrow::Next);
+    form->tuning.MorvexSaveButtonClick();
     EXPECT_EQ(fileBytes(game.pathOf("zmod/morvex_config.cfg")),
               "// mine\r\nSETA Com_MaxFps \"130\"\r\nseta other \"1\"\r\nseta cg_fov \"90\"\r\n");
 
-    pickMod("mymod");
+    clickMod("mymod");
     EXPECT_EQ(column(1), QStringList({"30.000", "90.000"}));
-    pickMod("zmod");
+    clickMod("zmod");
     EXPECT_EQ(column(1), QStringList({"130.000", "90.000"}));
 }
 
@@ -183,9 +155,9 @@ TEST_F(MorvexPage, ShowsWhatTheGameEndsWithAndAPlainSaveKeepsThePlayersValues) {
                               "seta r_gamma2 \"1.5\"\r\n";
     game.write("zmod/morvex_config.cfg", config);
     make();
-    pickMod("zmod");
+    clickMod("zmod");
     EXPECT_EQ(column(1), QStringList({"125.000", "100.000", "1.400"}));
-    form->MorvexSaveButtonClick();
+    form->tuning.MorvexSaveButtonClick();
     EXPECT_EQ(fileBytes(game.pathOf("zmod/morvex_config.cfg")), "seta com_maxfps \"125\" // fps\r\n"
                                                                 "SETA CG_FOV \"100\"\r\n"
                                                                 "set r_gamma \"1.4\"\r\n"
@@ -193,8 +165,8 @@ TEST_F(MorvexPage, ShowsWhatTheGameEndsWithAndAPlainSaveKeepsThePlayersValues) {
                                                                 "seta  cg_fov \"100\"\r\n"
                                                                 "//seta cg_fov 120\r\n"
                                                                 "seta r_gamma2 \"1.5\"\r\n");
-    pickMod("mymod");
-    pickMod("zmod");
+    clickMod("mymod");
+    clickMod("zmod");
     EXPECT_EQ(column(1), QStringList({"125.000", "100.000", "1.400"}));
 }
 
@@ -203,10 +175,10 @@ TEST_F(MorvexPage, SaveAfterAStoppedSetUpLeavesThePlayersValues) {
     const QByteArray config = "seta a 7 // mine\r\nseta c \"3\"\r\n";
     game.write("mymod/morvex_config.cfg", config);
     game.write("zmod/morvex_config.cfg", config);
-    form = std::make_unique<TMForm>(game.location(), dialogs, english);
-    EXPECT_NE(errorOf([&] { form->FormCreate(); }), "<no error>");
+    build();
+    EXPECT_TRUE(errorOf([&] { form->FormCreate(); }));
     ASSERT_EQ(column(1), QStringList({""}));
-    form->MorvexSaveButtonClick();
+    form->tuning.MorvexSaveButtonClick();
     EXPECT_TRUE(dialogs.shown.isEmpty());
     EXPECT_EQ(fileBytes(game.pathOf("mymod/morvex_config.cfg")), config);
     EXPECT_EQ(fileBytes(game.pathOf("zmod/morvex_config.cfg")), config);
@@ -215,16 +187,16 @@ TEST_F(MorvexPage, SaveAfterAStoppedSetUpLeavesThePlayersValues) {
 TEST_F(MorvexPage, WithoutAModTheValuesStartAtTheirMinimaAndSaveWritesNothing) {
     GameFolder bare;
     bare.writeCatalogue({"a:2:10:1"});
-    TMForm noMods(bare.location(), dialogs, english);
+    TMForm noMods(bare.location(), dialogs, starter, english);
     noMods.FormCreate();
-    EXPECT_EQ(noMods.MorvexCvarTable.value(1), "2.000");
-    noMods.MorvexSaveButtonClick();
+    EXPECT_EQ(noMods.tuning.MorvexCvarTable.value(1), "2.000");
+    noMods.tuning.MorvexSaveButtonClick();
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown.at(0).caption, "Attention!!!");
     EXPECT_EQ(QDir(bare.path()).entryList(QDir::Files), QStringList({"cvarlist.ini"}));
 
     dialogs.files = {{}};
-    noMods.MorvexLoadButtonClick();
+    noMods.tuning.MorvexLoadButtonClick();
     EXPECT_EQ(dialogs.fileRequests.at(0).initialFolder, bare.path());
 }
 

@@ -1,8 +1,5 @@
-#include "app/TarvolinCode.h"
-#include "base/Error.h"
-#include "support/FakeDialogs.h"
-#include "support/FormState.h"
-#include "support/GameFolder.h"
+#include "support/ErrorOf.h"
+#include "support/FormFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,10 +8,9 @@
 
 namespace {
 
-const QLocale english(QLocale::English, QLocale::UnitedStates);
 const QByteArray script = "#!/bin/sh\n";
 
-class Profiles : public testing::Test {
+class Profiles : public FormFixture {
 protected:
     Profiles() {
         game.writeExecutable("a.exe", script);
@@ -28,39 +24,32 @@ protected:
         make();
     }
 
-    void make() {
-        form = std::make_unique<TMForm>(game.location(), dialogs, english);
-        form->FormCreate();
-    }
-
     QString settingsPath() const { return game.pathOf("Tarvolin.ini"); }
 
     // The choices as the player would set them by hand.
     void choose(const QString& executable, const QString& mod, const QStringList& configs) {
-        form->ExecutableBox.setItemIndex(int(form->ExecutableBox.items().indexOf(executable)));
-        form->ModList.setItemIndex(int(form->ModFolders.indexOf(mod)));
-        form->ModListClick();
+        form->gameOptions.ExecutableBox.setItemIndex(
+            int(form->gameOptions.ExecutableBox.items().indexOf(executable)));
+        form->mods.ModList.setItemIndex(int(form->mods.folders().indexOf(mod)));
+        form->mods.ModListClick();
         for (const QString& config : configs)
-            form->ConfigsListBox.setChecked(int(form->ConfigsListBox.items().indexOf(config)),
-                                            true);
+            form->mods.ConfigsListBox.setChecked(
+                int(form->mods.ConfigsListBox.items().indexOf(config)), true);
     }
 
     void create(const QString& name) {
-        form->ProfileNameEdit.setText(name);
-        form->CreateButtonClick();
+        form->programOptions.ProfileNameEdit.setText(name);
+        form->programOptions.CreateButtonClick();
     }
 
     void pick(const QString& entry) {
-        form->ProfilesBox.setItemIndex(int(form->ProfilesBox.items().indexOf(entry)));
-        form->ProfilesBoxChange();
+        form->programOptions.ProfilesBox.setItemIndex(
+            int(form->programOptions.ProfilesBox.items().indexOf(entry)));
+        form->programOptions.ProfilesBoxChange();
     }
 
-    QStringList checked() const { return checkedItems(form->ConfigsListBox); }
-    QString selectedModFolder() const { return ::selectedModFolder(*form); }
-
-    GameFolder game;
-    FakeDialogs dialogs;
-    std::unique_ptr<TMForm> form;
+    QStringList checked() const { return form->mods.checkedConfigs(); }
+    std::optional<QString> selectedModFolder() const { return form->mods.selectedFolder(); }
 };
 
 TEST_F(Profiles, NewProfilesGoOnTopAndAreWrittenAtOnce) {
@@ -68,9 +57,10 @@ TEST_F(Profiles, NewProfilesGoOnTopAndAreWrittenAtOnce) {
     create("fast");
     choose("b.exe", "zmod", {});
     create("slow");
-    EXPECT_EQ(form->ProfilesBox.items(), QStringList({"slow", "fast", "Custom", "Default"}));
-    EXPECT_EQ(form->ProfilesBox.text(), "slow");
-    EXPECT_EQ(form->ProfileNameEdit.text(), "slow");
+    EXPECT_EQ(form->programOptions.ProfilesBox.items(),
+              QStringList({"slow", "fast", "Custom", "Default"}));
+    EXPECT_EQ(form->programOptions.ProfilesBox.text(), "slow");
+    EXPECT_EQ(form->programOptions.ProfileNameEdit.text(), "slow");
     EXPECT_EQ(fileText(settingsPath()),
               crlfLines({"[Profiles]", "Count=2", "Profile0=|slow|b.exe|zmod|",
                          "Profile1=|fast|a.exe|mymod|fast.cfg|"}));
@@ -78,7 +68,8 @@ TEST_F(Profiles, NewProfilesGoOnTopAndAreWrittenAtOnce) {
 
     // The next run shows them in the same order.
     make();
-    EXPECT_EQ(form->ProfilesBox.items(), QStringList({"slow", "fast", "Custom", "Default"}));
+    EXPECT_EQ(form->programOptions.ProfilesBox.items(),
+              QStringList({"slow", "fast", "Custom", "Default"}));
 }
 
 TEST_F(Profiles, ExistingNameIsUpdatedOnlyWhenThePlayerSaysYes) {
@@ -91,8 +82,9 @@ TEST_F(Profiles, ExistingNameIsUpdatedOnlyWhenThePlayerSaysYes) {
     dialogs.answers = {false};
     create("fast");
     EXPECT_EQ(fileText(settingsPath()), before);
-    EXPECT_EQ(form->ProfilesBox.items(), QStringList({"other", "fast", "Custom", "Default"}));
-    EXPECT_EQ(form->ProfilesBox.text(), "other");
+    EXPECT_EQ(form->programOptions.ProfilesBox.items(),
+              QStringList({"other", "fast", "Custom", "Default"}));
+    EXPECT_EQ(form->programOptions.ProfilesBox.text(), "other");
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown.at(0).kind, FakeDialogs::Shown::Question);
     EXPECT_EQ(dialogs.shown.at(0).caption, "Attention!!!");
@@ -101,9 +93,10 @@ TEST_F(Profiles, ExistingNameIsUpdatedOnlyWhenThePlayerSaysYes) {
 
     dialogs.answers = {true};
     create("fast");
-    EXPECT_EQ(form->ProfilesBox.items(), QStringList({"other", "fast", "Custom", "Default"}));
-    EXPECT_EQ(form->ProfilesBox.text(), "fast");
-    EXPECT_EQ(form->ProfileRecords.at(1), "|fast|a.exe|mymod|fast.cfg|slow.cfg|");
+    EXPECT_EQ(form->programOptions.ProfilesBox.items(),
+              QStringList({"other", "fast", "Custom", "Default"}));
+    EXPECT_EQ(form->programOptions.ProfilesBox.text(), "fast");
+    EXPECT_EQ(form->programOptions.profileRecords().at(1), "|fast|a.exe|mymod|fast.cfg|slow.cfg|");
     EXPECT_EQ(fileText(settingsPath()),
               crlfLines({"[Profiles]", "Count=2", "Profile0=|other|a.exe|mymod|fast.cfg|",
                          "Profile1=|fast|a.exe|mymod|fast.cfg|slow.cfg|"}));
@@ -112,15 +105,15 @@ TEST_F(Profiles, ExistingNameIsUpdatedOnlyWhenThePlayerSaysYes) {
 TEST_F(Profiles, NamesTheSelectorCannotHoldAreRefusedSilently) {
     for (const QString name : {"", "Custom", "Default", "a|b", "|"}) {
         create(name);
-        EXPECT_EQ(form->ProfileNameEdit.text(), "") << name.toStdString();
-        EXPECT_EQ(form->ProfilesBox.count(), 2) << name.toStdString();
+        EXPECT_EQ(form->programOptions.ProfileNameEdit.text(), "") << name.toStdString();
+        EXPECT_EQ(form->programOptions.ProfilesBox.count(), 2) << name.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(settingsPath()));
     EXPECT_TRUE(dialogs.shown.isEmpty());
 
     for (const QString name : {"custom", " Custom", "DEFAULT"})
         create(name);
-    EXPECT_EQ(form->ProfilesBox.items(),
+    EXPECT_EQ(form->programOptions.ProfilesBox.items(),
               QStringList({"DEFAULT", " Custom", "custom", "Custom", "Default"}));
 }
 
@@ -128,12 +121,12 @@ TEST_F(Profiles, WithoutAModNoProfileIsMadeAndThePlayerIsTold) {
     GameFolder bare;
     bare.writeExecutable("a.exe", script);
     bare.writeCatalogue();
-    TMForm noMods(bare.location(), dialogs, english);
+    TMForm noMods(bare.location(), dialogs, starter, english);
     noMods.FormCreate();
-    noMods.ProfileNameEdit.setText("fast");
-    noMods.CreateButtonClick();
-    EXPECT_EQ(noMods.ProfilesBox.items(), QStringList({"Custom", "Default"}));
-    EXPECT_TRUE(noMods.ProfileRecords.isEmpty());
+    noMods.programOptions.ProfileNameEdit.setText("fast");
+    noMods.programOptions.CreateButtonClick();
+    EXPECT_EQ(noMods.programOptions.ProfilesBox.items(), QStringList({"Custom", "Default"}));
+    EXPECT_TRUE(noMods.programOptions.profileRecords().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(bare.pathOf("Tarvolin.ini")));
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown.at(0).kind, FakeDialogs::Shown::Message);
@@ -146,14 +139,14 @@ TEST_F(Profiles, DeletingRewritesTheSectionAndLeavesTheChoices) {
                           "Profile7=stale", "[Other]", "k=v"})
                    .toUtf8());
     make();
-    form->DeleteButtonClick(); // "Custom" is selected: nothing to delete
-    EXPECT_EQ(form->ProfilesBox.count(), 3);
+    form->programOptions.DeleteButtonClick(); // "Custom" is selected: nothing to delete
+    EXPECT_EQ(form->programOptions.ProfilesBox.count(), 3);
     pick("only");
-    form->DeleteButtonClick();
-    EXPECT_EQ(form->ProfilesBox.items(), QStringList({"Custom", "Default"}));
-    EXPECT_EQ(form->ProfilesBox.text(), "Custom");
-    EXPECT_TRUE(form->ProfileRecords.isEmpty());
-    EXPECT_EQ(form->ExecutableBox.text(), "b.exe");
+    form->programOptions.DeleteButtonClick();
+    EXPECT_EQ(form->programOptions.ProfilesBox.items(), QStringList({"Custom", "Default"}));
+    EXPECT_EQ(form->programOptions.ProfilesBox.text(), "Custom");
+    EXPECT_TRUE(form->programOptions.profileRecords().isEmpty());
+    EXPECT_EQ(form->gameOptions.ExecutableBox.text(), "b.exe");
     EXPECT_EQ(checked(), QStringList({"z.cfg"}));
     EXPECT_EQ(fileText(settingsPath()),
               crlfLines({"[Other]", "k=v", "[Profiles]", "Count=0", "Profile0="}));
@@ -169,28 +162,28 @@ TEST_F(Profiles, PickingAProfileAppliesItsChoices) {
     choose("a.exe", "zmod", {"z.cfg"});
 
     pick("fast");
-    EXPECT_EQ(form->ProfilesBox.text(), "fast");
-    EXPECT_EQ(form->ExecutableBox.text(), "b.exe");
+    EXPECT_EQ(form->programOptions.ProfilesBox.text(), "fast");
+    EXPECT_EQ(form->gameOptions.ExecutableBox.text(), "b.exe");
     EXPECT_EQ(selectedModFolder(), "mymod");
     EXPECT_EQ(checked(), QStringList({"ab.cfg", "slow.cfg"}));
 
     pick("other");
-    EXPECT_EQ(form->ExecutableBox.text(), "a.exe");
+    EXPECT_EQ(form->gameOptions.ExecutableBox.text(), "a.exe");
     EXPECT_EQ(selectedModFolder(), "zmod");
     EXPECT_EQ(checked(), QStringList());
 
     // A profile whose mod is gone changes nothing but the selector.
-    form->ConfigsListBox.setChecked(0, true);
+    form->mods.ConfigsListBox.setChecked(0, true);
     pick("gone");
-    EXPECT_EQ(form->ProfilesBox.text(), "Custom");
-    EXPECT_EQ(form->ExecutableBox.text(), "a.exe");
+    EXPECT_EQ(form->programOptions.ProfilesBox.text(), "Custom");
+    EXPECT_EQ(form->gameOptions.ExecutableBox.text(), "a.exe");
     EXPECT_EQ(selectedModFolder(), "zmod");
     EXPECT_EQ(checked(), QStringList({"z.cfg"}));
 
     pick("Default");
-    EXPECT_EQ(form->ProfilesBox.text(), "Default");
-    EXPECT_EQ(form->ExecutableBox.itemIndex(), 0);
-    EXPECT_EQ(form->ModList.itemIndex(), 0);
+    EXPECT_EQ(form->programOptions.ProfilesBox.text(), "Default");
+    EXPECT_EQ(form->gameOptions.ExecutableBox.itemIndex(), 0);
+    EXPECT_EQ(form->mods.ModList.itemIndex(), 0);
     EXPECT_EQ(checked(), QStringList());
 }
 
@@ -217,8 +210,8 @@ TEST_F(Profiles, ProfileNamedAfterAModOrAnEngineSelectsWhatItsOwnFieldsSay) {
         choose(c.executable == QString("a.exe") ? "b.exe" : "a.exe",
                c.mod == QString("mymod") ? "zmod" : "mymod", {});
         pick(ProfileRecord::nameOf(c.record));
-        EXPECT_EQ(form->ProfilesBox.itemIndex(), 0) << c.record;
-        EXPECT_EQ(form->ExecutableBox.text(), c.executable) << c.record;
+        EXPECT_EQ(form->programOptions.ProfilesBox.itemIndex(), 0) << c.record;
+        EXPECT_EQ(form->gameOptions.ExecutableBox.text(), c.executable) << c.record;
         EXPECT_EQ(selectedModFolder(), c.mod) << c.record;
         EXPECT_EQ(checked(), c.checked) << c.record;
     }
@@ -227,35 +220,31 @@ TEST_F(Profiles, ProfileNamedAfterAModOrAnEngineSelectsWhatItsOwnFieldsSay) {
 TEST_F(Profiles, ChangingACheckMarkLeavesTheProfile) {
     choose("a.exe", "mymod", {"fast.cfg"});
     create("fast");
-    form->ConfigsListBox.setChecked(1, true);
-    form->ConfigsListBoxClickCheck();
-    EXPECT_EQ(form->ProfilesBox.text(), "Custom");
-    EXPECT_EQ(form->ProfileRecords, QStringList({"|fast|a.exe|mymod|fast.cfg|"}));
+    form->mods.ConfigsListBox.setChecked(1, true);
+    form->mods.ConfigsListBoxClickCheck();
+    EXPECT_EQ(form->programOptions.ProfilesBox.text(), "Custom");
+    EXPECT_EQ(form->programOptions.profileRecords(), QStringList({"|fast|a.exe|mymod|fast.cfg|"}));
 }
 
 TEST_F(Profiles, DefaultWithoutModsEmptiesTheConfigList) {
     GameFolder bare;
     bare.writeExecutable("a.exe", script);
-    TMForm noMods(bare.location(), dialogs, english);
+    TMForm noMods(bare.location(), dialogs, starter, english);
     noMods.FormCreate();
-    noMods.ConfigsListBox.add("left.cfg");
-    noMods.ExecutableBox.setItemIndex(-1);
-    noMods.ProfilesBox.setItemIndex(1);
-    noMods.ProfilesBoxChange();
-    EXPECT_EQ(noMods.ExecutableBox.itemIndex(), 0);
-    EXPECT_EQ(noMods.ConfigsListBox.count(), 0);
+    noMods.mods.ConfigsListBox.add("left.cfg");
+    noMods.gameOptions.ExecutableBox.setItemIndex(-1);
+    noMods.programOptions.ProfilesBox.setItemIndex(1);
+    noMods.programOptions.ProfilesBoxChange();
+    EXPECT_EQ(noMods.gameOptions.ExecutableBox.itemIndex(), 0);
+    EXPECT_EQ(noMods.mods.ConfigsListBox.count(), 0);
 }
 
 TEST_F(Profiles, RefusedWriteIsReportedAndTheListsKeepTheChange) {
     game.makeFolder("Tarvolin.ini");
-    form->ProfileNameEdit.setText("fast");
-    try {
-        form->CreateButtonClick();
-        ADD_FAILURE() << "the write did not fail";
-    } catch (const Error& e) {
-        EXPECT_EQ(e.message(), "Unable to write to " + settingsPath());
-    }
-    EXPECT_EQ(form->ProfilesBox.items(), QStringList({"fast", "Custom", "Default"}));
+    form->programOptions.ProfileNameEdit.setText("fast");
+    EXPECT_EQ(errorOf([&] { form->programOptions.CreateButtonClick(); }),
+              "Unable to write to " + settingsPath());
+    EXPECT_EQ(form->programOptions.ProfilesBox.items(), QStringList({"fast", "Custom", "Default"}));
     EXPECT_TRUE(QFileInfo(settingsPath()).isDir());
 }
 

@@ -1,8 +1,5 @@
-#include "app/TarvolinCode.h"
-#include "base/Error.h"
-#include "support/FakeDialogs.h"
-#include "support/FormState.h"
-#include "support/GameFolder.h"
+#include "support/ErrorOf.h"
+#include "support/FormFixture.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,7 +7,6 @@
 
 namespace {
 
-const QLocale english(QLocale::English, QLocale::UnitedStates);
 const QByteArray script = "#!/bin/sh\n";
 
 QStringList historyLines(const QStringList& entries) {
@@ -20,7 +16,7 @@ QStringList historyLines(const QStringList& entries) {
     return lines;
 }
 
-class RememberedChoices : public testing::Test {
+class RememberedChoices : public FormFixture {
 protected:
     RememberedChoices() {
         game.writeExecutable("game.exe", script);
@@ -37,30 +33,20 @@ protected:
         game.write("Tarvolin.ini", crlfLines(lines).toUtf8());
     }
 
-    TMForm& make() {
-        form = std::make_unique<TMForm>(game.location(), dialogs, english);
-        form->FormCreate();
-        return *form;
-    }
-
-    QStringList checked() const { return checkedItems(form->ConfigsListBox); }
-    QString selectedModFolder() const { return ::selectedModFolder(*form); }
-
-    GameFolder game;
-    FakeDialogs dialogs;
-    std::unique_ptr<TMForm> form;
+    QStringList checked() const { return form->mods.checkedConfigs(); }
+    std::optional<QString> selectedModFolder() const { return form->mods.selectedFolder(); }
 };
 
 TEST_F(RememberedChoices, WithoutAFileTheFirstEntriesAreChosenAndNoFileIsMade) {
     make();
-    EXPECT_EQ(form->ModList.itemIndex(), 0);
-    EXPECT_EQ(form->LastModIndex, 0);
-    EXPECT_FALSE(form->ConfigsListBox.items().isEmpty());
+    EXPECT_EQ(form->mods.ModList.itemIndex(), 0);
+    EXPECT_EQ(form->mods.lastModIndex(), 0);
+    EXPECT_FALSE(form->mods.ConfigsListBox.items().isEmpty());
     EXPECT_EQ(checked(), QStringList());
-    EXPECT_EQ(form->ExecutableBox.text(), "game.exe");
-    EXPECT_EQ(form->ProfilesBox.items(), QStringList({"Custom", "Default"}));
-    EXPECT_EQ(form->ProfilesBox.text(), "Custom");
-    EXPECT_EQ(form->CommandLine.items.count(), 0);
+    EXPECT_EQ(form->gameOptions.ExecutableBox.text(), "game.exe");
+    EXPECT_EQ(form->programOptions.ProfilesBox.items(), QStringList({"Custom", "Default"}));
+    EXPECT_EQ(form->programOptions.ProfilesBox.text(), "Custom");
+    EXPECT_EQ(form->gameOptions.CommandLine.items.count(), 0);
     EXPECT_FALSE(QFileInfo::exists(settingsPath()));
 }
 
@@ -72,15 +58,17 @@ TEST_F(RememberedChoices, WhatStartSavesIsWhatTheNextRunRestores) {
         QStringList{"[Profiles]", "Count=1", "Profile0=|fast|game.exe|mymod|fast.cfg|"};
     store(lines);
     make();
-    EXPECT_EQ(form->ExecutableBox.text(), "game.exe");
+    EXPECT_EQ(form->gameOptions.ExecutableBox.text(), "game.exe");
     EXPECT_EQ(selectedModFolder(), "mymod");
-    EXPECT_EQ(form->ConfigsListBox.items(), QStringList({"fast.cfg", "slow.cfg"}));
+    EXPECT_EQ(form->mods.ConfigsListBox.items(), QStringList({"fast.cfg", "slow.cfg"}));
     EXPECT_EQ(checked(), QStringList({"fast.cfg"}));
-    EXPECT_EQ(form->ProfilesBox.items(), QStringList({"fast", "Custom", "Default"}));
-    EXPECT_EQ(form->ProfilesBox.text(), "fast");
-    EXPECT_EQ(form->ProfileRecords, QStringList({"|fast|game.exe|mymod|fast.cfg|"}));
-    EXPECT_EQ(form->CommandLine.items.items(), QStringList({"set sv_fps 125", "set g_speed 320"}));
-    EXPECT_EQ(form->CommandLine.text(), "");
+    EXPECT_EQ(form->programOptions.ProfilesBox.items(), QStringList({"fast", "Custom", "Default"}));
+    EXPECT_EQ(form->programOptions.ProfilesBox.text(), "fast");
+    EXPECT_EQ(form->programOptions.profileRecords(),
+              QStringList({"|fast|game.exe|mymod|fast.cfg|"}));
+    EXPECT_EQ(form->gameOptions.CommandLine.items.items(),
+              QStringList({"set sv_fps 125", "set g_speed 320"}));
+    EXPECT_EQ(form->gameOptions.CommandLine.text(), "");
 
     QFile::remove(settingsPath());
     form->SaveSettings();
@@ -93,15 +81,15 @@ TEST_F(RememberedChoices, StoredChoicesThatAreGoneFallBackToTheFirstEntries) {
     store({"[Configuration]", "Exe=GAME.EXE", "Mod=nomod", "Configs=|fast.cfg|slow.cfg|gone.cfg|",
            "Profile=nothing"});
     make();
-    EXPECT_EQ(form->ExecutableBox.text(), "game.exe");
-    EXPECT_EQ(form->ModList.itemIndex(), 0);
-    EXPECT_EQ(form->ProfilesBox.text(), "Custom");
+    EXPECT_EQ(form->gameOptions.ExecutableBox.text(), "game.exe");
+    EXPECT_EQ(form->mods.ModList.itemIndex(), 0);
+    EXPECT_EQ(form->programOptions.ProfilesBox.text(), "Custom");
 
     // Each config is looked for between bars, so a name inside another never counts.
     store({"[Configuration]", "Exe=other.exe", "Mod=mymod", "Configs=|fast.cfg|b.cfg|"});
     game.write("mymod/b.cfg");
     make();
-    EXPECT_EQ(form->ExecutableBox.text(), "other.exe");
+    EXPECT_EQ(form->gameOptions.ExecutableBox.text(), "other.exe");
     EXPECT_EQ(checked(), QStringList({"b.cfg", "fast.cfg"}));
 
     store({"[Configuration]", "Mod=mymod", "Configs=|"});
@@ -112,13 +100,13 @@ TEST_F(RememberedChoices, StoredChoicesThatAreGoneFallBackToTheFirstEntries) {
 TEST_F(RememberedChoices, StoredProfileIsShownButNotApplied) {
     store({"[Configuration]", "Exe=other.exe", "Mod=zmod", "Profile=Default"});
     make();
-    EXPECT_EQ(form->ProfilesBox.text(), "Custom");
+    EXPECT_EQ(form->programOptions.ProfilesBox.text(), "Custom");
 
     store({"[Configuration]", "Exe=other.exe", "Mod=zmod", "Profile=Default", "[Profiles]",
            "Count=1", "Profile0=|fast|game.exe|mymod|fast.cfg|"});
     make();
-    EXPECT_EQ(form->ProfilesBox.text(), "Default");
-    EXPECT_EQ(form->ExecutableBox.text(), "other.exe");
+    EXPECT_EQ(form->programOptions.ProfilesBox.text(), "Default");
+    EXPECT_EQ(form->gameOptions.ExecutableBox.text(), "other.exe");
     EXPECT_EQ(selectedModFolder(), "zmod");
 
     // Of equal names the last one stays selected.
@@ -126,7 +114,7 @@ TEST_F(RememberedChoices, StoredProfileIsShownButNotApplied) {
            "[Profiles]", "Count=2", "Profile0=|twin|game.exe|mymod|",
            "Profile1=|twin|other.exe|zmod|"});
     make();
-    EXPECT_EQ(form->ProfilesBox.itemIndex(), 1);
+    EXPECT_EQ(form->programOptions.ProfilesBox.itemIndex(), 1);
 }
 
 TEST_F(RememberedChoices, StoredProfileIsShownOnlyWhileItIsWhatStartWouldStart) {
@@ -174,11 +162,11 @@ TEST_F(RememberedChoices, StoredProfileIsShownOnlyWhileItIsWhatStartWouldStart) 
         store(QStringList{"[Configuration]", "Profile=fast"} + c.choices +
               QStringList{"[Profiles]", "Count=1", QString("Profile0=") + c.record});
         make();
-        EXPECT_EQ(form->ProfilesBox.text(), c.shown) << c.name;
+        EXPECT_EQ(form->programOptions.ProfilesBox.text(), c.shown) << c.name;
         // What Start stores is what is shown.
         form->SaveSettings();
         make();
-        EXPECT_EQ(form->ProfilesBox.text(), c.shown) << c.name;
+        EXPECT_EQ(form->programOptions.ProfilesBox.text(), c.shown) << c.name;
     }
 }
 
@@ -195,9 +183,10 @@ TEST_F(RememberedChoices, ProfileCountIsTrustedOnlyAsFarAsTheFileHasKeys) {
         store({"[Profiles]", QStringLiteral("Count=%1").arg(c.count), "Profile0=|a|x|y|",
                "Profile1=|b"});
         make();
-        EXPECT_EQ(form->ProfilesBox.items(), c.names + QStringList({"Custom", "Default"}))
+        EXPECT_EQ(form->programOptions.ProfilesBox.items(),
+                  c.names + QStringList({"Custom", "Default"}))
             << c.count;
-        EXPECT_EQ(form->ProfileRecords.size(), c.names.size()) << c.count;
+        EXPECT_EQ(form->programOptions.profileRecords().size(), c.names.size()) << c.count;
     }
 }
 
@@ -220,11 +209,13 @@ TEST_F(RememberedChoices, ProfilesAfterAMissingNumberAreKeptThroughStart) {
     for (const Case& c : cases) {
         store(QStringList{"[Profiles]"} + c.stored);
         make();
-        EXPECT_EQ(form->ProfilesBox.items(), c.names + QStringList({"Custom", "Default"}))
+        EXPECT_EQ(form->programOptions.ProfilesBox.items(),
+                  c.names + QStringList({"Custom", "Default"}))
             << c.name;
         form->SaveSettings();
         make();
-        EXPECT_EQ(form->ProfilesBox.items(), c.names + QStringList({"Custom", "Default"}))
+        EXPECT_EQ(form->programOptions.ProfilesBox.items(),
+                  c.names + QStringList({"Custom", "Default"}))
             << c.name << ", after Start";
     }
 }
@@ -245,7 +236,7 @@ TEST_F(RememberedChoices, LongConfigsAndProfileRecordsSurviveStart) {
            "Count=1", "Profile0=" + record});
     make();
     EXPECT_EQ(checked(), names);
-    EXPECT_EQ(form->ProfileRecords, QStringList{record});
+    EXPECT_EQ(form->programOptions.profileRecords(), QStringList{record});
 
     form->SaveSettings();
     const QStringList saved = fileText(settingsPath()).split(QStringLiteral("\r\n"));
@@ -253,7 +244,7 @@ TEST_F(RememberedChoices, LongConfigsAndProfileRecordsSurviveStart) {
     EXPECT_TRUE(saved.contains("Profile0=" + record));
     make();
     EXPECT_EQ(checked(), names);
-    EXPECT_EQ(form->ProfileRecords, QStringList{record});
+    EXPECT_EQ(form->programOptions.profileRecords(), QStringList{record});
 }
 
 TEST_F(RememberedChoices, HistoryKeepsTenNewestFirstAndNeverMovesAKnownLine) {
@@ -275,7 +266,7 @@ TEST_F(RememberedChoices, HistoryKeepsTenNewestFirstAndNeverMovesAKnownLine) {
     for (const Case& c : cases) {
         store(historyLines(c.stored));
         make();
-        form->CommandLine.setText(c.typed);
+        form->gameOptions.CommandLine.setText(c.typed);
         form->SaveSettings();
         EXPECT_EQ(fileText(settingsPath()),
                   crlfLines(historyLines(c.saved) +
@@ -283,7 +274,7 @@ TEST_F(RememberedChoices, HistoryKeepsTenNewestFirstAndNeverMovesAKnownLine) {
                                         "Profile=Custom", "[Profiles]", "Count=0", "Profile0="}))
             << c.name;
         if (c.saved == c.stored) {
-            EXPECT_EQ(form->CommandLine.text(), "") << c.name;
+            EXPECT_EQ(form->gameOptions.CommandLine.text(), "") << c.name;
         }
     }
 }
@@ -292,7 +283,7 @@ TEST_F(RememberedChoices, EmptyHistoryKeysAreSkippedAndBlanksDropped) {
     store({"[CommandLine]", "String0=x", "String1=", "String2=  y", "String9=last",
            "String10=never"});
     make();
-    EXPECT_EQ(form->CommandLine.items.items(), QStringList({"x", "y", "last"}));
+    EXPECT_EQ(form->gameOptions.CommandLine.items.items(), QStringList({"x", "y", "last"}));
 }
 
 TEST_F(RememberedChoices, StartWithoutModsOrEnginesKeepsTheStoredChoices) {
@@ -300,14 +291,11 @@ TEST_F(RememberedChoices, StartWithoutModsOrEnginesKeepsTheStoredChoices) {
     bare.write(
         "Tarvolin.ini",
         crlfLines({"[Configuration]", "Exe=game.exe", "Mod=mymod", "Configs=|a.cfg|"}).toUtf8());
-    TMForm noMods(bare.location(), dialogs, english);
+    TMForm noMods(bare.location(), dialogs, starter, english);
     noMods.FormCreate();
-    noMods.CommandLine.setText("+set x 1");
-    try {
-        noMods.StartButtonClick();
-        ADD_FAILURE() << "nothing can be started without an engine";
-    } catch (const Error&) {
-    }
+    noMods.gameOptions.CommandLine.setText("+set x 1");
+    EXPECT_TRUE(errorOf([&] { noMods.StartButtonClick(); }))
+        << "nothing can be started without an engine";
     EXPECT_FALSE(noMods.closeRequested());
     EXPECT_EQ(fileText(bare.pathOf("Tarvolin.ini")),
               crlfLines(QStringList{"[Configuration]", "Exe=game.exe", "Mod=mymod",
@@ -320,22 +308,22 @@ TEST_F(RememberedChoices, ClearButtonsActOnTheFileAndTheHistory) {
     store(QStringList{"[Configuration]", "Exe=game.exe", "Mod=zmod", "Configs=|z.cfg|"} +
           historyLines({"a", "b"}));
     make();
-    form->CommandLine.setText("typed");
-    form->ClearCMDButtonClick();
-    EXPECT_EQ(form->CommandLine.text(), "");
-    EXPECT_EQ(form->CommandLine.items.count(), 0);
-    form->ClearModButtonClick();
-    form->ClearConfigsButtonClick();
+    form->gameOptions.CommandLine.setText("typed");
+    form->programOptions.ClearCMDButtonClick();
+    EXPECT_EQ(form->gameOptions.CommandLine.text(), "");
+    EXPECT_EQ(form->gameOptions.CommandLine.items.count(), 0);
+    form->programOptions.ClearModButtonClick();
+    form->programOptions.ClearConfigsButtonClick();
     EXPECT_EQ(selectedModFolder(), "zmod");
     EXPECT_EQ(checked(), QStringList({"z.cfg"}));
     EXPECT_EQ(fileText(settingsPath()),
               crlfLines({"[Configuration]", "Exe=game.exe", "Mod=", "Configs="}));
 
     make();
-    EXPECT_EQ(form->CommandLine.items.count(), 0);
-    EXPECT_EQ(form->ModList.itemIndex(), 0);
+    EXPECT_EQ(form->gameOptions.CommandLine.items.count(), 0);
+    EXPECT_EQ(form->mods.ModList.itemIndex(), 0);
     // A Start after clearing stores the mod in use again.
-    form->ModList.setItemIndex(int(form->ModFolders.indexOf("zmod")));
+    form->mods.ModList.setItemIndex(int(form->mods.folders().indexOf("zmod")));
     form->SaveSettings();
     make();
     EXPECT_EQ(selectedModFolder(), "zmod");
@@ -344,25 +332,15 @@ TEST_F(RememberedChoices, ClearButtonsActOnTheFileAndTheHistory) {
 TEST_F(RememberedChoices, RefusedSaveIsReportedAndTheWindowStaysOpen) {
     game.makeFolder("Tarvolin.ini");
     make();
-    try {
-        form->SaveSettings();
-        ADD_FAILURE() << "the save did not fail";
-    } catch (const Error& e) {
-        EXPECT_EQ(e.message(), "Unable to write to " + settingsPath());
-    }
+    EXPECT_EQ(errorOf([&] { form->SaveSettings(); }), "Unable to write to " + settingsPath());
     EXPECT_FALSE(form->closeRequested());
     EXPECT_TRUE(QFileInfo(settingsPath()).isDir());
 
     // A start that fails and a save that fails are both told, in one report.
-    form->ExecutableBox.setItemIndex(-1);
-    try {
-        form->StartButtonClick();
-        ADD_FAILURE() << "the start did not fail";
-    } catch (const Error& e) {
-        EXPECT_EQ(e.message(), "Cannot start the game. No game executable is selected.\n"
-                               "Unable to write to " +
-                                   settingsPath());
-    }
+    form->gameOptions.ExecutableBox.setItemIndex(-1);
+    EXPECT_EQ(errorOf([&] { form->StartButtonClick(); }),
+              "Cannot start the game. No game executable is selected.\nUnable to write to " +
+                  settingsPath());
     EXPECT_FALSE(form->closeRequested());
 }
 

@@ -1,18 +1,16 @@
-#include "app/TarvolinCode.h"
-#include "base/Error.h"
 #include "launch/StandardRules.h"
-#include "support/FakeDialogs.h"
-#include "support/GameFolder.h"
-#include "support/Recorder.h"
+#include "support/ErrorOf.h"
+#include "support/FormFixture.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
 
-const QLocale english(QLocale::English, QLocale::UnitedStates);
+// Never run: the starter records the start.
+const QByteArray engine = "#!/bin/sh\n";
 
-class StartGame : public testing::Test {
+class StartGame : public FormFixture {
 protected:
     StartGame() {
         game.writeArchive("baseq3/pak0.pk3", {"maps/q3dm17.bsp"});
@@ -22,47 +20,35 @@ protected:
     }
 
     void make() {
-        form = std::make_unique<TMForm>(game.location(), dialogs, english);
-        form->FormCreate();
-        form->ModList.setItemIndex(int(form->ModFolders.indexOf("defrag")));
-        form->ModListClick();
+        FormFixture::make();
+        clickMod("defrag");
     }
 
     void chooseMap(const QString& name) {
-        form->GetButtonClick();
-        form->MapBox.setItemIndex(int(form->MapBox.items().indexOf(name)));
+        form->mods.GetButtonClick();
+        form->mods.MapBox.setItemIndex(int(form->mods.MapBox.items().indexOf(name)));
     }
 
-    QString startError() {
-        try {
-            form->StartButtonClick();
-        } catch (const Error& e) {
-            return e.message();
-        }
-        ADD_FAILURE() << "the start did not fail";
-        return {};
+    std::optional<QString> startError() {
+        return errorOf([&] { form->StartButtonClick(); });
     }
-
-    GameFolder game;
-    FakeDialogs dialogs;
-    std::unique_ptr<TMForm> form;
 };
 
 TEST_F(StartGame, StartsTheEngineWithTheChoicesAndTheMapCommandFileThenCloses) {
-    installRecorder(game, "quake3.exe");
+    game.writeExecutable("quake3.exe", engine);
     game.write("defrag/createmap.tarvolin", "map a_much_longer_name_from_before");
     make();
-    form->ExecutableBox.setItemIndex(0);
-    form->ConfigsListBox.setChecked(1, true);
-    form->CommandLine.setText(R"(set name "Big Wolf")");
+    form->gameOptions.ExecutableBox.setItemIndex(0);
+    form->mods.ConfigsListBox.setChecked(1, true);
+    form->gameOptions.CommandLine.setText(R"(set name "Big Wolf")");
     chooseMap("q3dm17");
 
     form->StartButtonClick();
     EXPECT_TRUE(form->closeRequested());
-    const auto record = waitForRecord(game.path());
-    ASSERT_TRUE(record);
-    EXPECT_EQ(record->folder, game.path());
-    const QStringList& args = record->arguments;
+    ASSERT_EQ(starter.starts.size(), 1);
+    EXPECT_EQ(starter.starts.at(0).program, game.pathOf("quake3.exe"));
+    EXPECT_EQ(starter.starts.at(0).workingFolder, game.path());
+    const QStringList& args = starter.starts.at(0).arguments;
     ASSERT_GE(args.size(), 4);
     EXPECT_EQ(args.mid(0, 3), QStringList({"+set", "fs_game", "defrag+set"}));
     EXPECT_TRUE(args.contains("\"$map.$-route[$gt.$phys.$-mode]$m.$-s.$-ms($pl.$plc)\""));
@@ -74,17 +60,17 @@ TEST_F(StartGame, StartsTheEngineWithTheChoicesAndTheMapCommandFileThenCloses) {
 }
 
 TEST_F(StartGame, MapGoesOnTheCommandLineWhenItsFileCannotBeWritten) {
-    installRecorder(game, "quake3.exe");
+    game.writeExecutable("quake3.exe", engine);
     game.makeFolder("defrag/createmap.tarvolin");
     make();
-    form->ExecutableBox.setItemIndex(0);
-    form->RulesBox.setChecked(false);
+    form->gameOptions.ExecutableBox.setItemIndex(0);
+    form->gameOptions.RulesBox.setChecked(false);
     chooseMap("q3dm17");
 
     form->StartButtonClick();
-    const auto record = waitForRecord(game.path());
-    ASSERT_TRUE(record);
-    EXPECT_EQ(record->arguments, QStringList({"+set", "fs_game", "defrag", "++map", "q3dm17"}));
+    ASSERT_EQ(starter.starts.size(), 1);
+    EXPECT_EQ(starter.starts.at(0).arguments,
+              QStringList({"+set", "fs_game", "defrag", "++map", "q3dm17"}));
 }
 
 TEST_F(StartGame, NothingStartedIsReportedAndTheWindowStaysOpen) {
@@ -96,9 +82,10 @@ TEST_F(StartGame, NothingStartedIsReportedAndTheWindowStaysOpen) {
 
     game.write("quake3.exe", "not executable");
     make();
-    form->ExecutableBox.setItemIndex(-1);
+    form->gameOptions.ExecutableBox.setItemIndex(-1);
     EXPECT_EQ(startError(), "Cannot start the game. No game executable is selected");
-    form->ExecutableBox.setItemIndex(0);
+    form->gameOptions.ExecutableBox.setItemIndex(0);
+    starter.failure = "Permission denied";
     EXPECT_EQ(
         startError(),
         QStringLiteral("Cannot start \"%1\". Permission denied").arg(game.pathOf("quake3.exe")));
@@ -106,27 +93,28 @@ TEST_F(StartGame, NothingStartedIsReportedAndTheWindowStaysOpen) {
 }
 
 TEST_F(StartGame, ModOrConfigNamedWithADoubleQuoteIsListedAndRefusedByName) {
-    installRecorder(game, "quake3.exe");
+    game.writeExecutable("quake3.exe", engine);
     game.writeArchive("say \"hi\"/pak.pk3", {"maps/m.bsp"});
     game.write("defrag/bad\"name.cfg");
     make();
-    form->ExecutableBox.setItemIndex(0);
-    const int checked = int(form->ConfigsListBox.items().indexOf("bad\"name.cfg"));
+    form->gameOptions.ExecutableBox.setItemIndex(0);
+    const int checked = int(form->mods.ConfigsListBox.items().indexOf("bad\"name.cfg"));
     ASSERT_GE(checked, 0) << "the config stays listed";
-    form->ConfigsListBox.setChecked(checked, true);
+    form->mods.ConfigsListBox.setChecked(checked, true);
     EXPECT_EQ(startError(), "Cannot start the game. The config \"bad\"name.cfg\" holds a double "
                             "quote or a line break, which cannot be passed to the game; rename it "
                             "to use it");
 
-    const int mod = int(form->ModFolders.indexOf("say \"hi\""));
+    const int mod = int(form->mods.folders().indexOf("say \"hi\""));
     ASSERT_GE(mod, 0) << "the mod stays listed";
-    form->ModList.setItemIndex(mod);
-    form->ModListClick();
+    form->mods.ModList.setItemIndex(mod);
+    form->mods.ModListClick();
     chooseMap("m");
     EXPECT_EQ(startError(), "Cannot start the game. The mod folder \"say \"hi\"\" holds a double "
                             "quote or a line break, which cannot be passed to the game; rename it "
                             "to use it");
     EXPECT_FALSE(form->closeRequested());
+    EXPECT_TRUE(starter.starts.isEmpty());
     EXPECT_FALSE(QFile::exists(game.pathOf("say \"hi\"/createmap.tarvolin")));
 }
 

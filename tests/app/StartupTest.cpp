@@ -2,6 +2,7 @@
 
 #include "support/FakeDialogs.h"
 #include "support/GameFolder.h"
+#include "support/RecordingStarter.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ struct Window {
     ShowAndRun showAndRun(const FakeDialogs& dialogs) {
         return [this, &dialogs](TMForm& form, const std::function<void()>& shown) {
             appeared = true;
-            mods = form.ModList.items();
+            mods = form.mods.ModList.items();
             dialogsBefore = dialogs.shown.size();
             shown();
             shown();
@@ -37,8 +38,10 @@ TEST(Startup, BuildsTheWindowFromTheGameFolderAndRunsIt) {
     game.write("defrag/description.txt", "DeFRaG");
     game.writeCatalogue();
     FakeDialogs dialogs;
+    RecordingStarter starter;
     Window window;
-    const int code = runMainWindow(game.location(), dialogs, window.showAndRun(dialogs), english);
+    const int code =
+        runMainWindow(game.location(), dialogs, starter, window.showAndRun(dialogs), english);
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(dialogs.shown.isEmpty());
     window.mods.sort();
@@ -61,8 +64,10 @@ TEST(Startup, UnreadableDescriptionsAreListedUnderTheirFolderAndReportedOnceTheW
         failures.append(description + ": Not a regular file");
     }
     FakeDialogs dialogs;
+    RecordingStarter starter;
     Window window;
-    const int code = runMainWindow(game.location(), dialogs, window.showAndRun(dialogs), english);
+    const int code =
+        runMainWindow(game.location(), dialogs, starter, window.showAndRun(dialogs), english);
     EXPECT_EQ(code, 0);
     ASSERT_TRUE(window.appeared);
     window.mods.sort();
@@ -89,9 +94,10 @@ TEST(Startup, StartedFromAFolderWithoutModOrEngineSaysWhereItLookedOnceTheWindow
     home.write("Documents/notes.txt");
     home.write("loose.pk3");
     FakeDialogs dialogs;
+    RecordingStarter starter;
     Window window;
     const GameLocation location{program.pathOf("tarvolin"), home.path()};
-    runMainWindow(location, dialogs, window.showAndRun(dialogs), english);
+    runMainWindow(location, dialogs, starter, window.showAndRun(dialogs), english);
     ASSERT_TRUE(window.appeared);
     EXPECT_EQ(window.dialogsBefore, 0) << "told before the window was shown";
     ASSERT_EQ(dialogs.shown.size(), 1);
@@ -113,7 +119,7 @@ TEST(Startup, StartedFromAFolderWithoutModOrEngineSaysWhereItLookedOnceTheWindow
             game.writeExecutable("quake3.exe", script);
         FakeDialogs quiet;
         Window shown;
-        runMainWindow(game.location(), quiet, shown.showAndRun(quiet), english);
+        runMainWindow(game.location(), quiet, starter, shown.showAndRun(quiet), english);
         EXPECT_TRUE(shown.appeared);
         EXPECT_TRUE(quiet.shown.isEmpty()) << (withMod ? "mod only" : "engine only");
     }
@@ -123,8 +129,9 @@ TEST(Startup, AnErrorWhileTheWindowRunsIsReportedAndTheExitCodeStaysZero) {
     GameFolder game;
     game.writeCatalogue();
     FakeDialogs dialogs;
+    RecordingStarter starter;
     const int code = runMainWindow(
-        game.location(), dialogs,
+        game.location(), dialogs, starter,
         [](TMForm&, const std::function<void()>&) { throw std::runtime_error("boom"); }, english);
     EXPECT_EQ(code, 0);
     ASSERT_EQ(dialogs.shown.size(), 1);

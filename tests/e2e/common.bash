@@ -187,3 +187,12 @@ screenshot() {
 }
 
 start_private_display
+
+# The standard rules as the engine receives them: they follow the "+set" that ends the mod's
+# argument ("defrag+set"), and the record-name format keeps its quotes.
+standard_rules=(
+    timescale 1 +set g_synchronousClients 1 +set pmove_fixed 0
+    +set pmove_msec 8 +set sv_fps 125 +set com_maxfps 125 +set g_speed 320 +set g_gravity 800
+    +set g_knockback 1000 +set sv_cheats 0
+    +set df_ar_format '"$map.$-route[$gt.$phys.$-mode]$m.$-s.$-ms($pl.$plc)"'
+)

@@ -98,10 +98,7 @@ wait_exit "$program"
 [ "$exit_code" -eq 0 ] || fail "the second start exited with $exit_code, not 0"
 wait_for "the engine was not started the second time" test -f "$game/args-recorded.txt"
 expected=(
-    +set fs_game defrag+set timescale 1 +set g_synchronousClients 1 +set pmove_fixed 0
-    +set pmove_msec 8 +set sv_fps 125 +set com_maxfps 125 +set g_speed 320 +set g_gravity 800
-    +set g_knockback 1000 +set sv_cheats 0
-    +set df_ar_format '"$map.$-route[$gt.$phys.$-mode]$m.$-s.$-ms($pl.$plc)"'
+    +set fs_game defrag+set "${standard_rules[@]}"
     +exec b.cfg +
 )
 engine_arguments_are "${expected[@]}" || fail "the second run did not start the remembered choices"

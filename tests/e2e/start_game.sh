@@ -34,10 +34,7 @@ wait_exit "$program"
 recorded=$game/args-recorded.txt
 wait_for "the engine was not started (no $recorded)" test -f "$recorded"
 expected=(
-    +set fs_game defrag+set timescale 1 +set g_synchronousClients 1 +set pmove_fixed 0
-    +set pmove_msec 8 +set sv_fps 125 +set com_maxfps 125 +set g_speed 320 +set g_gravity 800
-    +set g_knockback 1000 +set sv_cheats 0
-    +set df_ar_format '"$map.$-route[$gt.$phys.$-mode]$m.$-s.$-ms($pl.$plc)"'
+    +set fs_game defrag+set "${standard_rules[@]}"
     +exec b.cfg
     +set name '"Big' 'Wolf"+exec' createmap.tarvolin
 )

@@ -161,14 +161,14 @@ TEST_F(MainWindowTest, ControlsShowTheirStartingValues) {
     EXPECT_EQ(bar->maximum(), 300);
     EXPECT_EQ(bar->value(), 0);
     EXPECT_EQ(bar->orientation(), Qt::Horizontal);
-    EXPECT_EQ(form().MorvexUpDown.minimum(), -32762);
-    EXPECT_EQ(form().MorvexUpDown.maximum(), 32762);
+    EXPECT_EQ(form().tuning.MorvexUpDown.minimum(), -32762);
+    EXPECT_EQ(form().tuning.MorvexUpDown.maximum(), 32762);
 }
 
 TEST_F(MainWindowTest, ModelChangesAreDrawnAndUserChoicesReachTheModel) {
-    form().MapBox.addAll({"q3dm1", "Q3DM2", "ctf1"});
-    form().MorvexTrackBar.setMaximum(3);
-    form().MorvexPage.setEnabled(false);
+    form().mods.MapBox.addAll({"q3dm1", "Q3DM2", "ctf1"});
+    form().tuning.MorvexTrackBar.setMaximum(3);
+    form().tuning.MorvexPage.setEnabled(false);
     window().render();
     auto* maps = find<QComboBox>("MapBox");
     ASSERT_EQ(maps->count(), 4);
@@ -178,11 +178,11 @@ TEST_F(MainWindowTest, ModelChangesAreDrawnAndUserChoicesReachTheModel) {
     EXPECT_FALSE(find<QWidget>("MorvexPage")->isEnabled());
 
     maps->setCurrentIndex(2);
-    EXPECT_EQ(form().MapBox.itemIndex(), 2);
+    EXPECT_EQ(form().mods.MapBox.itemIndex(), 2);
     find<QCheckBox>("RulesBox")->click();
-    EXPECT_FALSE(form().RulesBox.isChecked());
+    EXPECT_FALSE(form().gameOptions.RulesBox.isChecked());
     find<QListWidget>("ModList")->setCurrentRow(1);
-    EXPECT_EQ(form().ModList.itemIndex(), 1);
+    EXPECT_EQ(form().mods.ModList.itemIndex(), 1);
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
@@ -191,32 +191,32 @@ TEST_F(MainWindowTest, ProfileButtonsPicksAndTicksRunTheirHandlers) {
         game.write(QString::fromLatin1(mod) + "/only.cfg");
     game.writeCatalogue();
     form().FormCreate();
-    form().ModList.setItemIndex(-1);
-    form().ExecutableBox.setItemIndex(-1);
+    form().mods.ModList.setItemIndex(-1);
+    form().gameOptions.ExecutableBox.setItemIndex(-1);
     window().render();
     auto* profiles = find<QComboBox>("ProfilesBox");
     ASSERT_EQ(profiles->count(), 2);
     EXPECT_EQ(profiles->currentText(), "Custom");
 
     emit profiles->activated(1);
-    EXPECT_EQ(form().ProfilesBox.text(), "Default");
+    EXPECT_EQ(form().programOptions.ProfilesBox.text(), "Default");
     EXPECT_EQ(find<QComboBox>("ExecutableBox")->currentIndex(), 0);
     EXPECT_EQ(find<QListWidget>("ModList")->currentRow(), 0);
     auto* configs = find<QListWidget>("ConfigsListBox");
     ASSERT_EQ(configs->count(), 1);
 
     configs->item(0)->setCheckState(Qt::Checked);
-    EXPECT_TRUE(form().ConfigsListBox.isChecked(0));
+    EXPECT_TRUE(form().mods.ConfigsListBox.isChecked(0));
     EXPECT_EQ(profiles->currentText(), "Custom");
 
-    form().ProfileNameEdit.setText("mine");
+    form().programOptions.ProfileNameEdit.setText("mine");
     find<QPushButton>("CreateButton")->click();
     EXPECT_EQ(profiles->currentText(), "mine");
     find<QPushButton>("DeleteButton")->click();
     EXPECT_EQ(profiles->count(), 2);
     EXPECT_EQ(profiles->currentText(), "Custom");
 
-    form().CommandLine.items.add("old");
+    form().gameOptions.CommandLine.items.add("old");
     find<QPushButton>("ClearCMDButton")->click();
     EXPECT_EQ(find<QComboBox>("CommandLine")->count(), 0);
     find<QPushButton>("ClearModButton")->click();
@@ -380,7 +380,7 @@ TEST_F(MainWindowTest, TheReadOnlyValueFieldLooksDifferentFromAFieldThatTakesTyp
 }
 
 TEST_F(MainWindowTest, SavesAPictureOfTheWindow) {
-    form().ModList.setItemIndex(0);
+    form().mods.ModList.setItemIndex(0);
     window().render();
     window().show();
     // List views lay out their rows on a deferred timer; let it run before taking the picture.

@@ -59,11 +59,11 @@ TEST_F(MainWindowTest, TypingInTheMiddleOfTheProfileNameKeepsTheCaretAndUndo) {
     typeInTheMiddle(field);
     EXPECT_EQ(field->text(), "aXYbcd");
     EXPECT_EQ(field->cursorPosition(), 3);
-    EXPECT_EQ(form().ProfileNameEdit.text(), "aXYbcd");
+    EXPECT_EQ(form().programOptions.ProfileNameEdit.text(), "aXYbcd");
     // Undo takes back typed keys, and the model follows it.
     QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_NE(field->text(), "aXYbcd");
-    EXPECT_EQ(form().ProfileNameEdit.text(), field->text());
+    EXPECT_EQ(form().programOptions.ProfileNameEdit.text(), field->text());
     QTest::keyClick(field, Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(field->text(), "aXYbcd");
     find<QPushButton>("CreateButton")->click();
@@ -73,16 +73,16 @@ TEST_F(MainWindowTest, TypingInTheMiddleOfTheProfileNameKeepsTheCaretAndUndo) {
 TEST_F(MainWindowTest, TextSetByTheProgramStillReachesTheFields) {
     auto* commandLine = find<QComboBox>("CommandLine");
     QTest::keyClicks(commandLine->lineEdit(), QStringLiteral("typed"));
-    form().CommandLine.setText("restored");
-    form().CommandLine.items.add("old");
-    form().ProfileNameEdit.setText("named");
+    form().gameOptions.CommandLine.setText("restored");
+    form().gameOptions.CommandLine.items.add("old");
+    form().programOptions.ProfileNameEdit.setText("named");
     window().render();
     EXPECT_EQ(commandLine->currentText(), "restored");
     EXPECT_EQ(commandLine->count(), 1);
     EXPECT_EQ(find<QLineEdit>("ProfileNameEdit")->text(), "named");
     find<QPushButton>("ClearCMDButton")->click();
     EXPECT_EQ(commandLine->count(), 0);
-    EXPECT_EQ(commandLine->currentText(), form().CommandLine.text());
+    EXPECT_EQ(commandLine->currentText(), form().gameOptions.CommandLine.text());
 }
 
 // The rows of the open drop-down that can be seen at least in part.
@@ -109,8 +109,8 @@ TEST_F(MainWindowTest, DropDownsOpenWithTheirVisibleRowCountInEveryShippedStyle)
         SCOPED_TRACE(style);
         ASSERT_NE(QApplication::setStyle(QString::fromLatin1(style)), nullptr);
         rebuild();
-        form().MapBox.addAll(many);
-        form().ExecutableBox.addAll(many);
+        form().mods.MapBox.addAll(many);
+        form().gameOptions.ExecutableBox.addAll(many);
         window().render();
         window().show();
         find<QTabWidget>("Pages")->setCurrentIndex(1);

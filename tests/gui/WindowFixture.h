@@ -24,7 +24,7 @@ protected:
     // A new form and window over the game folder as it is now.
     void rebuild() {
         windowPtr.reset();
-        formPtr = std::make_unique<TMForm>(game.location(), dialogs,
+        formPtr = std::make_unique<TMForm>(game.location(), dialogs, starter,
                                            QLocale(QLocale::English, QLocale::UnitedStates));
         windowPtr = std::make_unique<MainWindow>(*formPtr, dialogs);
     }
@@ -37,6 +37,8 @@ protected:
 
     GameFolder game;
     FakeDialogs dialogs;
+    // The window's tests start real programs, as the player's clicks would.
+    SystemProcessStarter starter;
     std::unique_ptr<TMForm> formPtr;
     std::unique_ptr<MainWindow> windowPtr;
     TMForm& form() { return *formPtr; }

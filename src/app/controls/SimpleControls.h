@@ -90,3 +90,10 @@ public:
 private:
     int active = 0;
 };
+
+// The file-open dialog's settings; it is not on screen until the window asks the user for files.
+struct OpenDialog {
+    QString filter = QStringLiteral("cfg files|*.cfg");
+    QString defaultExtension = QStringLiteral(".cfg");
+    bool multiSelect = true;
+};

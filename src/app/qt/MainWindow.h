@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/Dialogs.h"
-#include "app/TarvolinCode.h"
+#include "app/TMForm.h"
 
 #include <QHash>
 #include <QWidget>

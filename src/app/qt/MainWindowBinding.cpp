@@ -39,8 +39,8 @@ int virtualKeyOf(int qtKey) {
 
 void MainWindow::clickUpDown(UpDown::Arrow arrow) {
     // At the end of its range the up-down does not move and reports nothing.
-    if (form.MorvexUpDown.click(arrow))
-        form.MorvexUpDownClick(arrow);
+    if (form.tuning.MorvexUpDown.click(arrow))
+        form.tuning.MorvexUpDownClick(arrow);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -59,7 +59,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     // The key still reaches the field afterwards; the handler only looks at it.
     if (watched == morvexValue && event->type() == QEvent::KeyPress) {
         const int key = virtualKeyOf(static_cast<QKeyEvent*>(event)->key());
-        dispatch([this, key] { form.MorvexValueKeyDown(key); });
+        dispatch([this, key] { form.tuning.MorvexValueKeyDown(key); });
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -69,17 +69,17 @@ void MainWindow::bindUserActions() {
     for (QPushButton* button : findChildren<QPushButton*>())
         button->installEventFilter(this);
     connect(morvexLoadButton, &QPushButton::clicked, this,
-            [this] { dispatch([this] { form.MorvexLoadButtonClick(); }); });
+            [this] { dispatch([this] { form.tuning.MorvexLoadButtonClick(); }); });
     connect(morvexSaveButton, &QPushButton::clicked, this,
-            [this] { dispatch([this] { form.MorvexSaveButtonClick(); }); });
+            [this] { dispatch([this] { form.tuning.MorvexSaveButtonClick(); }); });
 
     // A mouse press that changes the selection runs the click handler once; a click on the row that
     // is already selected runs it as well.
     connect(modList, &QListWidget::currentRowChanged, this, [this](int row) {
         modListPressedRow = row;
         dispatch([this, row] {
-            form.ModList.setItemIndex(row);
-            form.ModListClick();
+            form.mods.ModList.setItemIndex(row);
+            form.mods.ModListClick();
         });
     });
     connect(modList, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
@@ -89,13 +89,13 @@ void MainWindow::bindUserActions() {
             return;
         }
         dispatch([this, row] {
-            form.ModList.setItemIndex(row);
-            form.ModListClick();
+            form.mods.ModList.setItemIndex(row);
+            form.mods.ModListClick();
         });
     });
 
     connect(getButton, &QPushButton::clicked, this,
-            [this] { dispatch([this] { form.GetButtonClick(); }); });
+            [this] { dispatch([this] { form.mods.GetButtonClick(); }); });
     connect(startButton, &QPushButton::clicked, this,
             [this] { dispatch([this] { form.StartButtonClick(); }); });
 
@@ -104,63 +104,67 @@ void MainWindow::bindUserActions() {
         const int row = configsListBox->row(item);
         const bool on = item->checkState() == Qt::Checked;
         dispatch([this, row, on] {
-            form.ConfigsListBox.setChecked(row, on);
-            form.ConfigsListBoxClickCheck();
+            form.mods.ConfigsListBox.setChecked(row, on);
+            form.mods.ConfigsListBoxClickCheck();
         });
     });
-    connect(configsListBox, &QListWidget::currentRowChanged, this,
-            [this](int row) { dispatch([this, row] { form.ConfigsListBox.setItemIndex(row); }); });
+    connect(configsListBox, &QListWidget::currentRowChanged, this, [this](int row) {
+        dispatch([this, row] { form.mods.ConfigsListBox.setItemIndex(row); });
+    });
 
     // Picking the entry already shown applies it again.
     connect(profilesBox, &QComboBox::activated, this, [this](int index) {
         dispatch([this, index] {
-            form.ProfilesBox.setItemIndex(index);
-            form.ProfilesBoxChange();
+            form.programOptions.ProfilesBox.setItemIndex(index);
+            form.programOptions.ProfilesBoxChange();
         });
     });
     connect(executableBox, &QComboBox::currentIndexChanged, this, [this](int index) {
-        dispatch([this, index] { form.ExecutableBox.setItemIndex(index); });
+        dispatch([this, index] { form.gameOptions.ExecutableBox.setItemIndex(index); });
     });
-    connect(mapBox, &QComboBox::currentIndexChanged, this,
-            [this](int index) { dispatch([this, index] { form.MapBox.setItemIndex(index); }); });
+    connect(mapBox, &QComboBox::currentIndexChanged, this, [this](int index) {
+        dispatch([this, index] { form.mods.MapBox.setItemIndex(index); });
+    });
     connect(commandLine, &QComboBox::editTextChanged, this, [this](const QString& text) {
-        dispatch([this, text] { form.CommandLine.setText(text); });
+        dispatch([this, text] { form.gameOptions.CommandLine.setText(text); });
     });
-    connect(rulesBox, &QCheckBox::toggled, this,
-            [this](bool on) { dispatch([this, on] { form.RulesBox.setChecked(on); }); });
+    connect(rulesBox, &QCheckBox::toggled, this, [this](bool on) {
+        dispatch([this, on] { form.gameOptions.RulesBox.setChecked(on); });
+    });
     connect(createButton, &QPushButton::clicked, this,
-            [this] { dispatch([this] { form.CreateButtonClick(); }); });
+            [this] { dispatch([this] { form.programOptions.CreateButtonClick(); }); });
     connect(deleteButton, &QPushButton::clicked, this,
-            [this] { dispatch([this] { form.DeleteButtonClick(); }); });
+            [this] { dispatch([this] { form.programOptions.DeleteButtonClick(); }); });
     connect(clearCMDButton, &QPushButton::clicked, this,
-            [this] { dispatch([this] { form.ClearCMDButtonClick(); }); });
+            [this] { dispatch([this] { form.programOptions.ClearCMDButtonClick(); }); });
     connect(clearModButton, &QPushButton::clicked, this,
-            [this] { dispatch([this] { form.ClearModButtonClick(); }); });
+            [this] { dispatch([this] { form.programOptions.ClearModButtonClick(); }); });
     connect(clearConfigsButton, &QPushButton::clicked, this,
-            [this] { dispatch([this] { form.ClearConfigsButtonClick(); }); });
+            [this] { dispatch([this] { form.programOptions.ClearConfigsButtonClick(); }); });
     connect(profileNameEdit, &QLineEdit::textEdited, this, [this](const QString& text) {
-        dispatch([this, text] { form.ProfileNameEdit.setText(text); });
+        dispatch([this, text] { form.programOptions.ProfileNameEdit.setText(text); });
     });
     connect(pages, &QTabWidget::currentChanged, this,
             [this](int index) { dispatch([this, index] { form.Pages.setActivePage(index); }); });
 
     connect(morvexCvarTable, &QTableWidget::cellPressed, this, [this](int row, int column) {
-        dispatch([this, row, column] { form.MorvexCvarTable.userSelect(column, row + 1); });
+        dispatch([this, row, column] { form.tuning.MorvexCvarTable.userSelect(column, row + 1); });
     });
     connect(morvexCvarTable, &QTableWidget::currentCellChanged, this,
             [this](int row, int column, int, int) {
-                if (row >= 0 && row + 1 != form.MorvexCvarTable.currentRow())
-                    dispatch(
-                        [this, row, column] { form.MorvexCvarTable.userSelect(column, row + 1); });
+                if (row >= 0 && row + 1 != form.tuning.MorvexCvarTable.currentRow())
+                    dispatch([this, row, column] {
+                        form.tuning.MorvexCvarTable.userSelect(column, row + 1);
+                    });
             });
     connect(morvexUpDown, &ArrowButtons::upClicked, this,
             [this] { dispatch([this] { clickUpDown(UpDown::Arrow::Next); }); });
     connect(morvexUpDown, &ArrowButtons::downClicked, this,
             [this] { dispatch([this] { clickUpDown(UpDown::Arrow::Previous); }); });
     connect(morvexTrackBar, &QSlider::valueChanged, this, [this](int position) {
-        dispatch([this, position] { form.MorvexTrackBar.userMove(position); });
+        dispatch([this, position] { form.tuning.MorvexTrackBar.userMove(position); });
     });
     connect(morvexTrackBar, &QSlider::sliderReleased, this, [this] {
-        dispatch([this] { form.MorvexTrackBar.userMove(morvexTrackBar->value()); });
+        dispatch([this] { form.tuning.MorvexTrackBar.userMove(morvexTrackBar->value()); });
     });
 }

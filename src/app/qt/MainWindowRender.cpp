@@ -65,70 +65,73 @@ bool MainWindow::needsRender(const Control& control) {
 }
 
 void MainWindow::render() {
-    if (needsRender(form.ModList))
-        renderList(modList, form.ModList, false);
-    if (needsRender(form.ConfigsListBox))
-        renderList(configsListBox, form.ConfigsListBox, true);
-    if (needsRender(form.ProfilesBox))
-        renderCombo(profilesBox, form.ProfilesBox, form.ProfilesBox.itemIndex());
-    if (needsRender(form.ExecutableBox))
-        renderCombo(executableBox, form.ExecutableBox, form.ExecutableBox.itemIndex());
-    if (needsRender(form.MapBox))
-        renderCombo(mapBox, form.MapBox, form.MapBox.itemIndex());
+    if (needsRender(form.mods.ModList))
+        renderList(modList, form.mods.ModList, false);
+    if (needsRender(form.mods.ConfigsListBox))
+        renderList(configsListBox, form.mods.ConfigsListBox, true);
+    if (needsRender(form.programOptions.ProfilesBox))
+        renderCombo(profilesBox, form.programOptions.ProfilesBox,
+                    form.programOptions.ProfilesBox.itemIndex());
+    if (needsRender(form.gameOptions.ExecutableBox))
+        renderCombo(executableBox, form.gameOptions.ExecutableBox,
+                    form.gameOptions.ExecutableBox.itemIndex());
+    if (needsRender(form.mods.MapBox))
+        renderCombo(mapBox, form.mods.MapBox, form.mods.MapBox.itemIndex());
     // Refilling the items empties the combo's text, which then has to be written back.
-    const bool historyChanged = needsRender(form.CommandLine.items);
+    const bool historyChanged = needsRender(form.gameOptions.CommandLine.items);
     if (historyChanged)
-        renderCombo(commandLine, form.CommandLine.items, -1);
+        renderCombo(commandLine, form.gameOptions.CommandLine.items, -1);
     // Rewriting the text the player is typing would move the caret to the end and drop the undo
     // steps, so a field is only rewritten when the model holds something else.
-    if ((needsRender(form.CommandLine) || historyChanged) &&
-        commandLine->currentText() != form.CommandLine.text()) {
+    if ((needsRender(form.gameOptions.CommandLine) || historyChanged) &&
+        commandLine->currentText() != form.gameOptions.CommandLine.text()) {
         const QSignalBlocker block(commandLine);
-        commandLine->setEditText(form.CommandLine.text());
+        commandLine->setEditText(form.gameOptions.CommandLine.text());
     }
-    if (needsRender(form.RulesBox)) {
+    if (needsRender(form.gameOptions.RulesBox)) {
         const QSignalBlocker block(rulesBox);
-        rulesBox->setChecked(form.RulesBox.isChecked());
+        rulesBox->setChecked(form.gameOptions.RulesBox.isChecked());
     }
-    if (needsRender(form.ProfileNameEdit) &&
-        profileNameEdit->text() != form.ProfileNameEdit.text()) {
+    if (needsRender(form.programOptions.ProfileNameEdit) &&
+        profileNameEdit->text() != form.programOptions.ProfileNameEdit.text()) {
         const QSignalBlocker block(profileNameEdit);
-        profileNameEdit->setText(form.ProfileNameEdit.text());
+        profileNameEdit->setText(form.programOptions.ProfileNameEdit.text());
     }
-    if (needsRender(form.MorvexValue) && morvexValue->text() != form.MorvexValue.text())
-        morvexValue->setText(form.MorvexValue.text());
-    if (needsRender(form.MorvexCvarInfo))
-        morvexCvarInfo->setPlainText(form.MorvexCvarInfo.lines().join(u'\n'));
-    if (needsRender(form.MorvexCvarTable))
-        renderTable(morvexCvarTable, form.MorvexCvarTable);
-    if (needsRender(form.MorvexTrackBar)) {
+    if (needsRender(form.tuning.MorvexValue) &&
+        morvexValue->text() != form.tuning.MorvexValue.text())
+        morvexValue->setText(form.tuning.MorvexValue.text());
+    if (needsRender(form.tuning.MorvexCvarInfo))
+        morvexCvarInfo->setPlainText(form.tuning.MorvexCvarInfo.lines().join(u'\n'));
+    if (needsRender(form.tuning.MorvexCvarTable))
+        renderTable(morvexCvarTable, form.tuning.MorvexCvarTable);
+    if (needsRender(form.tuning.MorvexTrackBar)) {
         const QSignalBlocker block(morvexTrackBar);
-        morvexTrackBar->setRange(0, form.MorvexTrackBar.maximum());
-        morvexTrackBar->setValue(form.MorvexTrackBar.position());
+        morvexTrackBar->setRange(0, form.tuning.MorvexTrackBar.maximum());
+        morvexTrackBar->setValue(form.tuning.MorvexTrackBar.position());
     }
     if (needsRender(form.Pages)) {
         const QSignalBlocker block(pages);
         pages->setCurrentIndex(form.Pages.activePage());
     }
     const std::pair<const Page*, QWidget*> pageWidgets[] = {
-        {&form.GameModsPage, gameModsPage},
-        {&form.GameOptionsPage, gameOptionsPage},
-        {&form.MorvexPage, morvexPage},
-        {&form.ProgramOptions, programOptions}};
+        {&form.mods.GameModsPage, gameModsPage},
+        {&form.gameOptions.GameOptionsPage, gameOptionsPage},
+        {&form.tuning.MorvexPage, morvexPage},
+        {&form.programOptions.ProgramOptions, programOptions}};
     for (const auto& [page, widget] : pageWidgets)
         if (needsRender(*page))
             widget->setEnabled(page->isEnabled());
     const std::pair<const Button*, QPushButton*> buttons[] = {
         {&form.StartButton, startButton},
-        {&form.GetButton, getButton},
-        {&form.ClearCMDButton, clearCMDButton},
-        {&form.ClearModButton, clearModButton},
-        {&form.ClearConfigsButton, clearConfigsButton},
-        {&form.CreateButton, createButton},
-        {&form.DeleteButton, deleteButton},
-        {&form.MorvexLoadButton, morvexLoadButton},
-        {&form.MorvexSaveButton, morvexSaveButton},
-        {&form.MorvexAutoButton, morvexAutoButton}};
+        {&form.mods.GetButton, getButton},
+        {&form.programOptions.ClearCMDButton, clearCMDButton},
+        {&form.programOptions.ClearModButton, clearModButton},
+        {&form.programOptions.ClearConfigsButton, clearConfigsButton},
+        {&form.programOptions.CreateButton, createButton},
+        {&form.programOptions.DeleteButton, deleteButton},
+        {&form.tuning.MorvexLoadButton, morvexLoadButton},
+        {&form.tuning.MorvexSaveButton, morvexSaveButton},
+        {&form.tuning.MorvexAutoButton, morvexAutoButton}};
     for (const auto& [button, widget] : buttons)
         if (needsRender(*button))
             widget->setEnabled(button->isEnabled());

@@ -1,4 +1,4 @@
-#include "app/TarvolinCode.h"
+#include "app/TMForm.h"
 
 #include "app/ErrorReport.h"
 #include "base/Error.h"
@@ -15,35 +15,31 @@ QString folderOf(const QString& programPath) {
 
 } // namespace
 
-TMForm::TMForm(const GameLocation& location, Dialogs& dialogs, const QLocale& locale)
+TMForm::TMForm(const GameLocation& location, Dialogs& dialogs, ProcessStarter& starter,
+               const QLocale& locale)
     : ProgramFolder(folderOf(location.programPath)), WorkingFolder(location.workingFolder),
-      ProgramName(QFileInfo(location.programPath).fileName()), dialogs(dialogs), collation(locale),
-      historyOrder(locale), valueFormat(ValueTextFormat::of(locale)) {
+      ProgramName(QFileInfo(location.programPath).fileName()), dialogs(dialogs), starter(starter),
+      collation(locale), historyOrder(locale),
+      mods(WorkingFolder, ProgramFolder, &collation, tuning, programOptions),
+      gameOptions(&collation), tuning(ProgramFolder, dialogs, locale, mods),
+      programOptions(ProgramFolder, dialogs, mods, gameOptions) {
     historyOrder.setCaseSensitivity(Qt::CaseSensitive);
-    MapBox.setPinnedFirst(MapListPlaceholder);
-    resetMapBox();
 
-    ModFolders.clear();
-    ProfileRecords.clear();
     const GameScan::Mods scan = GameScan::scanMods(WorkingFolder, ProgramFolder);
     unreadableDescriptions = scan.unreadableDescriptions;
     QStringList names;
+    QStringList folders;
     for (const GameScan::Mod& mod : scan.mods) {
         names.append(mod.displayName);
-        ModFolders.append(mod.folder);
+        folders.append(mod.folder);
     }
-    ModList.addAll(names);
-    ExecutableBox.addAll(GameScan::scanExecutables(WorkingFolder, ProgramName));
-
-    MorvexCvarTable.onSelectCell = [this](int column, int row, bool& canSelect) {
-        MorvexCvarTableSelectCell(column, row, canSelect);
-    };
-    MorvexTrackBar.onChange = [this] { MorvexTrackBarChange(); };
+    mods.listMods(names, folders);
+    gameOptions.ExecutableBox.addAll(GameScan::scanExecutables(WorkingFolder, ProgramName));
 }
 
 void TMForm::FormCreate() {
     RestoreSettings();
-    setUpMorvexPage();
+    tuning.setUp();
 }
 
 void TMForm::FormShow() {
@@ -52,7 +48,7 @@ void TMForm::FormShow() {
     shown = true;
     // Started from elsewhere (a desktop menu starts programs in the home folder) the window would
     // stand empty without a word.
-    if (ModList.count() == 0 && ExecutableBox.count() == 0)
+    if (mods.ModList.count() == 0 && gameOptions.ExecutableBox.count() == 0)
         dialogs.showMessage(
             QStringLiteral("No mod and no game executable were found in \"%1\".\nTarvolin lists "
                            "the mods and game executables of the folder it is started from, so "

@@ -1,6 +1,6 @@
 // Editing the selected cvar's value on the tuning page: the table selection, the up-down, the
 // arrow keys in the value field and the track bar, kept in step with each other.
-#include "app/TarvolinCode.h"
+#include "app/TuningPage.h"
 #include "tuning/Thousandths.h"
 
 namespace {
@@ -10,7 +10,7 @@ constexpr int downKey = 40;
 
 } // namespace
 
-void TMForm::MorvexCvarTableSelectCell(int /*column*/, int row, bool& /*canSelect*/) {
+void TuningPage::MorvexCvarTableSelectCell(int /*column*/, int row, bool& /*canSelect*/) {
     SelectedCvar.row = row;
     const CvarCatalogue cvars = catalogue().held();
     const QString& cvar = MorvexCvarTable.key(row);
@@ -33,7 +33,7 @@ void TMForm::MorvexCvarTableSelectCell(int /*column*/, int row, bool& /*canSelec
     }
 }
 
-void TMForm::showSteppedValue() {
+void TuningPage::showSteppedValue() {
     const QString text = ThousandthsToText(SelectedCvar.value, valueFormat);
     MorvexValue.setText(text);
     MorvexCvarTable.setValue(MorvexCvarTable.currentRow(), text);
@@ -41,7 +41,7 @@ void TMForm::showSteppedValue() {
         stepPosition(SelectedCvar.value, SelectedCvar.minimum, SelectedCvar.step));
 }
 
-void TMForm::MorvexUpDownClick(UpDown::Arrow button) {
+void TuningPage::MorvexUpDownClick(UpDown::Arrow button) {
     SelectedCvar.value =
         TextToThousandths(MorvexCvarTable.value(MorvexCvarTable.currentRow()), valueFormat);
     const SteppedValue stepped =
@@ -53,7 +53,7 @@ void TMForm::MorvexUpDownClick(UpDown::Arrow button) {
     showSteppedValue();
 }
 
-void TMForm::MorvexValueKeyDown(int key) {
+void TuningPage::MorvexValueKeyDown(int key) {
     SelectedCvar.value =
         TextToThousandths(MorvexCvarTable.value(MorvexCvarTable.currentRow()), valueFormat);
     MorvexUpDown.setPosition(0);
@@ -64,7 +64,7 @@ void TMForm::MorvexValueKeyDown(int key) {
     showSteppedValue();
 }
 
-void TMForm::MorvexTrackBarChange() {
+void TuningPage::MorvexTrackBarChange() {
     SelectedCvar.value =
         valueAtPosition(MorvexTrackBar.position(), SelectedCvar.minimum, SelectedCvar.step);
     const QString text = ThousandthsToText(SelectedCvar.value, valueFormat);

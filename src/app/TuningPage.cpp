@@ -1,6 +1,8 @@
 // The tuning page's rows: set up from the catalogue, filled from a mod's cvar config, saved back
 // into it.
-#include "app/TarvolinCode.h"
+#include "app/TuningPage.h"
+
+#include "app/ModsPage.h"
 #include "tuning/CvarConfigLine.h"
 #include "tuning/CvarConfigReading.h"
 #include "tuning/CvarConfigWriting.h"
@@ -15,23 +17,31 @@ const QString pageUnavailable = QStringLiteral("Morvex page will be unavailable!
 
 } // namespace
 
-CvarCatalogue TMForm::catalogue() const {
+TuningPage::TuningPage(const QString& programFolder, Dialogs& dialogs, const QLocale& locale,
+                       const ModsPage& mods)
+    : ProgramFolder(programFolder), dialogs(dialogs), mods(mods),
+      valueFormat(ValueTextFormat::of(locale)) {
+    MorvexCvarTable.onSelectCell = [this](int column, int row, bool& canSelect) {
+        MorvexCvarTableSelectCell(column, row, canSelect);
+    };
+    MorvexTrackBar.onChange = [this] { MorvexTrackBarChange(); };
+}
+
+CvarCatalogue TuningPage::catalogue() const {
     return CvarCatalogue(ProgramFolder + CvarCatalogueFileName);
 }
 
-QString TMForm::modFolderPath() const {
-    const int index = ModList.itemIndex();
-    if (index < 0 || index >= ModFolders.size())
-        return {};
-    return ProgramFolder + ModFolders.at(index);
+QString TuningPage::modFolderPath() const {
+    const std::optional<QString> folder = mods.selectedFolder();
+    return folder ? ProgramFolder + *folder : QString();
 }
 
-QString TMForm::cvarConfigPath() const {
+QString TuningPage::cvarConfigPath() const {
     const QString folder = modFolderPath();
     return folder.isEmpty() ? folder : folder + u'/' + CvarConfigFileName;
 }
 
-void TMForm::setUpMorvexPage() {
+void TuningPage::setUp() {
     const CvarCatalogue cvars = catalogue();
     if (!cvars.exists()) {
         dialogs.showMessage(QStringLiteral("File cvarlist.ini not found!\n") + pageUnavailable,
@@ -61,7 +71,7 @@ void TMForm::setUpMorvexPage() {
     LoadCvarConfig(cvarConfigPath(), true);
 }
 
-void TMForm::LoadCvarConfig(const QString& path, bool reset) {
+void TuningPage::LoadCvarConfig(const QString& path, bool reset) {
     if (MorvexCvarTable.key(1).isEmpty())
         return;
     const int rows = MorvexCvarTable.rowCount();
@@ -88,7 +98,7 @@ void TMForm::LoadCvarConfig(const QString& path, bool reset) {
         stepPosition(SelectedCvar.value, SelectedCvar.minimum, SelectedCvar.step));
 }
 
-void TMForm::MorvexLoadButtonClick() {
+void TuningPage::MorvexLoadButtonClick() {
     const QString modFolder = modFolderPath();
     Dialogs::OpenFiles request;
     request.filter = MorvexOpenDialog.filter;
@@ -103,7 +113,7 @@ void TMForm::MorvexLoadButtonClick() {
         LoadCvarConfig(file, false);
 }
 
-void TMForm::MorvexSaveButtonClick() {
+void TuningPage::MorvexSaveButtonClick() {
     const QString path = cvarConfigPath();
     if (path.isEmpty()) {
         dialogs.showMessage(

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "app/controls/Collation.h"
+#include "app/controls/ItemList.h"
+#include "app/controls/SimpleControls.h"
+
+// The engine to start, the standard rules and the command line. No handler of its own: the Start
+// button and the profiles read and set these.
+class GameOptions {
+public:
+    explicit GameOptions(const Collation* collation) : ExecutableBox(collation) {}
+
+    Page GameOptionsPage;
+    CheckBox RulesBox{true};
+    DropDownList ExecutableBox;
+    EditableCombo CommandLine;
+};

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "app/controls/Collation.h"
+#include "app/controls/ItemList.h"
+#include "app/controls/SimpleControls.h"
+#include "discovery/MapNameCache.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class TuningPage;
+class ProgramOptionsPage;
+
+// The mods, the selected mod's config files and its maps (the map list is drawn on the game
+// options tab, but it belongs to the selected mod). The list of mod folders runs parallel to
+// ModList by index; the other pages ask for the selected folder and the checked configs by name.
+class ModsPage {
+public:
+    ModsPage(const QString& workingFolder, const QString& programFolder, const Collation* collation,
+             TuningPage& tuning, ProgramOptionsPage& programOptions);
+    ModsPage(const ModsPage&) = delete;
+    ModsPage& operator=(const ModsPage&) = delete;
+
+    // Lists the mods found by the scan: their names in ModList, their folders beside.
+    void listMods(const QStringList& names, const QStringList& folders);
+
+    // Relists the selected mod's config files, unchecked.
+    void ListModConfigs();
+    void ModListClick();
+    // Lists the maps of baseq3 and of the selected mod.
+    void GetButtonClick();
+    void ConfigsListBoxClickCheck();
+
+    // The folder of the selected mod; nothing when no mod is selected.
+    std::optional<QString> selectedFolder() const;
+    // The same, throwing the list's index error when no mod is selected.
+    QString selectedModFolder() const;
+    // The folder of each listed mod, in ModList's order.
+    const QStringList& folders() const { return modFolders; }
+    QStringList checkedConfigs() const;
+    // The ModList index whose configs ConfigsListBox holds; -2 before the first listing.
+    int lastModIndex() const { return lastListed; }
+
+    static inline const QString MapListPlaceholder = QStringLiteral("-=List of maps=-");
+
+    Page GameModsPage;
+    ListBox ModList;
+    CheckListBox ConfigsListBox;
+    DropDownList MapBox;
+    Button GetButton;
+
+    // The map names of the archives the last Get read, so that the next one reads only those
+    // that changed.
+    MapNameCache MapNames;
+
+private:
+    void resetMapBox();
+
+    const QString WorkingFolder;
+    const QString ProgramFolder;
+    TuningPage& tuning;
+    ProgramOptionsPage& programOptions;
+    QStringList modFolders;
+    int lastListed = -2;
+};

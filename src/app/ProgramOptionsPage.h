@@ -1,0 +1,65 @@
+#pragma once
+
+#include "app/Dialogs.h"
+#include "app/controls/ItemList.h"
+#include "app/controls/SimpleControls.h"
+#include "settings/ProfileRecord.h"
+#include "settings/SettingsFile.h"
+
+#include <QString>
+#include <QStringList>
+
+class ModsPage;
+class GameOptions;
+
+// The profiles (a name for an executable, a mod and its checked configs) and the buttons that
+// clear the remembered choices. The profile records run parallel to ProfilesBox's first entries.
+class ProgramOptionsPage {
+public:
+    ProgramOptionsPage(const QString& programFolder, Dialogs& dialogs, ModsPage& mods,
+                       GameOptions& gameOptions);
+    ProgramOptionsPage(const ProgramOptionsPage&) = delete;
+    ProgramOptionsPage& operator=(const ProgramOptionsPage&) = delete;
+
+    void ClearCMDButtonClick();
+    void ClearModButtonClick();
+    void ClearConfigsButtonClick();
+    void CreateButtonClick();
+    void DeleteButtonClick();
+    // Applies the picked profile, or the first executable and mod for "Default".
+    void ProfilesBoxChange();
+
+    // Lists the stored profiles, then "Custom" and "Default", and shows "Custom".
+    void listProfiles(const QStringList& records);
+    // Shows the named profile while it is what Start would start; "Custom" stays otherwise.
+    void showStoredProfile(const QString& name);
+    // Shows "Custom" in ProfilesBox: the choices no longer match a stored profile.
+    void switchToCustom();
+    const QStringList& profileRecords() const { return records; }
+
+    static inline const QString& CustomProfile = ProfileRecord::custom;
+    static inline const QString& DefaultProfile = ProfileRecord::defaults;
+
+    Page ProgramOptions;
+    DropDownList ProfilesBox;
+    Button ClearCMDButton;
+    Button ClearModButton;
+    Button ClearConfigsButton;
+    Edit ProfileNameEdit;
+    Button CreateButton;
+    Button DeleteButton;
+
+private:
+    SettingsFile settings() const { return SettingsFile(ProgramFolder); }
+    // What the record selects among the listed executables and mod folders.
+    ProfileRecord::Choice profileChoice(const QString& record) const;
+    // Whether picking the record would leave the executable, the mod and every check mark as they
+    // are.
+    bool profileMatchesChoices(const QString& record) const;
+
+    const QString ProgramFolder;
+    Dialogs& dialogs;
+    ModsPage& mods;
+    GameOptions& gameOptions;
+    QStringList records;
+};

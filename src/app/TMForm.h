@@ -1,0 +1,76 @@
+#pragma once
+
+#include "app/Dialogs.h"
+#include "app/GameLocation.h"
+#include "app/GameOptions.h"
+#include "app/ModsPage.h"
+#include "app/ProgramOptionsPage.h"
+#include "app/TuningPage.h"
+#include "app/controls/Collation.h"
+#include "app/controls/SimpleControls.h"
+#include "launch/ProcessStart.h"
+
+#include <QCollator>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+// The main window as plain state: the Start button, the page control and one model per page, each
+// page with its own controls and handlers. Building it scans the game folder; FormCreate then runs
+// once before it is shown.
+class TMForm {
+public:
+    // Throws when the game folder cannot be scanned (a description that cannot be read). Start
+    // runs the engine through starter.
+    TMForm(const GameLocation& location, Dialogs& dialogs, ProcessStarter& starter,
+           const QLocale& locale = QLocale::system());
+    TMForm(const TMForm&) = delete;
+    TMForm& operator=(const TMForm&) = delete;
+
+    // The creation event, after the constructor and before the window is first shown.
+    void FormCreate();
+    // Once the window is first on screen: tells what start-up found wrong without stopping for
+    // it, a description that could not be read or a folder holding neither a mod nor an engine.
+    // Later calls tell nothing.
+    void FormShow();
+
+    // Starts the selected engine with the parameter text of the current choices, then saves them.
+    void StartButtonClick();
+    // The choices of the last Start, the history and the profiles, from Tarvolin.ini.
+    void RestoreSettings();
+    // Stores the choices, the history and the profiles, then closes the window.
+    void SaveSettings();
+
+    // Asked by the widgets after a handler: whether the window should close now.
+    bool closeRequested() const { return closing; }
+
+    const QString ProgramFolder; // ends with "/"
+    const QString WorkingFolder;
+    const QString ProgramName; // the file name of the running program
+
+private:
+    Dialogs& dialogs;
+    ProcessStarter& starter;
+    const Collation collation;
+    // Command lines differ when their letter case does.
+    QCollator historyOrder;
+
+public:
+    Button StartButton;
+    PageControl Pages;
+    // Built after what they are built from. They hold references to each other, used only once a
+    // handler runs, so their order among themselves does not matter.
+    ModsPage mods;
+    GameOptions gameOptions;
+    TuningPage tuning;
+    ProgramOptionsPage programOptions;
+
+private:
+    // The writes of SaveSettings, which a failed start makes as well without closing the window.
+    void storeChoices();
+
+    bool closing = false;
+    bool shown = false;
+    // "<path>: <reason>" for each description the scan could not read.
+    QStringList unreadableDescriptions;
+};

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "app/Dialogs.h"
+#include "app/controls/SimpleControls.h"
+#include "app/controls/TrackBar.h"
+#include "app/controls/UpDown.h"
+#include "app/controls/ValueTable.h"
+#include "tuning/CvarCatalogue.h"
+#include "tuning/CvarSelection.h"
+#include "tuning/ValueTextFormat.h"
+
+#include <QLocale>
+#include <QString>
+
+class ModsPage;
+
+// The tuning page: the catalogue's cvars with the values of the selected mod's cvar config, the
+// editing of one value, and Load/Save of the config.
+class TuningPage {
+public:
+    TuningPage(const QString& programFolder, Dialogs& dialogs, const QLocale& locale,
+               const ModsPage& mods);
+    TuningPage(const TuningPage&) = delete;
+    TuningPage& operator=(const TuningPage&) = delete;
+
+    // The rows from the catalogue, then the selected mod's values; the second half of FormCreate.
+    void setUp();
+    // The selected mod's cvar config, read over the catalogue minima.
+    void loadModConfig() { LoadCvarConfig(cvarConfigPath(), true); }
+
+    // Reads a cvar config into the tuning page's values, after setting every value to its
+    // catalogue minimum when reset is on; then shows the current row's value.
+    void LoadCvarConfig(const QString& path, bool reset);
+    void MorvexLoadButtonClick();
+    void MorvexSaveButtonClick();
+    // The table asks before it moves its current row to row; canSelect stays on.
+    void MorvexCvarTableSelectCell(int column, int row, bool& canSelect);
+    void MorvexUpDownClick(UpDown::Arrow button);
+    // key is a virtual-key code: 38 is the up arrow, 40 the down arrow.
+    void MorvexValueKeyDown(int key);
+    void MorvexTrackBarChange();
+
+    // The cvar being edited.
+    const CvarSelection& selectedCvar() const { return SelectedCvar; }
+
+    Page MorvexPage;
+    ValueTable MorvexCvarTable{QStringLiteral("Cvar"), QStringLiteral("Value")};
+    Memo MorvexCvarInfo;
+    Button MorvexAutoButton;
+    Button MorvexSaveButton;
+    Edit MorvexValue;
+    UpDown MorvexUpDown{-32762, 32762};
+    TrackBar MorvexTrackBar{300};
+    Button MorvexLoadButton;
+    OpenDialog MorvexOpenDialog;
+
+private:
+    CvarCatalogue catalogue() const;
+    // The selected mod's folder under ProgramFolder, and its cvar config; empty when no mod is
+    // selected.
+    QString modFolderPath() const;
+    QString cvarConfigPath() const;
+    // Writes the value into the current row and moves the track bar to it.
+    void showSteppedValue();
+
+    const QString ProgramFolder;
+    Dialogs& dialogs;
+    const ModsPage& mods;
+    CvarSelection SelectedCvar;
+    // The user's decimal and digit-group separators for the page's numbers.
+    const ValueTextFormat valueFormat;
+};
