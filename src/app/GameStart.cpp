@@ -15,9 +15,9 @@ namespace {
 // the game would load another mod or execute another file than the one checked.
 void refuseNamesTheGameCannotTake(const ParameterInputs& inputs) {
     const auto refuse = [](const QString& what, const QString& name) {
-        throw Error(QStringLiteral("Cannot start the game. The %1 \"%2\" holds a double quote or a "
-                                   "line break, which cannot be passed to the game; rename it to "
-                                   "use it")
+        throw Error(QStringLiteral("Cannot start the game. The %1 \"%2\" holds a double quote, a "
+                                   "line break or a byte that is not UTF-8, which cannot be passed "
+                                   "to the game; rename it to use it")
                         .arg(what, name));
     };
     if (inputs.modFolder && !isPassableName(*inputs.modFolder))

@@ -27,6 +27,7 @@ TMForm::TMForm(const GameLocation& location, Dialogs& dialogs, ProcessStarter& s
 
     const GameScan::Mods scan = GameScan::scanMods(WorkingFolder, ProgramFolder);
     unreadableDescriptions = scan.unreadableDescriptions;
+    undecodableFolders = scan.undecodableFolders;
     QStringList names;
     QStringList folders;
     for (const GameScan::Mod& mod : scan.mods) {
@@ -55,6 +56,11 @@ void TMForm::FormShow() {
                            "start it from the game folder.")
                 .arg(WorkingFolder),
             ErrorReport::caption);
+    QStringList reports;
     if (!unreadableDescriptions.isEmpty())
-        throw Error(GameScan::unreadableDescriptionsReport(unreadableDescriptions));
+        reports.append(GameScan::unreadableDescriptionsReport(unreadableDescriptions));
+    if (!undecodableFolders.isEmpty())
+        reports.append(GameScan::undecodableFoldersReport(undecodableFolders));
+    if (!reports.isEmpty())
+        throw Error(reports.join(u'\n'));
 }

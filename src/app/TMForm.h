@@ -73,4 +73,6 @@ private:
     bool shown = false;
     // "<path>: <reason>" for each description the scan could not read.
     QStringList unreadableDescriptions;
+    // The folders left out because their names are not valid UTF-8.
+    QStringList undecodableFolders;
 };

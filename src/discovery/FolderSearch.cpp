@@ -21,7 +21,7 @@ bool isFolderAt(int dirFd, const char* name, unsigned char type) {
 }
 
 // Reads a folder entry by entry; returns false when the folder cannot be opened.
-bool readFolder(const QString& path, const std::function<bool(const QString&, bool)>& visit) {
+bool readFolder(const QString& path, const std::function<bool(const QString&, bool, bool)>& visit) {
     // Owned so that it is closed when visit throws too (the mod scan throws for a description
     // that cannot be read); otherwise each such scan would leak the handle and its descriptor.
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(QFile::encodeName(path).constData()),
@@ -30,7 +30,9 @@ bool readFolder(const QString& path, const std::function<bool(const QString&, bo
         return false;
     const int fd = dirfd(dir.get());
     while (const dirent* e = readdir(dir.get())) {
-        if (!visit(QFile::decodeName(e->d_name), isFolderAt(fd, e->d_name, e->d_type)))
+        const QString name = QFile::decodeName(e->d_name);
+        const bool exact = QFile::encodeName(name) == e->d_name;
+        if (!visit(name, isFolderAt(fd, e->d_name, e->d_type), exact))
             break;
     }
     return true;
@@ -59,7 +61,7 @@ QString findComponent(const QString& folder, QStringView name, bool wantFolder) 
     if (wantFolder ? isExistingFolder(exact) : isExisting(exact))
         return exact;
     QString found;
-    readFolder(folder, [&](const QString& entry, bool isFolder) {
+    readFolder(folder, [&](const QString& entry, bool isFolder, bool) {
         if ((isFolder || !wantFolder) && entry.compare(name, Qt::CaseInsensitive) == 0) {
             found = join(folder, entry);
             return false;
@@ -116,12 +118,12 @@ void search(const QString& base, QStringView pattern, Request request,
     const QString folder = resolveFolder(base, components);
     if (folder.isEmpty())
         return;
-    readFolder(folder, [&](const QString& name, bool isFolder) {
+    readFolder(folder, [&](const QString& name, bool isFolder, bool exact) {
         if (request == Request::Folders && name.startsWith(u'.'))
             return true;
         if (!matchesWildcard(last, name))
             return true;
-        return visit(Entry{name, isFolder});
+        return visit(Entry{name, isFolder, exact});
     });
 }
 

@@ -17,6 +17,9 @@ enum class Request {
 struct Entry {
     QString name;
     bool isFolder;
+    // False when the file system's name is not valid in the locale's encoding (UTF-8): name then
+    // holds replacement characters, and neither this program nor the game can open the entry by it.
+    bool exactName = true;
 };
 
 // Calls visit for each matching entry in the order the file system returns them, until visit

@@ -44,6 +44,10 @@ Mods scanMods(const QString& workingFolder, const QString& programFolder) {
         workingFolder, u"*", FolderSearch::Request::Folders, [&](const FolderSearch::Entry& e) {
             if (!e.isFolder || e.name == u"." || e.name == u"..")
                 return true;
+            if (!e.exactName) {
+                found.undecodableFolders.append(workingFolder + u'/' + e.name);
+                return true;
+            }
             if (FolderSearch::anyMatch(workingFolder, QString(e.name + QStringLiteral("/*.pk3")),
                                        FolderSearch::Request::AnyEntry))
                 found.mods.append(Mod{
@@ -59,6 +63,14 @@ QString unreadableDescriptionsReport(const QStringList& failures) {
     return QStringLiteral("Some mod descriptions could not be read; those mods are listed under "
                           "their folder names:\n") +
            failures.join(u'\n');
+}
+
+QString undecodableFoldersReport(const QStringList& folders) {
+    if (folders.isEmpty())
+        return {};
+    return QStringLiteral("These folders have names that are not valid UTF-8 and are left out; "
+                          "rename them to use them:\n") +
+           folders.join(u'\n');
 }
 
 QStringList scanExecutables(const QString& workingFolder, const QString& ownName) {

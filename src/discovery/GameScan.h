@@ -17,6 +17,9 @@ struct Mods {
     // "<description path>: <reason>" for each description that exists but could not be read;
     // its mod is listed under its folder name.
     QStringList unreadableDescriptions;
+    // The folders of the game folder whose names are not valid UTF-8, as shown: neither this
+    // program nor the game can open them by name, so they are left out.
+    QStringList undecodableFolders;
 };
 
 // Folders of workingFolder that directly hold a ".pk3", in the file system's order; names come from
@@ -26,6 +29,9 @@ Mods scanMods(const QString& workingFolder, const QString& programFolder);
 // One error text naming every description that could not be read, with its reason; empty when
 // there are none.
 QString unreadableDescriptionsReport(const QStringList& failures);
+
+// One error text naming every folder left out for its name; empty when there are none.
+QString undecodableFoldersReport(const QStringList& folders);
 
 // The lines of a description file joined with nothing between them.
 QString readDescription(const QString& path);

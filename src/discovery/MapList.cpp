@@ -204,7 +204,13 @@ void listFolderMaps(const QString& workingFolder, const QString& programFolder,
     FolderSearch::search(workingFolder, QString(folder + QStringLiteral("/maps/*.bsp")),
                          FolderSearch::Request::AnyEntry, [&](const FolderSearch::Entry& entry) {
                              // A folder named like a map is nothing the engine can load.
-                             if (!entry.isFolder)
+                             if (!entry.isFolder && !entry.exactName)
+                                 out.failures.append(
+                                     workingFolder + u'/' + folder + QStringLiteral("/maps/") +
+                                     entry.name +
+                                     QStringLiteral(": the name is not valid UTF-8; rename the "
+                                                    "file to use it"));
+                             else if (!entry.isFolder)
                                  addMap(out.names, QString(QStringLiteral("maps/") + entry.name));
                              return true;
                          });

@@ -6,8 +6,9 @@
 #include <algorithm>
 
 bool isPassableName(QStringView name) {
-    return std::none_of(name.begin(), name.end(),
-                        [](QChar c) { return c == u'"' || c == u'\n' || c == u'\r'; });
+    return std::none_of(name.begin(), name.end(), [](QChar c) {
+        return c == u'"' || c == u'\n' || c == u'\r' || c == QChar::ReplacementCharacter;
+    });
 }
 
 QString quotedName(const QString& name) {

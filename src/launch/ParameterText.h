@@ -29,7 +29,8 @@ QString parameterText(const ParameterInputs& inputs);
 
 // False for a name holding a double quote or a line break. The engine reads a quoted word up to the
 // next double quote and begins a new command at every line break, quoted or not, so such a name
-// cannot reach it whole in any form.
+// cannot reach it whole in any form. False too for a name holding a replacement character: a file
+// name that is not valid UTF-8 reads that way, and the game cannot open the file by it.
 bool isPassableName(QStringView name);
 
 // name as one word of an engine command: inside double quotes when it holds a blank, a tab, ";" or

@@ -3,7 +3,10 @@
 #include "support/FormFixture.h"
 
 #include <QFile>
+#include <algorithm>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -102,8 +105,8 @@ TEST_F(StartGame, ModOrConfigNamedWithADoubleQuoteIsListedAndRefusedByName) {
     ASSERT_GE(checked, 0) << "the config stays listed";
     form->mods.ConfigsListBox.setChecked(checked, true);
     EXPECT_EQ(startError(), "Cannot start the game. The config \"bad\"name.cfg\" holds a double "
-                            "quote or a line break, which cannot be passed to the game; rename it "
-                            "to use it");
+                            "quote, a line break or a byte that is not UTF-8, which cannot be "
+                            "passed to the game; rename it to use it");
 
     const int mod = int(form->mods.folders().indexOf("say \"hi\""));
     ASSERT_GE(mod, 0) << "the mod stays listed";
@@ -111,11 +114,31 @@ TEST_F(StartGame, ModOrConfigNamedWithADoubleQuoteIsListedAndRefusedByName) {
     form->mods.ModListClick();
     chooseMap("m");
     EXPECT_EQ(startError(), "Cannot start the game. The mod folder \"say \"hi\"\" holds a double "
-                            "quote or a line break, which cannot be passed to the game; rename it "
-                            "to use it");
+                            "quote, a line break or a byte that is not UTF-8, which cannot be "
+                            "passed to the game; rename it to use it");
     EXPECT_FALSE(form->closeRequested());
     EXPECT_TRUE(starter.starts.isEmpty());
     EXPECT_FALSE(QFile::exists(game.pathOf("say \"hi\"/createmap.tarvolin")));
+}
+
+TEST_F(StartGame, ConfigNamedInBytesThatAreNoUtf8IsListedAndRefused) {
+    game.writeExecutable("quake3.exe", engine);
+    const QString config = game.write("defrag/plain.cfg");
+    const QByteArray badName = QFile::encodeName(game.pathOf("defrag/")) + "caf\xe9.cfg";
+    ASSERT_EQ(::rename(QFile::encodeName(config).constData(), badName.constData()), 0);
+    make();
+    form->gameOptions.ExecutableBox.setItemIndex(0);
+    const QStringList configs = form->mods.ConfigsListBox.items();
+    const auto listed = std::find_if(configs.begin(), configs.end(),
+                                     [](const QString& name) { return name.startsWith("caf"); });
+    ASSERT_NE(listed, configs.end()) << "the config stays listed";
+    form->mods.ConfigsListBox.setChecked(int(listed - configs.begin()), true);
+    const QString error = startError().value_or(QString());
+    // The temporary folder's clean-up can only remove it by its real name.
+    ::unlink(badName.constData());
+    EXPECT_TRUE(error.startsWith("Cannot start the game. The config \"caf"));
+    EXPECT_TRUE(error.contains("a byte that is not UTF-8")) << error.toStdString();
+    EXPECT_TRUE(starter.starts.isEmpty());
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -173,6 +174,34 @@ TEST(HostileFolder, ArchiveNamedInBytesThatAreNoUtf8IsReported) {
         EXPECT_EQ(listing.names, QStringList{"q3dm1"});
         EXPECT_EQ(listing.failures.size(), 1);
     });
+    // The temporary folder's clean-up can only remove it by its real name.
+    unlink(badName.constData());
+}
+
+TEST(HostileFolder, FoldersAndLooseMapsNamedInBytesThatAreNoUtf8AreReported) {
+    GameFolder game;
+    game.writeArchive("baseq3/pak0.pk3", {"maps/q3dm1.bsp"});
+    const QString mod = game.makeFolder("plain");
+    const QByteArray badMod = QFile::encodeName(game.pathOf("")) + "m\xff"
+                                                                   "d";
+    ASSERT_EQ(::rename(QFile::encodeName(mod).constData(), badMod.constData()), 0);
+    const QString loose = game.write("baseq3/maps/plain.bsp");
+    const QByteArray badMap = QFile::encodeName(game.pathOf("baseq3/maps/")) + "\xfe.bsp";
+    ASSERT_EQ(::rename(QFile::encodeName(loose).constData(), badMap.constData()), 0);
+    measured("a mod folder and a loose map whose names are not UTF-8", [&] {
+        const GameScan::Mods mods = GameScan::scanMods(game.path(), game.path() + u'/');
+        ASSERT_EQ(mods.mods.size(), 1);
+        ASSERT_EQ(mods.undecodableFolders.size(), 1);
+        EXPECT_TRUE(GameScan::undecodableFoldersReport(mods.undecodableFolders)
+                        .contains(mods.undecodableFolders.at(0)));
+        const MapListing listing = mapsOf(game, "baseq3");
+        EXPECT_EQ(listing.names, QStringList{"q3dm1"});
+        ASSERT_EQ(listing.failures.size(), 1);
+        EXPECT_TRUE(listing.failures.at(0).contains("not valid UTF-8"));
+    });
+    // The temporary folder's clean-up can only remove them by their real names.
+    unlink(badMap.constData());
+    rmdir(badMod.constData());
 }
 
 } // namespace
