@@ -4,6 +4,7 @@
 
 #include "FloorScan.h"
 #include "SyntheticGame.h"
+#include "Timing.h"
 #include "app/Dialogs.h"
 #include "app/GameLocation.h"
 #include "app/TMForm.h"
@@ -39,23 +40,6 @@ public:
     std::optional<QStringList> chooseFiles(const OpenFiles&) override { return std::nullopt; }
     QString lastError;
 };
-
-double seconds(const std::function<void()>& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> times) {
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-double peakMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
-}
 
 void settle() {
     // The click's own work is synchronous; what follows is layout and painting, queued.
