@@ -2,6 +2,7 @@
 #include "app/ModsPage.h"
 #include "base/Error.h"
 #include "discovery/MapList.h"
+#include "discovery/MapOrigins.h"
 
 #include <optional>
 
@@ -19,10 +20,79 @@ void ModsPage::GetButtonClick() {
         noMod = e;
     }
     // Sorted once for the whole listing: tens of thousands of names must not be placed one by one.
-    MapBox.addAll(listing.names);
+    MapBox.addAll(listing.names, listing.origins);
+    mapSources = std::move(listing.sources);
+    mapFolders = std::move(listing.folders);
     if (!listing.failures.isEmpty())
         throw Error(noMod ? failureReport(listing.failures) + u'\n' + noMod->message()
                           : failureReport(listing.failures));
     if (noMod)
         throw *noMod;
+}
+
+namespace {
+
+QString placeOf(const MapOrigin& origin) {
+    if (!origin.problem.isEmpty())
+        return origin.file + QStringLiteral(" (could not be read again: ") + origin.problem + u')';
+    if (origin.entry.isEmpty())
+        return origin.file;
+    return origin.file + QStringLiteral(": ") + origin.entry;
+}
+
+} // namespace
+
+QString ModsPage::mapOrigin(int index) const {
+    if (index <= 0 || index >= MapBox.count() || MapBox.tag(index) < 0)
+        return {};
+    const QString& name = MapBox.item(index);
+    const qint32 own = MapBox.tag(index);
+    // Found again from the listed entries, not kept per name: a Get must not pay for tooltips.
+    std::vector<qint32> candidates;
+    for (int i = 1; i < MapBox.count(); ++i)
+        if (sameMapForArchives(MapBox.items().at(i), name))
+            candidates.push_back(MapBox.tag(i));
+    const std::vector<MapOrigin> origins =
+        findMapOrigins(mapSources, mapFolders, name, own, candidates);
+
+    // Every first line is plain words: a tooltip whose first line looks like a tag is taken for
+    // rich text, and paths and map names may hold "<".
+    QStringList lines;
+    if (origins.empty()) {
+        const MapListing::Source& source = mapSources.at(std::size_t(own));
+        const MapListing::Folder& folder = mapFolders.at(std::size_t(source.folder));
+        lines << QStringLiteral("No longer found where it was listed:")
+              << (source.archive.isEmpty()
+                      ? folder.workingFolder + u'/' + folder.name + QStringLiteral("/maps/")
+                      : folder.archivePath + source.archive);
+        return lines.join(u'\n');
+    }
+    bool anyLoaded = false;
+    if (origins.size() == 1) {
+        const MapOrigin& origin = origins.front();
+        anyLoaded = origin.loaded;
+        if (!origin.problem.isEmpty())
+            lines << QStringLiteral("In the archive") << placeOf(origin);
+        else if (origin.entry.isEmpty())
+            lines << QStringLiteral("Loose file") << origin.file;
+        else
+            lines << QStringLiteral("In the archive") << origin.file
+                  << QStringLiteral("as ") + origin.entry;
+    } else {
+        lines << QStringLiteral("Found %1 times, in the order the game searches:")
+                     .arg(origins.size());
+        for (const MapOrigin& origin : origins) {
+            QString line = placeOf(origin);
+            if (origin.loaded)
+                line += QStringLiteral("  \u2190 the game loads this one");
+            if (origin.listed)
+                line += origin.loaded ? QStringLiteral(", this entry")
+                                      : QStringLiteral("  \u2190 this entry");
+            anyLoaded = anyLoaded || origin.loaded;
+            lines << line;
+        }
+    }
+    if (!anyLoaded)
+        lines << QStringLiteral("The game finds none of these by the name ") + name;
+    return lines.join(u'\n');
 }

@@ -55,6 +55,8 @@ void ModsPage::ListModConfigs() {
 }
 
 void ModsPage::resetMapBox() {
+    mapSources.clear();
+    mapFolders.clear();
     MapBox.clear();
     MapBox.add(MapListPlaceholder);
     MapBox.setItemIndex(0);

@@ -3,11 +3,13 @@
 #include "app/controls/Collation.h"
 #include "app/controls/ItemList.h"
 #include "app/controls/SimpleControls.h"
+#include "discovery/MapList.h"
 #include "discovery/MapNameCache.h"
 
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 class TuningPage;
 class ProgramOptionsPage;
@@ -31,6 +33,11 @@ public:
     // Lists the maps of baseq3 and of the selected mod.
     void GetButtonClick();
     void ConfigsListBoxClickCheck();
+
+    // Where the map at index in MapBox comes from: its archive and the entry inside it, or its
+    // loose file; with every other place that holds a map of that name, in the order the game
+    // searches them, and which one the game loads. Empty for the placeholder.
+    QString mapOrigin(int index) const;
 
     // The folder of the selected mod; nothing when no mod is selected.
     std::optional<QString> selectedFolder() const;
@@ -63,4 +70,7 @@ private:
     ProgramOptionsPage& programOptions;
     QStringList modFolders;
     int lastListed = -2;
+    // Where the last Get found its maps; MapBox's tags index the sources.
+    std::vector<MapListing::Source> mapSources;
+    std::vector<MapListing::Folder> mapFolders;
 };

@@ -189,9 +189,17 @@ void listFolderMaps(const QString& workingFolder, const QString& programFolder,
     std::vector<ArchiveResult> results(names.size());
     listArchives(at, names, results, threads);
 
+    const auto folderIndex = qint32(out.folders.size());
+    out.folders.push_back({folder, at.path, workingFolder});
     std::size_t reads = 0;
-    for (const ArchiveResult& r : results) {
-        out.names.append(r.maps.names);
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        const ArchiveResult& r = results[i];
+        if (!r.maps.names.isEmpty()) {
+            const auto source = qint32(out.sources.size());
+            out.sources.push_back({folderIndex, names[i]});
+            out.names.append(r.maps.names);
+            out.origins.insert(out.origins.size(), r.maps.names.size(), source);
+        }
         if (!r.maps.failure.isEmpty())
             out.failures.append(r.maps.failure);
         reads += r.read ? 1 : 0;
@@ -214,6 +222,12 @@ void listFolderMaps(const QString& workingFolder, const QString& programFolder,
                                  addMap(out.names, QString(QStringLiteral("maps/") + entry.name));
                              return true;
                          });
+    // The folder's loose maps are one source.
+    if (out.names.size() > out.origins.size()) {
+        out.origins.insert(out.origins.size(), out.names.size() - out.origins.size(),
+                           qint32(out.sources.size()));
+        out.sources.push_back({folderIndex, QString()});
+    }
 }
 
 QString failureReport(const QStringList& failures) {

@@ -2,14 +2,32 @@
 
 #include "discovery/MapNameCache.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 // The maps of a game folder, as the Get button lists them: those inside its pk3 archives, then the
 // loose ones in its "maps" folder.
 
 struct MapListing {
     QStringList names;
+    // Where each name was found, parallel to names: an index into sources.
+    QList<qint32> origins;
+    // Where a listing found maps: an archive of a game folder, or the folder's loose maps. Archive
+    // names are shared with the folder search's, so a source costs no text of its own.
+    struct Source {
+        qint32 folder;   // index into folders
+        QString archive; // the archive's file name; empty for the folder's loose maps
+    };
+    std::vector<Source> sources;
+    // The game folders listed, in order (baseq3, then the mod).
+    struct Folder {
+        QString name;          // as given to listFolderMaps
+        QString archivePath;   // where its archives were read, ending with "/"
+        QString workingFolder; // where its loose maps were searched, in name/maps
+    };
+    std::vector<Folder> folders;
     // "<archive path>: <reason>" for each archive that could not be read.
     QStringList failures;
 };
@@ -21,9 +39,10 @@ int defaultListingThreads();
 // workingFolder/folder, in the folder search's order, the names of its map entries (those below
 // "maps/", see mapNameOf) in directory order, the archive being read from programFolder + folder
 // (programFolder ends with "/"); then the names of the files workingFolder/folder/maps/*.bsp.
-// Names that are not safe to hand to the game are left out, duplicates are kept. An archive that
-// cannot be read is recorded in out.failures and the listing goes on. A missing folder adds
-// nothing.
+// Each name's source is recorded in out.origins, each archive and the loose maps being a source
+// of out.sources and the folder one of out.folders. Names that are not safe to hand to the game are
+// left out, duplicates are kept. An archive that cannot be read is recorded in out.failures and the
+// listing goes on. A missing folder adds nothing.
 //
 // With a cache, an archive whose file is unchanged since a listing with the same cache read it
 // gives the names (or failure) read then, and the cache is brought up to date; the result is the

@@ -80,4 +80,58 @@ TEST_F(GetMaps, GetAgainRereadsOnlyTheChangedArchiveAndReportsTheSameBrokenOnes)
     EXPECT_EQ(form->mods.MapNames.archivesRead(), 5);
 }
 
+TEST_F(GetMaps, EachMapShowsWhereItComesFromAlsoAfterGetAgainFromMemory) {
+    make();
+    form->mods.MapNames = MapNameCache([] { return timespec{4'000'000'000, 0}; });
+    selectMod("defrag");
+    // The n-th entry (from 0) of this name: its origin.
+    auto originOf = [this](const QString& name, int n) {
+        const int index = int(form->mods.MapBox.items().indexOf(name)) + n;
+        EXPECT_EQ(form->mods.MapBox.item(index), name);
+        return form->mods.mapOrigin(index);
+    };
+    const QString base = game.pathOf("baseq3/");
+    struct Expected {
+        const char* name;
+        int n;
+        QString origin;
+    };
+    const QString dm1Found = QStringLiteral("Found 2 times, in the order the game searches:\n");
+    const QString pak1Dm1 = base + QStringLiteral("pak1.pk3: maps/q3dm1.bsp  \u2190 the game loads "
+                                                  "this one");
+    const QString pak0Dm1 = base + QStringLiteral("pak0.pk3: maps/q3dm1.bsp");
+    const std::vector<Expected> firstGet = {
+        {"loose.bsp", 0, "Loose file\n" + base + "maps/loose.bsp.bsp"},
+        {"q3dm17", 0, "In the archive\n" + base + "pak0.pk3\nas maps/q3dm17.bsp"},
+        {"Q3DM7", 0, "In the archive\n" + base + "pak0.pk3\nas maps/Q3DM7.BSP"},
+        // Equal names keep the order they were listed in: pak0's first.
+        {"q3dm1", 0, dm1Found + pak1Dm1 + "\n" + pak0Dm1 + "  \u2190 this entry"},
+        {"q3dm1", 1, dm1Found + pak1Dm1 + ", this entry\n" + pak0Dm1},
+        {"st1", 0, "In the archive\n" + game.pathOf("defrag/df.pk3") + "\nas maps/st1.bsp"},
+        {"runkull", 0, "Loose file\n" + game.pathOf("defrag/maps/runkull.bsp")},
+    };
+    for (int press = 0; press < 2; ++press) {
+        form->mods.GetButtonClick();
+        for (const Expected& e : firstGet)
+            EXPECT_EQ(originOf(e.name, e.n), e.origin) << e.name << " " << e.n << " Get " << press;
+    }
+    EXPECT_EQ(form->mods.MapNames.archivesRead(), 3) << "the second Get came from memory";
+    EXPECT_EQ(form->mods.mapOrigin(0), QString()) << "the placeholder comes from nowhere";
+
+    // An archive added between two presses: the others come from memory, and its copy is the
+    // one the game now loads.
+    game.writeArchive("baseq3/pak2.pk3", {"maps/q3dm17.bsp"});
+    form->mods.GetButtonClick();
+    EXPECT_EQ(form->mods.MapNames.archivesRead(), 4);
+    EXPECT_EQ(originOf("q3dm17", 0),
+              "Found 2 times, in the order the game searches:\n" + base +
+                  "pak2.pk3: maps/q3dm17.bsp  \u2190 the game loads this one\n" + base +
+                  "pak0.pk3: maps/q3dm17.bsp  \u2190 this entry");
+    EXPECT_EQ(originOf("st1", 0),
+              "In the archive\n" + game.pathOf("defrag/df.pk3") + "\nas maps/st1.bsp");
+
+    clickMod("baseq3");
+    EXPECT_EQ(form->mods.mapOrigin(0), QString());
+}
+
 } // namespace

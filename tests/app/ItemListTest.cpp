@@ -107,6 +107,46 @@ TEST(SortedList, BatchAddGivesTheSameOrderAsAddingOneByOne) {
     }
 }
 
+// Each item's tag read back beside its text, as "text=tag".
+QStringList tagged(const ItemList& list) {
+    QStringList out;
+    for (int i = 0; i < list.count(); ++i)
+        out.append(list.item(i) + u'=' + QString::number(list.tag(i)));
+    return out;
+}
+
+TEST(ItemList, TagsStayWithTheirItemsThroughSortingAddsAndRemovals) {
+    for (const Collation* order : {static_cast<const Collation*>(nullptr), &english}) {
+        ItemList maps(order);
+        maps.setPinnedFirst(placeholder);
+        maps.add(placeholder);
+        maps.addAll(texts({"q3dm7", "ctf1", "Q3DM7", "a", "ctf1"}), {4, 3, 2, 1, 0});
+        maps.addAll(texts({"b", "ctf1"}), {5, 6});
+        maps.addAll(texts({"untagged"}));
+        const QStringList expected =
+            order ? texts({"-=List of maps=-=-1", "a=1", "b=5", "ctf1=3", "ctf1=0", "ctf1=6",
+                           "q3dm7=4", "Q3DM7=2", "untagged=-1"})
+                  : texts({"-=List of maps=-=-1", "q3dm7=4", "ctf1=3", "Q3DM7=2", "a=1", "ctf1=0",
+                           "b=5", "ctf1=6", "untagged=-1"});
+        EXPECT_EQ(tagged(maps), expected) << (order ? "sorted" : "unsorted");
+        maps.remove(1);
+        const int c = maps.add("c");
+        QStringList after = expected;
+        after.removeAt(1);
+        after.insert(c, "c=-1");
+        EXPECT_EQ(tagged(maps), after);
+        maps.clear();
+        maps.add("x");
+        EXPECT_EQ(maps.tag(0), -1);
+    }
+}
+
+TEST(ItemList, TagsThatDoNotMatchTheItemsAreRefusedAndAddNothing) {
+    ItemList maps(&english);
+    EXPECT_TRUE(errorOf([&] { maps.addAll(texts({"a", "b"}), {1}); }));
+    EXPECT_EQ(maps.count(), 0);
+}
+
 TEST(UnsortedList, AppendsInsertsAndRemovesKeepingTheOthersInOrder) {
     ListBox mods;
     mods.addAll(texts({"b", "a"}));

@@ -42,18 +42,28 @@ int ItemList::add(const QString& text) {
     }
     texts.insert(at, text);
     checks.insert(at, false);
+    tags.insert(at, -1);
     if (selected >= at)
         ++selected;
     changed();
     return at;
 }
 
-void ItemList::addAll(const QStringList& newTexts) {
+void ItemList::addAll(const QStringList& newTexts, const QList<qint32>& newTags) {
     if (newTexts.isEmpty())
         return;
+    if (!newTags.isEmpty() && newTags.size() != newTexts.size())
+        throw Error(QStringLiteral("List tags do not match its items (%1 tags, %2 items)")
+                        .arg(newTags.size())
+                        .arg(newTexts.size()));
+    auto newTag = [&newTags](int i) { return newTags.isEmpty() ? -1 : newTags.at(i); };
     if (!order) {
         texts.append(newTexts);
         checks.resize(texts.size(), false);
+        if (newTags.isEmpty())
+            tags.resize(texts.size(), -1);
+        else
+            tags.append(newTags);
         changed();
         return;
     }
@@ -91,8 +101,10 @@ void ItemList::addAll(const QStringList& newTexts) {
 
     QStringList nextTexts;
     QList<bool> nextChecks;
+    QList<qint32> nextTags;
     nextTexts.reserve(qsizetype(merged.size()));
     nextChecks.reserve(qsizetype(merged.size()));
+    nextTags.reserve(qsizetype(merged.size()));
     int nextSelected = -1;
     for (const Keyed& k : merged) {
         if (k.source < oldCount) {
@@ -100,13 +112,16 @@ void ItemList::addAll(const QStringList& newTexts) {
                 nextSelected = int(nextTexts.size());
             nextTexts.append(texts.at(k.source));
             nextChecks.append(checks.at(k.source));
+            nextTags.append(tags.at(k.source));
         } else {
             nextTexts.append(newTexts.at(k.source - oldCount));
             nextChecks.append(false);
+            nextTags.append(newTag(k.source - oldCount));
         }
     }
     texts = std::move(nextTexts);
     checks = std::move(nextChecks);
+    tags = std::move(nextTags);
     selected = nextSelected;
     changed();
 }
@@ -118,6 +133,7 @@ void ItemList::insert(int index, const QString& text) {
         throw Error(QStringLiteral("List index out of bounds (%1)").arg(index));
     texts.insert(index, text);
     checks.insert(index, false);
+    tags.insert(index, -1);
     if (selected >= index)
         ++selected;
     changed();
@@ -127,6 +143,7 @@ void ItemList::remove(int index) {
     checkIndex(index);
     texts.removeAt(index);
     checks.removeAt(index);
+    tags.removeAt(index);
     if (selected == index)
         selected = -1;
     else if (selected > index)
@@ -139,8 +156,14 @@ void ItemList::clear() {
         return;
     texts.clear();
     checks.clear();
+    tags.clear();
     selected = -1;
     changed();
+}
+
+qint32 ItemList::tag(int index) const {
+    checkIndex(index);
+    return tags.at(index);
 }
 
 bool ItemList::isChecked(int index) const {

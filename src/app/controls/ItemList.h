@@ -26,11 +26,16 @@ public:
     // Returns the index the item got.
     int add(const QString& text);
     // Adds many items at once; a sorted list sorts them once and merges, never item by item.
-    void addAll(const QStringList& newTexts);
+    // Each item may bring a tag (newTags parallel to newTexts), which stays with it wherever the
+    // sorting places it; without, items are tagged -1.
+    void addAll(const QStringList& newTexts, const QList<qint32>& newTags = {});
     // Unsorted lists only; 0 <= index <= count.
     void insert(int index, const QString& text);
     void remove(int index);
     void clear();
+
+    // The number the program keeps with the item: -1 unless addAll gave one.
+    qint32 tag(int index) const;
 
     bool isChecked(int index) const;
     void setChecked(int index, bool on);
@@ -46,6 +51,7 @@ private:
     QString pinned;
     QStringList texts;
     QList<bool> checks;
+    QList<qint32> tags;
     int selected = -1;
 };
 

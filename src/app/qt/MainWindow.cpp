@@ -3,6 +3,7 @@
 #include "app/ErrorReport.h"
 #include "app/qt/ArrowButtons.h"
 #include "app/qt/ListPopupStyle.h"
+#include "app/qt/ToolTipListModel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -42,14 +43,17 @@ W* place(QWidget* parent, const char* name, const QString& caption, int left, in
     return widget;
 }
 
-QComboBox* placeList(QWidget* parent, const char* name, int left, int top, int width,
-                     QStyle* style) {
+QComboBox* placeList(QWidget* parent, const char* name, int left, int top, int width, QStyle* style,
+                     std::function<QString(int)> toolTip = nullptr) {
     auto* box = place<QComboBox>(parent, name, left, top, width, 21);
     // Before its list view is made: the view takes its scroll bar from the style.
     box->setStyle(style);
     // A plain string model takes a whole list in one reset; the default item model builds an
     // object per row, which tens of thousands of maps would feel.
-    box->setModel(new QStringListModel(box));
+    if (toolTip)
+        box->setModel(new ToolTipListModel(std::move(toolTip), box));
+    else
+        box->setModel(new QStringListModel(box));
     // Lists of tens of thousands of maps open at once only when rows need no measuring.
     if (auto* view = qobject_cast<QListView*>(box->view()))
         view->setUniformItemSizes(true);
@@ -144,7 +148,8 @@ void MainWindow::createControls() {
     placeLabel(gameOptionsPage, "ExecutableLabel", QStringLiteral("Executable"), 3, 33, 53, 13);
     executableBox = placeList(gameOptionsPage, "ExecutableBox", 65, 30, 405, listStyle);
     placeLabel(gameOptionsPage, "CreateMapLabel", QStringLiteral("Create map"), 3, 60, 56, 13);
-    mapBox = placeList(gameOptionsPage, "MapBox", 65, 57, 324, listStyle);
+    mapBox = placeList(gameOptionsPage, "MapBox", 65, 57, 324, listStyle,
+                       [this](int row) { return form.mods.mapOrigin(row); });
     mapBox->setMaxVisibleItems(5);
     getButton =
         place<QPushButton>(gameOptionsPage, "GetButton", QStringLiteral("Get"), 395, 57, 75, 21);

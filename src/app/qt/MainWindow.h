@@ -2,13 +2,16 @@
 
 #include "app/Dialogs.h"
 #include "app/TMForm.h"
+#include "app/controls/TypeToFind.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QWidget>
 #include <functional>
 
 class ArrowButtons;
 class QCheckBox;
+class QKeyEvent;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -41,12 +44,17 @@ private:
     // Runs a handler through the error report, then redraws; closes the window when asked to.
     void dispatch(const std::function<void()>& handler);
     bool needsRender(const Control& control);
+    // A key typed into the map list, closed or open, that finds a map by the start of its name;
+    // false when the key is left to the list.
+    bool findMapByTyping(const QKeyEvent& key, bool listOpen);
 
     TMForm& form;
     Dialogs& dialogs;
     QHash<const Control*, quint64> renderedRevision;
     // The row whose selection by mouse press already ran the click handler.
     int modListPressedRow = -1;
+    TypeToFind mapTyping;
+    QElapsedTimer typingClock;
 
     // The style of the drop-downs.
     QStyle* listStyle = nullptr;

@@ -3,6 +3,8 @@
 #include "app/qt/ArrowButtons.h"
 #include "app/qt/MainWindow.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -12,6 +14,7 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <algorithm>
 
 namespace {
 
@@ -43,7 +46,39 @@ void MainWindow::clickUpDown(UpDown::Arrow arrow) {
         form.tuning.MorvexUpDownClick(arrow);
 }
 
+bool MainWindow::findMapByTyping(const QKeyEvent& key, bool listOpen) {
+    const QString text = key.text();
+    if (text.isEmpty() ||
+        (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) ||
+        !std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isPrint(); }))
+        return false;
+    const qint64 now = typingClock.elapsed();
+    const int interval = QApplication::keyboardInputInterval();
+    // Space opens a closed list, unless it continues a name being typed.
+    if (text == QStringLiteral(" ") && !mapTyping.isTyping(now, interval))
+        return false;
+    // Qt's own search starts after the current entry and cycles through the entries beginning
+    // with a letter typed again; the player asks for the first map that begins with the text.
+    const QString typed = mapTyping.type(text, now, interval);
+    const int found = firstStartingWith(form.mods.MapBox.items(), typed, 1);
+    if (found < 0)
+        return true;
+    if (listOpen) {
+        // Highlighted in the open list; Enter or a click picks it, as with the arrow keys.
+        const QModelIndex index = mapBox->model()->index(found, 0);
+        mapBox->view()->setCurrentIndex(index);
+        mapBox->view()->scrollTo(index);
+    } else {
+        // Goes to the model through the list's own change, as a pick with the mouse does.
+        mapBox->setCurrentIndex(found);
+    }
+    return true;
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && (watched == mapBox || watched == mapBox->view()) &&
+        findMapByTyping(*static_cast<QKeyEvent*>(event), watched != mapBox))
+        return true;
     // Enter presses the focused button as Space does, as on the game's home platform; Qt keeps
     // that for the default buttons of dialogs.
     if (event->type() == QEvent::KeyPress) {
@@ -66,6 +101,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void MainWindow::bindUserActions() {
     morvexValue->installEventFilter(this);
+    typingClock.start();
+    mapBox->installEventFilter(this);
+    // The open list takes the keys itself.
+    mapBox->view()->installEventFilter(this);
     for (QPushButton* button : findChildren<QPushButton*>())
         button->installEventFilter(this);
     connect(morvexLoadButton, &QPushButton::clicked, this,

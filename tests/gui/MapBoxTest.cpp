@@ -1,0 +1,180 @@
+// The map drop-down after Get: where each entry comes from, shown as its tooltip, and finding a map
+// by typing the start of its name.
+#include "gui/WindowFixture.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QHelpEvent>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
+#include <QToolTip>
+
+namespace {
+
+// The rows after Get, in the drop-down's order.
+enum Row { Placeholder, Ctf1, Run1, Dm1, Dm17Base, Dm17Mod, Tourney2, Rows };
+
+class MapBoxTest : public MainWindowTest {
+protected:
+    MapBoxTest() {
+        game.writeArchive("baseq3/pak0.pk3",
+                          {"maps/q3dm1.bsp", "maps/q3dm17.bsp", "maps/q3tourney2.bsp"});
+        game.write("baseq3/maps/ctf1.bsp");
+        game.writeArchive("defrag/zz-defrag.pk3", {"maps/df/run1.bsp", "maps/Q3DM17.bsp"});
+        rebuild();
+        window().show();
+        find<QListWidget>("ModList")->setCurrentRow(int(form().mods.folders().indexOf("defrag")));
+        pages().setCurrentIndex(1);
+        find<QPushButton>("GetButton")->click();
+        maps = find<QComboBox>("MapBox");
+    }
+
+    ~MapBoxTest() override {
+        if (maps->view()->isVisible())
+            maps->hidePopup();
+        QApplication::setKeyboardInputInterval(interval);
+    }
+
+    QString toolTipOf(int row) const {
+        return maps->model()->index(row, 0).data(Qt::ToolTipRole).toString();
+    }
+
+    // Keys typed into the closed drop-down, as the focused control.
+    void typeClosed(const QString& text, int delay = -1) {
+        maps->setFocus();
+        for (QChar c : text)
+            QTest::keyClick(maps, c.toLatin1(), Qt::NoModifier, delay);
+    }
+
+    // Keys typed into the open list, which has the keyboard while it is open.
+    void typeOpen(const QString& text) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : maps->view();
+        for (QChar c : text)
+            QTest::keyClick(target, c.toLatin1());
+    }
+
+    QComboBox* maps = nullptr;
+    const int interval = QApplication::keyboardInputInterval();
+};
+
+TEST_F(MapBoxTest, EachMapsTooltipNamesItsArchiveOrFileAndWhichCopyTheGameLoads) {
+    ASSERT_EQ(maps->count(), Rows);
+    EXPECT_EQ(maps->itemText(Dm17Base), "q3dm17");
+    EXPECT_EQ(maps->itemText(Dm17Mod), "Q3DM17");
+    const QString base = game.pathOf("baseq3/");
+    const QString mod = game.pathOf("defrag/zz-defrag.pk3");
+    const QString dm17 = "Found 2 times, in the order the game searches:\n" + mod +
+                         ": maps/Q3DM17.bsp  \u2190 the game loads this one";
+    const struct {
+        int row;
+        QString toolTip;
+    } cases[] = {
+        {Placeholder, QString()},
+        {Ctf1, "Loose file\n" + base + "maps/ctf1.bsp"},
+        {Run1, "In the archive\n" + mod + "\nas maps/df/run1.bsp"},
+        {Dm1, "In the archive\n" + base + "pak0.pk3\nas maps/q3dm1.bsp"},
+        {Dm17Base, dm17 + "\n" + base + "pak0.pk3: maps/q3dm17.bsp  \u2190 this entry"},
+        {Dm17Mod, dm17 + ", this entry\n" + base + "pak0.pk3: maps/q3dm17.bsp"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(toolTipOf(c.row), c.toolTip) << "row " << c.row;
+    EXPECT_FALSE(maps->model()->index(Placeholder, 0).data(Qt::ToolTipRole).isValid());
+
+    // Hovering the entry in the open list shows it.
+    maps->showPopup();
+    QAbstractItemView* view = maps->view();
+    view->scrollTo(maps->model()->index(Dm17Base, 0));
+    const QRect rect = view->visualRect(maps->model()->index(Dm17Base, 0));
+    QHelpEvent hover(QEvent::ToolTip, rect.center(), view->viewport()->mapToGlobal(rect.center()));
+    QApplication::sendEvent(view->viewport(), &hover);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), toolTipOf(Dm17Base));
+}
+
+TEST_F(MapBoxTest, SavesAPictureOfAMapsOriginTooltip) {
+    maps->showPopup();
+    QCoreApplication::processEvents();
+    QAbstractItemView* view = maps->view();
+    const QModelIndex hovered = maps->model()->index(Dm17Mod, 0);
+    view->scrollTo(hovered);
+    view->setCurrentIndex(hovered);
+    const QRect rect = view->visualRect(hovered);
+    const QPoint at = rect.center() - QPoint(rect.width() / 4, 0);
+    QHelpEvent hover(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+    // Drawn at once: with no pointer on the offscreen screen, events would take the tooltip away.
+    QApplication::sendEvent(view->viewport(), &hover);
+    ASSERT_TRUE(QToolTip::isVisible());
+    QWidget* tip = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("QTipLabel") && w->isVisible())
+            tip = w;
+    ASSERT_NE(tip, nullptr);
+
+    // The window, the open list and the tooltip are windows of their own; drawn where each is
+    // on the screen, as the player sees them together.
+    const QList<QWidget*> layers = {&window(), view->window(), tip};
+    QRect area;
+    for (QWidget* w : layers)
+        area |= w->frameGeometry();
+    const qreal scale = window().devicePixelRatio();
+    QImage picture((area.size() * scale), QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(scale);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    for (QWidget* w : layers)
+        painter.drawPixmap(w->geometry().topLeft() - area.topLeft(), w->grab());
+    painter.end();
+    EXPECT_GT(area.width(), window().width());
+    const QString suffix = scale == 1 ? QString() : QStringLiteral("@%1x").arg(scale);
+    QDir().mkpath(SCREENSHOT_DIR);
+    EXPECT_TRUE(picture.save(QStringLiteral(SCREENSHOT_DIR "/map-origin%1.png").arg(suffix)));
+}
+
+TEST_F(MapBoxTest, TypingInTheClosedListSelectsTheFirstMapBeginningWithTheText) {
+    QApplication::setKeyboardInputInterval(60'000);
+    // Qt's own search would go on from the selected entry to the next one beginning with "q".
+    maps->setCurrentIndex(Dm17Base);
+    typeClosed("q");
+    EXPECT_EQ(maps->currentIndex(), Dm1);
+    EXPECT_EQ(form().mods.MapBox.itemIndex(), Dm1) << "the choice reaches the model";
+    typeClosed("3DM17");
+    EXPECT_EQ(maps->currentIndex(), Dm17Base) << "the keys build one text, case ignored";
+    typeClosed("x");
+    EXPECT_EQ(maps->currentIndex(), Dm17Base) << "no map begins with q3dm17x";
+    EXPECT_EQ(form().mods.MapBox.itemIndex(), Dm17Base);
+}
+
+TEST_F(MapBoxTest, APauseInTypingStartsANewSearch) {
+    QApplication::setKeyboardInputInterval(1);
+    typeClosed("q");
+    EXPECT_EQ(maps->currentIndex(), Dm1);
+    // Each key waits far longer than the interval: "c" is a search of its own, not "qc".
+    typeClosed("c", 50);
+    EXPECT_EQ(maps->currentIndex(), Ctf1);
+    EXPECT_EQ(form().mods.MapBox.itemIndex(), Ctf1);
+    typeClosed("q", 50);
+    typeClosed("q", 50);
+    EXPECT_EQ(maps->currentIndex(), Dm1) << "a letter typed again after a pause starts over";
+}
+
+TEST_F(MapBoxTest, TypingInTheOpenListHighlightsTheFirstMatchAndEnterPicksIt) {
+    QApplication::setKeyboardInputInterval(60'000);
+    maps->showPopup();
+    ASSERT_TRUE(maps->view()->isVisible());
+    typeOpen("Q3T");
+    EXPECT_EQ(maps->view()->currentIndex().row(), Tourney2);
+    typeOpen("z");
+    EXPECT_EQ(maps->view()->currentIndex().row(), Tourney2) << "no map begins with q3tz";
+    EXPECT_EQ(form().mods.MapBox.itemIndex(), Placeholder) << "nothing is picked while open";
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : maps->view(),
+                    Qt::Key_Return);
+    EXPECT_FALSE(maps->view()->isVisible());
+    EXPECT_EQ(maps->currentIndex(), Tourney2);
+    EXPECT_EQ(form().mods.MapBox.itemIndex(), Tourney2);
+}
+
+} // namespace
