@@ -22,7 +22,6 @@ void ModsPage::GetButtonClick() {
     // Sorted once for the whole listing: tens of thousands of names must not be placed one by one.
     MapBox.addAll(listing.names, listing.origins);
     mapSources = std::move(listing.sources);
-    mapFolders = std::move(listing.folders);
     if (!listing.failures.isEmpty())
         throw Error(noMod ? failureReport(listing.failures) + u'\n' + noMod->message()
                           : failureReport(listing.failures));
@@ -43,7 +42,7 @@ QString placeOf(const MapOrigin& origin) {
 } // namespace
 
 QString ModsPage::mapOrigin(int index) const {
-    if (index <= 0 || index >= MapBox.count() || MapBox.tag(index) < 0)
+    if (index <= 0 || index >= MapBox.count() || !mapSources.contains(MapBox.tag(index)))
         return {};
     const QString& name = MapBox.item(index);
     const qint32 own = MapBox.tag(index);
@@ -52,21 +51,13 @@ QString ModsPage::mapOrigin(int index) const {
     for (int i = 1; i < MapBox.count(); ++i)
         if (sameMapForArchives(MapBox.items().at(i), name))
             candidates.push_back(MapBox.tag(i));
-    const std::vector<MapOrigin> origins =
-        findMapOrigins(mapSources, mapFolders, name, own, candidates);
+    const std::vector<MapOrigin> origins = findMapOrigins(mapSources, name, own, candidates);
 
     // Every first line is plain words: a tooltip whose first line looks like a tag is taken for
     // rich text, and paths and map names may hold "<".
     QStringList lines;
-    if (origins.empty()) {
-        const MapListing::Source& source = mapSources.at(std::size_t(own));
-        const MapListing::Folder& folder = mapFolders.at(std::size_t(source.folder));
-        lines << QStringLiteral("No longer found where it was listed:")
-              << (source.archive.isEmpty()
-                      ? folder.workingFolder + u'/' + folder.name + QStringLiteral("/maps/")
-                      : folder.archivePath + source.archive);
-        return lines.join(u'\n');
-    }
+    if (origins.empty())
+        return QStringLiteral("No longer found where it was listed:\n") + mapSources.pathOf(own);
     bool anyLoaded = false;
     if (origins.size() == 1) {
         const MapOrigin& origin = origins.front();

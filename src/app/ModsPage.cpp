@@ -55,8 +55,7 @@ void ModsPage::ListModConfigs() {
 }
 
 void ModsPage::resetMapBox() {
-    mapSources.clear();
-    mapFolders.clear();
+    mapSources = MapSources();
     MapBox.clear();
     MapBox.add(MapListPlaceholder);
     MapBox.setItemIndex(0);

@@ -9,7 +9,6 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
-#include <vector>
 
 class TuningPage;
 class ProgramOptionsPage;
@@ -70,7 +69,6 @@ private:
     ProgramOptionsPage& programOptions;
     QStringList modFolders;
     int lastListed = -2;
-    // Where the last Get found its maps; MapBox's tags index the sources.
-    std::vector<MapListing::Source> mapSources;
-    std::vector<MapListing::Folder> mapFolders;
+    // Where the last Get found its maps; MapBox's tags index them.
+    MapSources mapSources;
 };

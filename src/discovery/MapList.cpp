@@ -189,14 +189,12 @@ void listFolderMaps(const QString& workingFolder, const QString& programFolder,
     std::vector<ArchiveResult> results(names.size());
     listArchives(at, names, results, threads);
 
-    const auto folderIndex = qint32(out.folders.size());
-    out.folders.push_back({folder, at.path, workingFolder});
+    const qint32 folderIndex = out.sources.addFolder({folder, at.path, workingFolder});
     std::size_t reads = 0;
     for (std::size_t i = 0; i < results.size(); ++i) {
         const ArchiveResult& r = results[i];
         if (!r.maps.names.isEmpty()) {
-            const auto source = qint32(out.sources.size());
-            out.sources.push_back({folderIndex, names[i]});
+            const qint32 source = out.sources.addArchive(folderIndex, names[i]);
             out.names.append(r.maps.names);
             out.origins.insert(out.origins.size(), r.maps.names.size(), source);
         }
@@ -223,11 +221,38 @@ void listFolderMaps(const QString& workingFolder, const QString& programFolder,
                              return true;
                          });
     // The folder's loose maps are one source.
-    if (out.names.size() > out.origins.size()) {
+    if (out.names.size() > out.origins.size())
         out.origins.insert(out.origins.size(), out.names.size() - out.origins.size(),
-                           qint32(out.sources.size()));
-        out.sources.push_back({folderIndex, QString()});
-    }
+                           out.sources.addLooseMaps(folderIndex));
+}
+
+qint32 MapSources::addFolder(Folder folder) {
+    folders.push_back(std::move(folder));
+    return qint32(folders.size() - 1);
+}
+
+qint32 MapSources::addArchive(qint32 folder, QStringView fileName) {
+    sources.push_back({folder, qint32(names.size()), qint32(fileName.size())});
+    names.append(fileName);
+    return size() - 1;
+}
+
+qint32 MapSources::addLooseMaps(qint32 folder) {
+    sources.push_back({folder, qint32(names.size()), 0});
+    return size() - 1;
+}
+
+QStringView MapSources::archiveOf(qint32 source) const {
+    const Source& s = sources[std::size_t(source)];
+    return QStringView(names).sliced(s.nameAt, s.nameSize);
+}
+
+QString MapSources::pathOf(qint32 source) const {
+    const Folder& folder = folderOf(source);
+    const QStringView archive = archiveOf(source);
+    if (archive.isEmpty())
+        return folder.workingFolder + u'/' + folder.name + QStringLiteral("/maps/");
+    return folder.archivePath + archive.toString();
 }
 
 QString failureReport(const QStringList& failures) {

@@ -5,29 +5,57 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <vector>
 
 // The maps of a game folder, as the Get button lists them: those inside its pk3 archives, then the
 // loose ones in its "maps" folder.
 
-struct MapListing {
-    QStringList names;
-    // Where each name was found, parallel to names: an index into sources.
-    QList<qint32> origins;
-    // Where a listing found maps: an archive of a game folder, or the folder's loose maps. Archive
-    // names are shared with the folder search's, so a source costs no text of its own.
-    struct Source {
-        qint32 folder;   // index into folders
-        QString archive; // the archive's file name; empty for the folder's loose maps
-    };
-    std::vector<Source> sources;
-    // The game folders listed, in order (baseq3, then the mod).
+// Where a listing found maps: each archive of a game folder, and each folder's loose maps. Kept
+// compact, as a listing may read tens of thousands of archives: per source its folder and where
+// its archive's file name lies in one text that holds them all.
+class MapSources {
+public:
     struct Folder {
         QString name;          // as given to listFolderMaps
         QString archivePath;   // where its archives were read, ending with "/"
         QString workingFolder; // where its loose maps were searched, in name/maps
     };
+
+    qint32 addFolder(Folder folder);
+    // Each returns the new source's index.
+    qint32 addArchive(qint32 folder, QStringView fileName);
+    qint32 addLooseMaps(qint32 folder);
+
+    qint32 size() const { return qint32(sources.size()); }
+    // Whether source is the index of a source.
+    bool contains(qint32 source) const { return source >= 0 && source < size(); }
+    // For a source contained: its folder's index, the folder, and its archive's file name (empty
+    // for loose maps).
+    qint32 folderIndexOf(qint32 source) const { return sources[std::size_t(source)].folder; }
+    const Folder& folderOf(qint32 source) const {
+        return folders[std::size_t(folderIndexOf(source))];
+    }
+    QStringView archiveOf(qint32 source) const;
+    // The archive's full path, or the folder its loose maps were searched in, ending with "/".
+    QString pathOf(qint32 source) const;
+
+private:
+    struct Source {
+        qint32 folder;
+        qint32 nameAt;   // into names
+        qint32 nameSize; // 0 for loose maps
+    };
+    std::vector<Source> sources;
     std::vector<Folder> folders;
+    QString names;
+};
+
+struct MapListing {
+    QStringList names;
+    // Where each name was found, parallel to names: an index into sources.
+    QList<qint32> origins;
+    MapSources sources;
     // "<archive path>: <reason>" for each archive that could not be read.
     QStringList failures;
 };
@@ -39,10 +67,9 @@ int defaultListingThreads();
 // workingFolder/folder, in the folder search's order, the names of its map entries (those below
 // "maps/", see mapNameOf) in directory order, the archive being read from programFolder + folder
 // (programFolder ends with "/"); then the names of the files workingFolder/folder/maps/*.bsp.
-// Each name's source is recorded in out.origins, each archive and the loose maps being a source
-// of out.sources and the folder one of out.folders. Names that are not safe to hand to the game are
-// left out, duplicates are kept. An archive that cannot be read is recorded in out.failures and the
-// listing goes on. A missing folder adds nothing.
+// Each name's source is recorded in out.origins: the archive, or the folder's loose maps. Names
+// that are not safe to hand to the game are left out, duplicates are kept. An archive that cannot
+// be read is recorded in out.failures and the listing goes on. A missing folder adds nothing.
 //
 // With a cache, an archive whose file is unchanged since a listing with the same cache read it
 // gives the names (or failure) read then, and the cache is brought up to date; the result is the

@@ -51,9 +51,11 @@ bool searchedBefore(const Found& a, const Found& b) {
     return false;
 }
 
-void addArchiveEntries(const MapListing::Folder& folder, const MapListing::Source& source, bool own,
-                       qint32 folderIndex, const QString& name, std::vector<Found>& out) {
-    const QString path = folder.archivePath + source.archive;
+void addArchiveEntries(const MapSources& sources, qint32 source, bool own, const QString& name,
+                       std::vector<Found>& out) {
+    const QString path = sources.pathOf(source);
+    const qint32 folder = sources.folderIndexOf(source);
+    const QString archive = sources.archiveOf(source).toString();
     ZipReader reader;
     try {
         reader.open(path);
@@ -61,7 +63,7 @@ void addArchiveEntries(const MapListing::Folder& folder, const MapListing::Sourc
         MapOrigin origin;
         origin.file = path;
         origin.problem = e.reason();
-        out.push_back({origin, folderIndex, true, source.archive, -1, false});
+        out.push_back({origin, folder, true, archive, -1, false});
         return;
     }
     const QStringList entries = reader.mapEntries();
@@ -73,12 +75,14 @@ void addArchiveEntries(const MapListing::Folder& folder, const MapListing::Sourc
         origin.file = path;
         origin.entry = entries[i];
         origin.listed = own && entryName == name;
-        out.push_back({origin, folderIndex, true, source.archive, i, true});
+        out.push_back({origin, folder, true, archive, i, true});
     }
 }
 
-void addLooseFiles(const MapListing::Folder& folder, bool own, qint32 folderIndex,
-                   const QString& name, std::vector<Found>& out) {
+void addLooseFiles(const MapSources& sources, qint32 source, bool own, const QString& name,
+                   std::vector<Found>& out) {
+    const MapSources::Folder& folder = sources.folderOf(source);
+    const qint32 folderIndex = sources.folderIndexOf(source);
     const QString file = name + QStringLiteral(".bsp");
     const QString exactPath =
         folder.workingFolder + u'/' + folder.name + QStringLiteral("/maps/") + file;
@@ -139,24 +143,18 @@ int compareArchiveNames(const QString& a, const QString& b) {
     }
 }
 
-std::vector<MapOrigin> findMapOrigins(const std::vector<MapListing::Source>& sources,
-                                      const std::vector<MapListing::Folder>& folders,
-                                      const QString& name, qint32 own,
+std::vector<MapOrigin> findMapOrigins(const MapSources& sources, const QString& name, qint32 own,
                                       std::vector<qint32> candidates) {
     std::sort(candidates.begin(), candidates.end());
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
     std::vector<Found> found;
-    for (const qint32 index : candidates) {
-        if (index < 0 || std::size_t(index) >= sources.size())
+    for (const qint32 source : candidates) {
+        if (!sources.contains(source))
             continue;
-        const MapListing::Source& source = sources[std::size_t(index)];
-        if (source.folder < 0 || std::size_t(source.folder) >= folders.size())
-            continue;
-        const MapListing::Folder& folder = folders[std::size_t(source.folder)];
-        if (source.archive.isEmpty())
-            addLooseFiles(folder, index == own, source.folder, name, found);
+        if (sources.archiveOf(source).isEmpty())
+            addLooseFiles(sources, source, source == own, name, found);
         else
-            addArchiveEntries(folder, source, index == own, source.folder, name, found);
+            addArchiveEntries(sources, source, source == own, name, found);
     }
     std::stable_sort(found.begin(), found.end(), searchedBefore);
     std::vector<MapOrigin> origins;

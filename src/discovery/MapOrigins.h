@@ -25,9 +25,7 @@ bool sameMapForArchives(QStringView a, QStringView b);
 // Every place among the candidate sources (indices into sources, in any order, repeats allowed)
 // that provides a map the game may take for name, in the order the game searches them; the
 // first one it can open is marked loaded. own is the source the name was listed from.
-std::vector<MapOrigin> findMapOrigins(const std::vector<MapListing::Source>& sources,
-                                      const std::vector<MapListing::Folder>& folders,
-                                      const QString& name, qint32 own,
+std::vector<MapOrigin> findMapOrigins(const MapSources& sources, const QString& name, qint32 own,
                                       std::vector<qint32> candidates);
 
 // How the game orders the archives of one folder by file name (see the .cpp): negative when a

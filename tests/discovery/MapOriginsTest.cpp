@@ -59,12 +59,10 @@ TEST_P(MapOrigins, AreInTheGamesSearchOrderWithTheCopyItLoadsMarked) {
             continue;
         const qint32 source = listing.origins[i];
         candidates.push_back(source);
-        const MapListing::Source& s = listing.sources.at(std::size_t(source));
-        const MapListing::Folder& f = listing.folders.at(std::size_t(s.folder));
-        const QString from =
-            s.archive.isEmpty() ? f.name + QStringLiteral("/maps/") : f.name + u'/' + s.archive;
-        const bool fromThere =
-            s.archive.isEmpty() ? c.listedFrom.startsWith(from) : c.listedFrom == from;
+        const QString from = listing.sources.pathOf(source).mid(game.path().size() + 1);
+        const bool fromThere = listing.sources.archiveOf(source).isEmpty()
+                                   ? c.listedFrom.startsWith(from)
+                                   : c.listedFrom == from;
         if (listing.names[i] == c.name && fromThere)
             own = source;
     }
@@ -72,8 +70,7 @@ TEST_P(MapOrigins, AreInTheGamesSearchOrderWithTheCopyItLoadsMarked) {
                       << c.listedFrom.toStdString();
 
     QStringList origins;
-    for (const MapOrigin& origin :
-         findMapOrigins(listing.sources, listing.folders, c.name, own, candidates))
+    for (const MapOrigin& origin : findMapOrigins(listing.sources, c.name, own, candidates))
         origins.append(describe(origin, game.path()));
     EXPECT_EQ(origins, c.expected);
 }
@@ -149,7 +146,7 @@ TEST(MapOrigins, AnArchiveThatCannotBeReadAgainIsNamedWithItsReason) {
     ASSERT_EQ(listing.names, QStringList({"m"}));
     game.write("baseq3/pak0.pk3", "no longer an archive");
     const std::vector<MapOrigin> origins =
-        findMapOrigins(listing.sources, listing.folders, "m", listing.origins[0], {0});
+        findMapOrigins(listing.sources, "m", listing.origins[0], {0});
     ASSERT_EQ(origins.size(), 1u);
     EXPECT_EQ(origins[0].file, game.pathOf("baseq3/pak0.pk3"));
     EXPECT_FALSE(origins[0].problem.isEmpty());
@@ -158,7 +155,7 @@ TEST(MapOrigins, AnArchiveThatCannotBeReadAgainIsNamedWithItsReason) {
 
 TEST(MapOrigins, SourcesOutsideTheListingAreIgnored) {
     const MapListing listing;
-    EXPECT_TRUE(findMapOrigins(listing.sources, listing.folders, "m", 0, {0, -1, 7}).empty());
+    EXPECT_TRUE(findMapOrigins(listing.sources, "m", 0, {0, -1, 7}).empty());
 }
 
 TEST(ArchiveNameOrder, FollowsTheGamesComparison) {
