@@ -5,10 +5,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QHelpEvent>
 #include <QListWidget>
-#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QToolTip>
@@ -93,45 +91,6 @@ TEST_F(MapBoxTest, EachMapsTooltipNamesItsArchiveOrFileAndWhichCopyTheGameLoads)
     QApplication::sendEvent(view->viewport(), &hover);
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text(), toolTipOf(Dm17Base));
-}
-
-TEST_F(MapBoxTest, SavesAPictureOfAMapsOriginTooltip) {
-    maps->showPopup();
-    QCoreApplication::processEvents();
-    QAbstractItemView* view = maps->view();
-    const QModelIndex hovered = maps->model()->index(Dm17Mod, 0);
-    view->scrollTo(hovered);
-    view->setCurrentIndex(hovered);
-    const QRect rect = view->visualRect(hovered);
-    const QPoint at = rect.center() - QPoint(rect.width() / 4, 0);
-    QHelpEvent hover(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
-    // Drawn at once: with no pointer on the offscreen screen, events would take the tooltip away.
-    QApplication::sendEvent(view->viewport(), &hover);
-    ASSERT_TRUE(QToolTip::isVisible());
-    QWidget* tip = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->inherits("QTipLabel") && w->isVisible())
-            tip = w;
-    ASSERT_NE(tip, nullptr);
-
-    // The window, the open list and the tooltip are windows of their own; drawn where each is
-    // on the screen, as the player sees them together.
-    const QList<QWidget*> layers = {&window(), view->window(), tip};
-    QRect area;
-    for (QWidget* w : layers)
-        area |= w->frameGeometry();
-    const qreal scale = window().devicePixelRatio();
-    QImage picture((area.size() * scale), QImage::Format_ARGB32_Premultiplied);
-    picture.setDevicePixelRatio(scale);
-    picture.fill(Qt::white);
-    QPainter painter(&picture);
-    for (QWidget* w : layers)
-        painter.drawPixmap(w->geometry().topLeft() - area.topLeft(), w->grab());
-    painter.end();
-    EXPECT_GT(area.width(), window().width());
-    const QString suffix = scale == 1 ? QString() : QStringLiteral("@%1x").arg(scale);
-    QDir().mkpath(SCREENSHOT_DIR);
-    EXPECT_TRUE(picture.save(QStringLiteral(SCREENSHOT_DIR "/map-origin%1.png").arg(suffix)));
 }
 
 TEST_F(MapBoxTest, TypingInTheClosedListSelectsTheFirstMapBeginningWithTheText) {
