@@ -55,9 +55,9 @@ QString ModsPage::mapOrigin(int index) const {
 
     // Every first line is plain words: a tooltip whose first line looks like a tag is taken for
     // rich text, and paths and map names may hold "<".
-    QStringList lines;
     if (origins.empty())
         return QStringLiteral("No longer found where it was listed:\n") + mapSources.pathOf(own);
+    QStringList lines;
     bool anyLoaded = false;
     if (origins.size() == 1) {
         const MapOrigin& origin = origins.front();
@@ -83,7 +83,12 @@ QString ModsPage::mapOrigin(int index) const {
             lines << line;
         }
     }
+    // A loose file whose ending is not written ".bsp" is listed, but the game opens
+    // "maps/<name>.bsp" by that exact path; an archive that cannot be read again is unknown.
     if (!anyLoaded)
-        lines << QStringLiteral("The game finds none of these by the name ") + name;
+        lines << (origins.size() == 1
+                      ? QStringLiteral("The game does not find it by the name ")
+                      : QStringLiteral("The game finds none of these by the name ")) +
+                     name;
     return lines.join(u'\n');
 }

@@ -134,4 +134,28 @@ TEST_F(GetMaps, EachMapShowsWhereItComesFromAlsoAfterGetAgainFromMemory) {
     EXPECT_EQ(form->mods.mapOrigin(0), QString());
 }
 
+TEST_F(GetMaps, AnOriginThatChangedSinceGetOrThatTheGameCannotOpenIsSaidSo) {
+    game.write("defrag/maps/caps.BSP");
+    game.writeArchive("defrag/gone.pk3", {"maps/gone.bsp"});
+    game.writeArchive("defrag/changed.pk3", {"maps/changed.bsp"});
+    build();
+    selectMod("defrag");
+    form->mods.GetButtonClick();
+    auto originOf = [this](const QString& name) {
+        return form->mods.mapOrigin(int(form->mods.MapBox.items().indexOf(name)));
+    };
+    EXPECT_EQ(originOf("caps"), "Loose file\n" + game.pathOf("defrag/maps/caps.BSP") +
+                                    "\nThe game does not find it by the name caps");
+    game.writeArchive("defrag/changed.pk3", {"maps/other.bsp"});
+    EXPECT_EQ(originOf("changed"),
+              "No longer found where it was listed:\n" + game.pathOf("defrag/changed.pk3"));
+    game.write("defrag/gone.pk3", "no longer an archive");
+    const QString gone = originOf("gone");
+    EXPECT_TRUE(gone.startsWith("In the archive\n" + game.pathOf("defrag/gone.pk3") +
+                                " (could not be read again: "))
+        << gone.toStdString();
+    EXPECT_TRUE(gone.endsWith(")\nThe game does not find it by the name gone"))
+        << gone.toStdString();
+}
+
 } // namespace
