@@ -122,13 +122,16 @@ TEST_F(MapBoxTest, APauseInTypingStartsANewSearch) {
 
 TEST_F(MapBoxTest, TypingInTheOpenListHighlightsTheFirstMatchAndEnterPicksIt) {
     QApplication::setKeyboardInputInterval(60'000);
+    maps->setCurrentIndex(Dm17Base);
     maps->showPopup();
     ASSERT_TRUE(maps->view()->isVisible());
-    typeOpen("Q3T");
+    typeOpen("Q3");
+    EXPECT_EQ(maps->view()->currentIndex().row(), Dm1) << "the first match, not the next";
+    typeOpen("t");
     EXPECT_EQ(maps->view()->currentIndex().row(), Tourney2);
     typeOpen("z");
     EXPECT_EQ(maps->view()->currentIndex().row(), Tourney2) << "no map begins with q3tz";
-    EXPECT_EQ(form().mods.MapBox.itemIndex(), Placeholder) << "nothing is picked while open";
+    EXPECT_EQ(form().mods.MapBox.itemIndex(), Dm17Base) << "nothing is picked while open";
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : maps->view(),
                     Qt::Key_Return);
     EXPECT_FALSE(maps->view()->isVisible());
