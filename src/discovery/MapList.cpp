@@ -2,6 +2,7 @@
 
 #include "discovery/FolderSearch.h"
 #include "discovery/MapName.h"
+#include "discovery/ZipDirectory.h"
 #include "discovery/ZipReader.h"
 
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <optional>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -58,12 +60,13 @@ struct FolderAt {
     int fd = -1; // the folder opened, to look archives up without walking the whole path
 };
 
-struct OpenFolder {
+// A file or folder descriptor, closed when it goes out of scope.
+struct Descriptor {
     int fd = -1;
-    OpenFolder() = default;
-    OpenFolder(const OpenFolder&) = delete;
-    OpenFolder& operator=(const OpenFolder&) = delete;
-    ~OpenFolder() {
+    explicit Descriptor(int fd = -1) : fd(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
         if (fd >= 0)
             ::close(fd);
     }
@@ -125,22 +128,50 @@ void spread(std::size_t count, int threads, const std::function<void(std::size_t
             std::rethrow_exception(e);
 }
 
-// Lists names[i] into results[i]. Looking archives up in the cache is spread over threads; reading
-// them is not: libzip converts every entry's date with mktime(), which holds a process-wide lock,
-// and two threads reading archives were measured slower than one.
+// The archive read from its central directory without libzip; nothing when it is not a plain
+// archive or cannot be opened, which ZipReader then reads or reports as it always does.
+std::optional<ArchiveResult> readPlainArchive(const FolderAt& folder, const QString& name) {
+    // Non-blocking, so a named pipe called "x.pk3" cannot hang the listing; no effect on files.
+    constexpr int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+    const Descriptor file(folder.fd >= 0
+                              ? ::openat(folder.fd, QFile::encodeName(name).constData(), flags)
+                              : ::open(QFile::encodeName(folder.path + name).constData(), flags));
+    struct stat st {};
+    if (file.fd < 0 || fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    std::optional<QStringList> entries =
+        ZipDirectory::mapEntries(file.fd, std::uint64_t(st.st_size));
+    if (!entries)
+        return std::nullopt;
+    ArchiveResult result;
+    result.read = true;
+    result.identity = FileIdentity::of(st);
+    for (const QString& entryName : *entries)
+        addMap(result.maps.names, entryName);
+    return result;
+}
+
+// Lists names[i] into results[i]. Looking archives up in the cache and reading plain archives
+// are spread over threads; the rest goes through libzip on this thread: libzip converts every
+// entry's date with mktime(), which holds a process-wide lock, and two threads reading archives
+// through it were measured slower than one.
 void listArchives(const FolderAt& folder, const std::vector<QString>& names,
                   std::vector<ArchiveResult>& results, int threads) {
-    std::vector<char> found(names.size(), 0);
-    if (folder.kept)
-        spread(names.size(), threads, [&](std::size_t i) {
-            if (std::optional<ArchiveResult> kept = lookUp(folder, i, names[i])) {
-                results[i] = std::move(*kept);
-                found[i] = 1;
-            }
-        });
+    std::vector<char> done(names.size(), 0);
+    spread(names.size(), threads, [&](std::size_t i) {
+        std::optional<ArchiveResult> found;
+        if (folder.kept)
+            found = lookUp(folder, i, names[i]);
+        if (!found)
+            found = readPlainArchive(folder, names[i]);
+        if (found) {
+            results[i] = std::move(*found);
+            done[i] = 1;
+        }
+    });
     ZipReader reader;
     for (std::size_t i = 0; i < names.size(); ++i)
-        if (!found[i])
+        if (!done[i])
             results[i] = readArchive(reader, folder.path + names[i]);
 }
 
@@ -179,13 +210,13 @@ void listFolderMaps(const QString& workingFolder, const QString& programFolder,
                          });
 
     MapNameCache::Folder* kept = cache ? &cache->folder(at.path) : nullptr;
-    OpenFolder opened;
-    if (kept && !kept->isEmpty()) {
+    if (kept && !kept->isEmpty())
         at.kept = kept;
-        opened.fd =
-            ::open(QFile::encodeName(at.path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        at.fd = opened.fd;
-    }
+    // Opened once, so that each archive is looked up without walking the whole path.
+    const Descriptor opened(names.empty() ? -1
+                                          : ::open(QFile::encodeName(at.path).constData(),
+                                                   O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    at.fd = opened.fd;
     std::vector<ArchiveResult> results(names.size());
     listArchives(at, names, results, threads);
 
