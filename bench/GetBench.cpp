@@ -84,12 +84,17 @@ Figures measure(const QString& game, int runs) {
             pages->setCurrentIndex(i);
     settle();
 
-    auto fresh = [&] {
+    // Untimed: what the first Get of a run finds, an empty cache and only the placeholder in the
+    // drop-down, shown.
+    auto forget = [&] {
         form.mods.MapNames = MapNameCache();
-        get->click();
+        form.mods.MapBox.clear();
+        form.mods.MapBox.add(ModsPage::MapListPlaceholder);
+        form.mods.MapBox.setItemIndex(0);
+        window.render();
         settle();
     };
-    auto again = [&] {
+    auto click = [&] {
         get->click();
         settle();
     };
@@ -106,14 +111,16 @@ Figures measure(const QString& game, int runs) {
     // One untimed round fills the caches; the rounds then alternate, so a slow spell of a shared
     // machine hits the floor and the Get alike instead of skewing their ratio.
     floor();
-    fresh();
-    again();
+    forget();
+    click();
+    click();
     open();
     std::vector<double> floors, gets, agains, opens;
     for (int i = 0; i < runs; ++i) {
         floors.push_back(seconds(floor));
-        gets.push_back(seconds(fresh));
-        agains.push_back(seconds(again));
+        forget();
+        gets.push_back(seconds(click));
+        agains.push_back(seconds(click));
         open();
         opens.push_back(openTime);
     }

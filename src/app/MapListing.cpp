@@ -6,7 +6,6 @@
 #include <optional>
 
 void ModsPage::GetButtonClick() {
-    resetMapBox();
     const QString base = QStringLiteral("baseq3");
     MapListing listing;
     listFolderMaps(WorkingFolder, ProgramFolder, base, listing, &MapNames);
@@ -18,8 +17,17 @@ void ModsPage::GetButtonClick() {
     } catch (const Error& e) {
         noMod = e;
     }
-    // Sorted once for the whole listing: tens of thousands of names must not be placed one by one.
-    MapBox.addAll(listing.names);
+    // Pressed again with nothing changed, the drop-down already holds exactly these maps: sorting
+    // tens of thousands of names and refilling the view again would cost more than the listing.
+    if (listing == shownMaps && MapBox.items().isSharedWith(shownItems)) {
+        MapBox.setItemIndex(0);
+    } else {
+        resetMapBox();
+        // Sorted once: tens of thousands of names must not be placed one by one.
+        MapBox.addAll(listing.names);
+        shownMaps = listing;
+        shownItems = MapBox.items();
+    }
     if (!listing.failures.isEmpty())
         throw Error(noMod ? failureReport(listing.failures) + u'\n' + noMod->message()
                           : failureReport(listing.failures));

@@ -3,7 +3,7 @@
 #include "app/controls/Collation.h"
 #include "app/controls/ItemList.h"
 #include "app/controls/SimpleControls.h"
-#include "discovery/MapNameCache.h"
+#include "discovery/MapList.h"
 
 #include <QString>
 #include <QStringList>
@@ -63,4 +63,8 @@ private:
     ProgramOptionsPage& programOptions;
     QStringList modFolders;
     int lastListed = -2;
+    // What the last Get put in MapBox, to tell whether the next one would change it: the listing,
+    // and MapBox's items then, which share their data with MapBox's until MapBox changes.
+    MapListing shownMaps;
+    QStringList shownItems;
 };

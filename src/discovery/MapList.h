@@ -12,6 +12,8 @@ struct MapListing {
     QStringList names;
     // "<archive path>: <reason>" for each archive that could not be read.
     QStringList failures;
+
+    bool operator==(const MapListing&) const = default;
 };
 
 // How many threads a listing consults its cache on unless told: one per core, at most four.
