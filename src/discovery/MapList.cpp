@@ -178,14 +178,15 @@ void listArchives(const FolderAt& folder, const std::vector<QString>& names,
 // Brings the cache's entries for a folder up to date with what one listing found there.
 void keep(MapNameCache::Folder& kept, const std::vector<QString>& names,
           std::vector<ArchiveResult>& results, const timespec& start) {
-    std::vector<std::optional<MapNameCache::Kept>> fresh(names.size());
+    std::vector<std::pair<std::size_t, MapNameCache::Kept>> fresh;
     for (std::size_t i = 0; i < names.size(); ++i) {
         ArchiveResult& r = results[i];
         if (!r.read)
             continue; // served from the cache, so still as kept
         const bool settled = r.identity && MapNameCache::isSettled(*r.identity, start);
-        fresh[i] = MapNameCache::Kept{names[i], settled ? *r.identity : FileIdentity{},
-                                      settled ? std::move(r.maps) : ArchiveMaps{}, settled};
+        fresh.emplace_back(i, MapNameCache::Kept{names[i], settled ? *r.identity : FileIdentity{},
+                                                 settled ? std::move(r.maps) : ArchiveMaps{},
+                                                 settled});
     }
     kept.update(names, fresh);
 }
@@ -220,6 +221,10 @@ void listFolderMaps(const QString& workingFolder, const QString& programFolder,
     std::vector<ArchiveResult> results(names.size());
     listArchives(at, names, results, threads);
 
+    qsizetype total = 0;
+    for (const ArchiveResult& r : results)
+        total += r.maps.names.size();
+    out.names.reserve(out.names.size() + total);
     std::size_t reads = 0;
     for (const ArchiveResult& r : results) {
         out.names.append(r.maps.names);

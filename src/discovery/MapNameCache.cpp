@@ -25,14 +25,13 @@ const MapNameCache::Kept* MapNameCache::Folder::find(std::size_t position,
 }
 
 void MapNameCache::Folder::update(const std::vector<QString>& names,
-                                  std::vector<std::optional<Kept>>& fresh) {
+                                  std::vector<std::pair<std::size_t, Kept>>& fresh) {
     bool sameOrder = names.size() == entries.size();
     for (std::size_t i = 0; sameOrder && i < names.size(); ++i)
         sameOrder = entries[i].name == names[i];
     if (sameOrder) {
-        for (std::size_t i = 0; i < names.size(); ++i)
-            if (fresh[i])
-                entries[i] = std::move(*fresh[i]);
+        for (auto& [i, kept] : fresh)
+            entries[i] = std::move(kept);
         return;
     }
     // Archives came, went or moved: rebuilt in the new order, forgetting those no longer there.
@@ -40,9 +39,11 @@ void MapNameCache::Folder::update(const std::vector<QString>& names,
     updated.reserve(names.size());
     QHash<QString, std::size_t> updatedPositions;
     updatedPositions.reserve(qsizetype(names.size()));
+    auto next = fresh.begin();
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (fresh[i]) {
-            updated.push_back(std::move(*fresh[i]));
+        if (next != fresh.end() && next->first == i) {
+            updated.push_back(std::move(next->second));
+            ++next;
         } else {
             const auto it = positions.constFind(names[i]);
             updated.push_back(it != positions.cend() ? std::move(entries[*it])
