@@ -178,17 +178,15 @@ void listArchives(const FolderAt& folder, const std::vector<QString>& names,
 // Brings the cache's entries for a folder up to date with what one listing found there.
 void keep(MapNameCache::Folder& kept, const std::vector<QString>& names,
           std::vector<ArchiveResult>& results, const timespec& start) {
-    std::vector<std::pair<std::size_t, MapNameCache::Kept>> fresh;
-    for (std::size_t i = 0; i < names.size(); ++i) {
+    kept.update(names, [&](std::size_t i, MapNameCache::Kept& into) {
         ArchiveResult& r = results[i];
         if (!r.read)
-            continue; // served from the cache, so still as kept
+            return false; // served from the cache, so still as kept
         const bool settled = r.identity && MapNameCache::isSettled(*r.identity, start);
-        fresh.emplace_back(i, MapNameCache::Kept{names[i], settled ? *r.identity : FileIdentity{},
-                                                 settled ? std::move(r.maps) : ArchiveMaps{},
-                                                 settled});
-    }
-    kept.update(names, fresh);
+        into = MapNameCache::Kept{names[i], settled ? *r.identity : FileIdentity{},
+                                  settled ? std::move(r.maps) : ArchiveMaps{}, settled};
+        return true;
+    });
 }
 
 } // namespace

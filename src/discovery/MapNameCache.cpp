@@ -25,29 +25,24 @@ const MapNameCache::Kept* MapNameCache::Folder::find(std::size_t position,
 }
 
 void MapNameCache::Folder::update(const std::vector<QString>& names,
-                                  std::vector<std::pair<std::size_t, Kept>>& fresh) {
+                                  const std::function<bool(std::size_t, Kept&)>& fresh) {
     bool sameOrder = names.size() == entries.size();
     for (std::size_t i = 0; sameOrder && i < names.size(); ++i)
         sameOrder = entries[i].name == names[i];
     if (sameOrder) {
-        for (auto& [i, kept] : fresh)
-            entries[i] = std::move(kept);
+        for (std::size_t i = 0; i < names.size(); ++i)
+            fresh(i, entries[i]);
         return;
     }
     // Archives came, went or moved: rebuilt in the new order, forgetting those no longer there.
-    std::vector<Kept> updated;
-    updated.reserve(names.size());
+    std::vector<Kept> updated(names.size());
     QHash<QString, std::size_t> updatedPositions;
     updatedPositions.reserve(qsizetype(names.size()));
-    auto next = fresh.begin();
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (next != fresh.end() && next->first == i) {
-            updated.push_back(std::move(next->second));
-            ++next;
-        } else {
+        if (!fresh(i, updated[i])) {
             const auto it = positions.constFind(names[i]);
-            updated.push_back(it != positions.cend() ? std::move(entries[*it])
-                                                     : Kept{names[i], {}, {}, false});
+            updated[i] =
+                it != positions.cend() ? std::move(entries[*it]) : Kept{names[i], {}, {}, false};
         }
         updatedPositions.insert(names[i], i);
     }

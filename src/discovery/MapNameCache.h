@@ -9,7 +9,6 @@
 #include <ctime>
 #include <functional>
 #include <optional>
-#include <utility>
 #include <vector>
 
 // What one archive contributes to the map list: its map names, or why it could not be read.
@@ -45,11 +44,11 @@ public:
     public:
         // The kept entry of the archive name, found at position of its listing; nullptr when none.
         const Kept* find(std::size_t position, const QString& name) const;
-        // Becomes what one listing found: its archives in order, each archive names[i] read by
-        // it having its entry (valid when it may be kept) in fresh as (i, entry), by rising i;
-        // the others came from here.
+        // Becomes what one listing found: its archives names in order. fresh(i, into) sets into
+        // to the entry of names[i] (valid when it may be kept) and returns true when the listing
+        // read that archive; the others came from here.
         void update(const std::vector<QString>& names,
-                    std::vector<std::pair<std::size_t, Kept>>& fresh);
+                    const std::function<bool(std::size_t, Kept&)>& fresh);
         bool isEmpty() const { return entries.empty(); }
 
     private:

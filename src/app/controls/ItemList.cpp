@@ -80,21 +80,23 @@ void ItemList::addAll(const QStringList& newTexts) {
     added.reserve(newTexts.size());
     for (int i = 0; i < newTexts.size(); ++i)
         added.push_back(keyOf(newTexts.at(i), oldCount + i));
-    std::stable_sort(added.begin(), added.end(), keyLess);
-
-    std::vector<Keyed> merged;
-    merged.reserve(old.size() + added.size());
-    // Existing items go first among equals, as with single adds.
-    std::merge(std::make_move_iterator(old.begin()), std::make_move_iterator(old.end()),
-               std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()),
-               std::back_inserter(merged), keyLess);
+    // Equals keep the order they came in, as with a stable sort but without its buffer.
+    std::sort(added.begin(), added.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.pinned != b.pinned)
+            return a.pinned;
+        const int c = a.key.compare(b.key);
+        return c != 0 ? c < 0 : a.source < b.source;
+    });
 
     QStringList nextTexts;
     QList<bool> nextChecks;
-    nextTexts.reserve(qsizetype(merged.size()));
-    nextChecks.reserve(qsizetype(merged.size()));
+    nextTexts.reserve(qsizetype(old.size() + added.size()));
+    nextChecks.reserve(qsizetype(old.size() + added.size()));
     int nextSelected = -1;
-    for (const Keyed& k : merged) {
+    for (std::size_t o = 0, a = 0; o < old.size() || a < added.size();) {
+        // Existing items go first among equals, as with single adds.
+        const bool takeOld = a == added.size() || (o < old.size() && !keyLess(added[a], old[o]));
+        const Keyed& k = takeOld ? old[o++] : added[a++];
         if (k.source < oldCount) {
             if (k.source == selected)
                 nextSelected = int(nextTexts.size());
