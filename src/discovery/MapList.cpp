@@ -26,28 +26,29 @@ void addMap(QStringList& names, QStringView path) {
         names.append(std::move(name));
 }
 
-// One archive's share of the listing, and whether it may be kept for the next one.
-struct ArchiveResult {
-    ArchiveMaps maps;
-    std::optional<FileIdentity> identity; // set when maps may be kept under it
-    bool read = false;                    // false when it came from the cache
-};
+// One archive's share of the listing, as the cache keeps it: valid while being listed when its
+// maps may be kept under its identity.
+using ArchiveResult = MapNameCache::Kept;
 
-ArchiveResult readArchive(ZipReader& reader, const QString& path) {
-    ArchiveResult result;
-    result.read = true;
+void setIdentity(ArchiveResult& result, const std::optional<FileIdentity>& identity) {
+    result.valid = identity.has_value();
+    result.identity = identity.value_or(FileIdentity{});
+}
+
+ArchiveResult readArchive(ZipReader& reader, const QString& folder, const QString& name) {
+    ArchiveResult result{name, {}, {}, false};
     try {
-        reader.open(path);
+        reader.open(folder + name);
         for (const QString& entryName : reader.mapEntries())
             addMap(result.maps.names, entryName);
-        result.identity = reader.identity();
+        setIdentity(result, reader.identity());
     } catch (const ArchiveError& e) {
         // One bad download must not hide the other maps; the caller reports all failures once
         // the listing is complete.
         result.maps.names.clear();
         result.maps.failure = e.path() + QStringLiteral(": ") + e.reason();
         if (e.isLasting())
-            result.identity = reader.identity();
+            setIdentity(result, reader.identity());
     }
     reader.close();
     return result;
@@ -80,7 +81,7 @@ std::optional<ArchiveResult> lookUp(const FolderAt& folder, std::size_t position
                                                     ? FileIdentity::ofEntry(folder.fd, name)
                                                     : FileIdentity::ofPath(folder.path + name);
         if (now && *now == kept->identity)
-            return ArchiveResult{kept->maps, now, false};
+            return *kept;
     }
     return std::nullopt;
 }
@@ -143,25 +144,24 @@ std::optional<ArchiveResult> readPlainArchive(const FolderAt& folder, const QStr
         ZipDirectory::mapEntries(file.fd, std::uint64_t(st.st_size));
     if (!entries)
         return std::nullopt;
-    ArchiveResult result;
-    result.read = true;
-    result.identity = FileIdentity::of(st);
+    ArchiveResult result{name, FileIdentity::of(st), {}, true};
     for (const QString& entryName : *entries)
         addMap(result.maps.names, entryName);
     return result;
 }
 
-// Lists names[i] into results[i]. Looking archives up in the cache and reading plain archives
-// are spread over threads; the rest goes through libzip on this thread: libzip converts every
-// entry's date with mktime(), which holds a process-wide lock, and two threads reading archives
-// through it were measured slower than one.
+// Lists names[i] into results[i], setting read[i] unless it came from the cache. Looking archives
+// up in the cache and reading plain archives are spread over threads; the rest goes through
+// libzip on this thread: libzip converts every entry's date with mktime(), which holds a
+// process-wide lock, and two threads reading archives through it were measured slower than one.
 void listArchives(const FolderAt& folder, const std::vector<QString>& names,
-                  std::vector<ArchiveResult>& results, int threads) {
+                  std::vector<ArchiveResult>& results, std::vector<char>& read, int threads) {
     std::vector<char> done(names.size(), 0);
     spread(names.size(), threads, [&](std::size_t i) {
         std::optional<ArchiveResult> found;
         if (folder.kept)
             found = lookUp(folder, i, names[i]);
+        read[i] = !found;
         if (!found)
             found = readPlainArchive(folder, names[i]);
         if (found) {
@@ -172,21 +172,19 @@ void listArchives(const FolderAt& folder, const std::vector<QString>& names,
     ZipReader reader;
     for (std::size_t i = 0; i < names.size(); ++i)
         if (!done[i])
-            results[i] = readArchive(reader, folder.path + names[i]);
+            results[i] = readArchive(reader, folder.path, names[i]);
 }
 
-// Brings the cache's entries for a folder up to date with what one listing found there.
-void keep(MapNameCache::Folder& kept, const std::vector<QString>& names,
-          std::vector<ArchiveResult>& results, const timespec& start) {
-    kept.update(names, [&](std::size_t i, MapNameCache::Kept& into) {
+// Hands what one listing found in a folder to the cache, which keeps the archives it read only
+// when their files have settled.
+void keep(MapNameCache::Folder& kept, std::vector<ArchiveResult>& results,
+          const std::vector<char>& read, const timespec& start) {
+    for (std::size_t i = 0; i < results.size(); ++i) {
         ArchiveResult& r = results[i];
-        if (!r.read)
-            return false; // served from the cache, so still as kept
-        const bool settled = r.identity && MapNameCache::isSettled(*r.identity, start);
-        into = MapNameCache::Kept{names[i], settled ? *r.identity : FileIdentity{},
-                                  settled ? std::move(r.maps) : ArchiveMaps{}, settled};
-        return true;
-    });
+        if (read[i] && r.valid && !MapNameCache::isSettled(r.identity, start))
+            r = ArchiveResult{r.name, {}, {}, false};
+    }
+    kept.update(std::move(results));
 }
 
 } // namespace
@@ -217,22 +215,22 @@ void listFolderMaps(const QString& workingFolder, const QString& programFolder,
                                                    O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     at.fd = opened.fd;
     std::vector<ArchiveResult> results(names.size());
-    listArchives(at, names, results, threads);
+    std::vector<char> read(names.size(), 0);
+    listArchives(at, names, results, read, threads);
+    names = {}; // each result holds its name
 
     qsizetype total = 0;
     for (const ArchiveResult& r : results)
         total += r.maps.names.size();
     out.names.reserve(out.names.size() + total);
-    std::size_t reads = 0;
     for (const ArchiveResult& r : results) {
         out.names.append(r.maps.names);
         if (!r.maps.failure.isEmpty())
             out.failures.append(r.maps.failure);
-        reads += r.read ? 1 : 0;
     }
     if (kept) {
-        keep(*kept, names, results, start);
-        cache->countReads(reads);
+        cache->countReads(std::size_t(std::count(read.begin(), read.end(), 1)));
+        keep(*kept, results, read, start);
     }
 
     FolderSearch::search(workingFolder, QString(folder + QStringLiteral("/maps/*.bsp")),

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstddef>
+#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <optional>
@@ -44,16 +45,15 @@ public:
     public:
         // The kept entry of the archive name, found at position of its listing; nullptr when none.
         const Kept* find(std::size_t position, const QString& name) const;
-        // Becomes what one listing found: its archives names in order. fresh(i, into) sets into
-        // to the entry of names[i] (valid when it may be kept) and returns true when the listing
-        // read that archive; the others came from here.
-        void update(const std::vector<QString>& names,
-                    const std::function<bool(std::size_t, Kept&)>& fresh);
+        // Becomes what one listing found: its archives' entries in the order it found them,
+        // valid for those that may be kept.
+        void update(std::vector<Kept>&& listed);
         bool isEmpty() const { return entries.empty(); }
 
     private:
         std::vector<Kept> entries;
-        QHash<QString, std::size_t> positions; // by name, into entries
+        // Indexes into entries, sorted by name: a few bytes per archive where a hash takes dozens.
+        std::vector<std::uint32_t> byName;
     };
 
     // The folder's entries as the last listing of it left them, for that listing to bring up to

@@ -139,8 +139,9 @@ void ItemList::remove(int index) {
 void ItemList::clear() {
     if (texts.isEmpty() && selected == -1)
         return;
-    texts.clear();
-    checks.clear();
+    // Dropped rather than emptied: a list of tens of thousands of names keeps no room for them.
+    texts = {};
+    checks = {};
     selected = -1;
     changed();
 }
