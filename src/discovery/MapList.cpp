@@ -73,17 +73,14 @@ struct Descriptor {
     }
 };
 
-// The archive's entry from the cache when its file is unchanged since it was read.
-std::optional<ArchiveResult> lookUp(const FolderAt& folder, std::size_t position,
-                                    const QString& name) {
-    if (const MapNameCache::Kept* kept = folder.kept->find(position, name)) {
-        const std::optional<FileIdentity> now = folder.fd >= 0
-                                                    ? FileIdentity::ofEntry(folder.fd, name)
-                                                    : FileIdentity::ofPath(folder.path + name);
-        if (now && *now == kept->identity)
-            return *kept;
-    }
-    return std::nullopt;
+// Whether the file of a kept entry is unchanged since it was read.
+bool isUnchanged(const FolderAt& folder, const MapNameCache::Kept& kept) {
+    if (!kept.valid)
+        return false;
+    const std::optional<FileIdentity> now = folder.fd >= 0
+                                                ? FileIdentity::ofEntry(folder.fd, kept.name)
+                                                : FileIdentity::ofPath(folder.path + kept.name);
+    return now && *now == kept.identity;
 }
 
 // Calls work(i) for each i below count, spread over threads: each takes the next small batch, so
@@ -150,21 +147,32 @@ std::optional<ArchiveResult> readPlainArchive(const FolderAt& folder, const QStr
     return result;
 }
 
-// Lists names[i] into results[i], setting read[i] unless it came from the cache. Looking archives
-// up in the cache and reading plain archives are spread over threads; the rest goes through
-// libzip on this thread: libzip converts every entry's date with mktime(), which holds a
-// process-wide lock, and two threads reading archives through it were measured slower than one.
+// Lists names[i] into results[i], setting read[i] unless it came from the cache. inPlace: results
+// are the cache's own entries for these very archives, and unchanged ones are left as they are.
+// Looking archives up in the cache and reading plain archives are spread over threads; the rest
+// goes through libzip on this thread: libzip converts every entry's date with mktime(), which
+// holds a process-wide lock, and two threads reading archives through it were measured slower
+// than one.
 void listArchives(const FolderAt& folder, const std::vector<QString>& names,
-                  std::vector<ArchiveResult>& results, std::vector<char>& read, int threads) {
+                  std::vector<ArchiveResult>& results, std::vector<char>& read, bool inPlace,
+                  int threads) {
+    auto fromCache = [&](std::size_t i) {
+        if (inPlace)
+            return isUnchanged(folder, results[i]);
+        const MapNameCache::Kept* kept = folder.kept ? folder.kept->find(i, names[i]) : nullptr;
+        if (!kept || !isUnchanged(folder, *kept))
+            return false;
+        results[i] = *kept;
+        return true;
+    };
     std::vector<char> done(names.size(), 0);
     spread(names.size(), threads, [&](std::size_t i) {
-        std::optional<ArchiveResult> found;
-        if (folder.kept)
-            found = lookUp(folder, i, names[i]);
-        read[i] = !found;
-        if (!found)
-            found = readPlainArchive(folder, names[i]);
-        if (found) {
+        if (fromCache(i)) {
+            done[i] = 1;
+            return;
+        }
+        read[i] = 1;
+        if (std::optional<ArchiveResult> found = readPlainArchive(folder, names[i])) {
             results[i] = std::move(*found);
             done[i] = 1;
         }
@@ -178,13 +186,14 @@ void listArchives(const FolderAt& folder, const std::vector<QString>& names,
 // Hands what one listing found in a folder to the cache, which keeps the archives it read only
 // when their files have settled.
 void keep(MapNameCache::Folder& kept, std::vector<ArchiveResult>& results,
-          const std::vector<char>& read, const timespec& start) {
+          const std::vector<char>& read, bool inPlace, const timespec& start) {
     for (std::size_t i = 0; i < results.size(); ++i) {
         ArchiveResult& r = results[i];
         if (read[i] && r.valid && !MapNameCache::isSettled(r.identity, start))
             r = ArchiveResult{r.name, {}, {}, false};
     }
-    kept.update(std::move(results));
+    if (!inPlace)
+        kept.update(std::move(results));
 }
 
 } // namespace
@@ -214,9 +223,15 @@ void listFolderMaps(const QString& workingFolder, const QString& programFolder,
                                           : ::open(QFile::encodeName(at.path).constData(),
                                                    O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     at.fd = opened.fd;
-    std::vector<ArchiveResult> results(names.size());
+    // Pressed again on the same archives, the cache's entries are brought up to date where they
+    // are: no copy of tens of thousands of them.
+    const bool inPlace = at.kept && kept->holds(names);
+    std::vector<ArchiveResult> listed;
+    if (!inPlace)
+        listed.resize(names.size());
+    std::vector<ArchiveResult>& results = inPlace ? kept->inOrder() : listed;
     std::vector<char> read(names.size(), 0);
-    listArchives(at, names, results, read, threads);
+    listArchives(at, names, results, read, inPlace, threads);
     names = {}; // each result holds its name
 
     qsizetype total = 0;
@@ -230,7 +245,7 @@ void listFolderMaps(const QString& workingFolder, const QString& programFolder,
     }
     if (kept) {
         cache->countReads(std::size_t(std::count(read.begin(), read.end(), 1)));
-        keep(*kept, results, read, start);
+        keep(*kept, results, read, inPlace, start);
     }
 
     FolderSearch::search(workingFolder, QString(folder + QStringLiteral("/maps/*.bsp")),

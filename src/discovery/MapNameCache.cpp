@@ -27,6 +27,11 @@ const MapNameCache::Kept* MapNameCache::Folder::find(std::size_t position,
     return kept && kept->valid ? kept : nullptr;
 }
 
+bool MapNameCache::Folder::holds(const std::vector<QString>& names) const {
+    return std::equal(names.cbegin(), names.cend(), entries.cbegin(), entries.cend(),
+                      [](const QString& name, const Kept& kept) { return name == kept.name; });
+}
+
 void MapNameCache::Folder::update(std::vector<Kept>&& listed) {
     bool sameOrder = listed.size() == entries.size();
     for (std::size_t i = 0; sameOrder && i < listed.size(); ++i)

@@ -49,6 +49,11 @@ public:
         // valid for those that may be kept.
         void update(std::vector<Kept>&& listed);
         bool isEmpty() const { return entries.empty(); }
+        // Whether the entries are those of exactly these archives, in this order.
+        bool holds(const std::vector<QString>& names) const;
+        // The entries, for a listing of the archives they hold, in their order, to bring up to
+        // date in place: it leaves each one what it found, valid when it may be kept.
+        std::vector<Kept>& inOrder() { return entries; }
 
     private:
         std::vector<Kept> entries;
