@@ -18,6 +18,10 @@ constexpr std::size_t headerSize = 46;
 // comment and room for a ZIP64 locator.
 constexpr std::size_t tailSize = 0xFFFF + endRecordSize + locatorSize;
 
+// A pk3 of 100,000 entries has a directory of about 6 MiB.
+constexpr std::uint64_t largestDirectory = 64 << 20;
+constexpr std::size_t keptBuffer = 1 << 20;
+
 constexpr unsigned char endMagic[4] = {'P', 'K', 5, 6};
 constexpr unsigned char locatorMagic[4] = {'P', 'K', 6, 7};
 constexpr unsigned char headerMagic[4] = {'P', 'K', 1, 2};
@@ -213,16 +217,21 @@ std::optional<QStringList> mapEntries(std::uint64_t size, const ReadAt& readAt) 
         commentLength > tailLength - endAt - endRecordSize)
         return std::nullopt;
 
-    const unsigned char* bytes = nullptr;
-    if (directoryStart >= tailStart) {
-        bytes = first + (directoryStart - tailStart);
-    } else {
-        directory.resize(std::size_t(directorySize));
-        if (!readAt(directoryStart, std::size_t(directorySize), directory.data()))
-            return std::nullopt;
-        bytes = directory.data();
-    }
-    return listDirectory(bytes, std::size_t(directorySize), count);
+    if (directoryStart >= tailStart)
+        return listDirectory(first + (directoryStart - tailStart), std::size_t(directorySize),
+                             count);
+    // libzip reads a directory entry by entry; one that claims more than any pk3 holds is left to
+    // it rather than read whole into memory.
+    if (directorySize > largestDirectory)
+        return std::nullopt;
+    directory.resize(std::size_t(directorySize));
+    std::optional<QStringList> names;
+    if (readAt(directoryStart, std::size_t(directorySize), directory.data()))
+        names = listDirectory(directory.data(), std::size_t(directorySize), count);
+    // Each listing thread keeps its buffer for the next archive, but not one of megabytes.
+    if (directory.capacity() > keptBuffer)
+        directory = {};
+    return names;
 }
 
 std::optional<QStringList> mapEntries(int fd, std::uint64_t size) {

@@ -5,6 +5,7 @@
 #include "support/RawZip.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -177,6 +178,33 @@ TEST(ZipDirectory, DamagedArchivesAreListedAsLibzipListsThemOrLeftToIt) {
         }
     EXPECT_GT(listed, 0);
     EXPECT_GT(leftToLibzip, 0);
+}
+
+TEST(ZipDirectory, ADirectoryLargerThanAnyPk3HoldsIsLeftToLibzipUnread) {
+    // 80 MiB of which only the end record is served: the rest would be the directory.
+    const std::uint64_t size = std::uint64_t(80) << 20;
+    const std::uint32_t directorySize = 70u << 20;
+    QByteArray end;
+    put32(end, 0x06054b50);
+    for (quint16 v : {quint16(0), quint16(0), quint16(1), quint16(1)})
+        put16(end, v);
+    put32(end, directorySize);
+    put32(end, quint32(size - 22 - directorySize));
+    put16(end, 0);
+    std::size_t longestRead = 0;
+    const std::optional<QStringList> listed = ZipDirectory::mapEntries(
+        size, [&](std::uint64_t offset, std::size_t length, unsigned char* into) {
+            longestRead = std::max(longestRead, length);
+            for (std::size_t i = 0; i < length; ++i) {
+                const std::uint64_t at = offset + i;
+                into[i] = at >= size - 22
+                              ? static_cast<unsigned char>(end[qsizetype(at - (size - 22))])
+                              : 0;
+            }
+            return true;
+        });
+    EXPECT_FALSE(listed);
+    EXPECT_LT(longestRead, std::size_t(1) << 20);
 }
 
 TEST(ZipDirectory, ReadsAnOpenFile) {
