@@ -39,7 +39,9 @@ ArchiveResult readArchive(ZipReader& reader, const QString& folder, const QStrin
     ArchiveResult result{name, {}, {}, false};
     try {
         reader.open(folder + name);
-        for (const QString& entryName : reader.mapEntries())
+        const QStringList entries = reader.mapEntries();
+        result.maps.names.reserve(entries.size());
+        for (const QString& entryName : entries)
             addMap(result.maps.names, entryName);
         setIdentity(result, reader.identity());
     } catch (const ArchiveError& e) {
@@ -142,6 +144,8 @@ std::optional<ArchiveResult> readPlainArchive(const FolderAt& folder, const QStr
     if (!entries)
         return std::nullopt;
     ArchiveResult result{name, FileIdentity::of(st), {}, true};
+    // Kept for as long as the cache lives, tens of thousands of them: no room to grow.
+    result.maps.names.reserve(entries->size());
     for (const QString& entryName : *entries)
         addMap(result.maps.names, entryName);
     return result;
