@@ -59,12 +59,12 @@ void ItemList::addAll(const QStringList& newTexts) {
     }
     // Sort keys are computed once per text, so sorting tens of thousands of names stays cheap.
     struct Keyed {
-        bool pinned;
         Collation::Key key;
         int source; // < count(): an existing item; otherwise new item (source - count())
+        bool pinned;
     };
     auto keyOf = [this](const QString& text, int source) {
-        return Keyed{!pinned.isNull() && text == pinned, order->sortKey(text), source};
+        return Keyed{order->sortKey(text), source, !pinned.isNull() && text == pinned};
     };
     auto keyLess = [](const Keyed& a, const Keyed& b) {
         if (a.pinned != b.pinned)
