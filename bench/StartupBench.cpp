@@ -155,7 +155,10 @@ double timeToFirstPaint(const QString& game, const char* mode) {
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     if (!painted)
-        throw std::runtime_error(std::string("no window was painted in mode ") + mode);
+        throw std::runtime_error(std::string("no window was painted in mode ") + mode +
+                                 (WIFSIGNALED(status)
+                                      ? "; killed by signal " + std::to_string(WTERMSIG(status))
+                                      : "; exit status " + std::to_string(WEXITSTATUS(status))));
     return std::chrono::duration<double>(end - start).count();
 }
 
