@@ -210,9 +210,9 @@ int main(int argc, char* argv[]) {
         }
         const double program = median(programTimes);
         const double bare = median(bareTimes);
-        std::printf("start-up to the first painted window, median of %d alternating runs, "
-                    "offscreen\n",
-                    runs);
+        std::printf("start-up to the first painted window, median of %d alternating runs, %s "
+                    "platform\n",
+                    runs, qgetenv("QT_QPA_PLATFORM").constData());
         std::printf("%6s %12s %12s %6s\n", "mods", "Tarvolin ms", "bare Qt ms", "ratio");
         std::printf("%6d %12.1f %12.1f %6.2f\n", mods, program * 1000, bare * 1000, program / bare);
     } catch (const std::exception& e) {
