@@ -4,12 +4,12 @@
 #include "app/InstanceGuard.h"
 #include "app/Startup.h"
 #include "app/qt/MainWindow.h"
+#include "app/qt/ProgramIcon.h"
 #include "app/qt/QtDialogs.h"
 #include "discovery/ZipReader.h"
 #include "launch/ProcessStart.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
@@ -29,10 +29,7 @@ int runProgram(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Tarvolin"));
     // Matches the installed tarvolin.desktop, so that a desktop shows that entry's name and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("tarvolin"));
-    QIcon icon;
-    for (const int size : {16, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
-    QApplication::setWindowIcon(icon);
+    QApplication::setWindowIcon(programIcon());
     QtDialogs dialogs;
     SystemProcessStarter starter;
     return runMainWindow(GameLocation::current(), dialogs, starter,
