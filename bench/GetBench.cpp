@@ -2,6 +2,7 @@
 // sorted fill and the drop-down's model and view, against the bare one-thread scan measured in
 // the same run; then Get again with nothing changed, and the drop-down opening on the full list.
 
+#include "ColdCache.h"
 #include "FloorScan.h"
 #include "SyntheticGame.h"
 #include "Timing.h"
@@ -25,6 +26,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <sys/resource.h>
 #include <vector>
@@ -54,7 +56,7 @@ struct Figures {
     int errors = 0;
 };
 
-Figures measure(const QString& game, int runs) {
+Figures measure(const QString& game, int runs, bool cold) {
     const std::string root = QFile::encodeName(game).toStdString();
     std::size_t floorMaps = 0;
     auto floor = [&] {
@@ -84,12 +86,17 @@ Figures measure(const QString& game, int runs) {
             pages->setCurrentIndex(i);
     settle();
 
-    auto fresh = [&] {
+    // Untimed: what the first Get of a run finds, an empty cache and only the placeholder in the
+    // drop-down, shown.
+    auto forget = [&] {
         form.mods.MapNames = MapNameCache();
-        get->click();
+        form.mods.MapBox.clear();
+        form.mods.MapBox.add(ModsPage::MapListPlaceholder);
+        form.mods.MapBox.setItemIndex(0);
+        window.render();
         settle();
     };
-    auto again = [&] {
+    auto click = [&] {
         get->click();
         settle();
     };
@@ -106,14 +113,24 @@ Figures measure(const QString& game, int runs) {
     // One untimed round fills the caches; the rounds then alternate, so a slow spell of a shared
     // machine hits the floor and the Get alike instead of skewing their ratio.
     floor();
-    fresh();
-    again();
+    forget();
+    click();
+    click();
     open();
     std::vector<double> floors, gets, agains, opens;
+    // Cold: each timed listing starts from emptied caches, as after a reboot or a long game.
+    auto empty = [&] {
+        if (cold)
+            emptyCaches(game);
+    };
     for (int i = 0; i < runs; ++i) {
+        empty();
         floors.push_back(seconds(floor));
-        gets.push_back(seconds(fresh));
-        agains.push_back(seconds(again));
+        forget();
+        empty();
+        gets.push_back(seconds(click));
+        empty();
+        agains.push_back(seconds(click));
         open();
         opens.push_back(openTime);
     }
@@ -139,9 +156,13 @@ int main(int argc, char* argv[]) {
     useSystemTimeZoneWithoutRereading();
     QApplication app(argc, argv);
     int runs = 7;
+    bool cold = false;
+    std::optional<Emptied> emptied;
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
+        if (std::strcmp(argv[i], "--cold") == 0)
+            cold = true;
+        else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
             runs = std::max(1, std::atoi(argv[++i]));
         else
             sizes.push_back(std::atoi(argv[i]));
@@ -149,14 +170,17 @@ int main(int argc, char* argv[]) {
     if (sizes.empty())
         sizes = {1000, 10000, 30000};
 
-    std::printf("median of %d warm, alternating runs, offscreen window\n", runs);
+    std::printf("median of %d %s, alternating runs, offscreen window\n", runs,
+                cold ? "cold" : "warm");
     std::printf("%7s %8s %8s %6s %8s %6s %8s %8s %7s %5s\n", "N", "floor s", "Get s", "ratio",
                 "again s", "ratio", "open ms", "peak MB", "items", "bad");
     try {
         for (int n : sizes) {
             const QString game = SyntheticGame::ensure(QStringLiteral(BENCH_CACHE_DIR), n);
             SyntheticGame::waitUntilSettled(game);
-            const Figures f = measure(game, runs);
+            if (cold)
+                emptied = emptyCaches(game);
+            const Figures f = measure(game, runs, cold);
             std::printf("%7d %8.4f %8.4f %6.2f %8.4f %6.2f %8.2f %8.1f %7d %5d\n", n, f.floor,
                         f.get, f.get / f.floor, f.again, f.again / f.floor, f.open * 1000,
                         peakMegabytes(), f.items, f.errors);
@@ -169,6 +193,10 @@ int main(int argc, char* argv[]) {
     std::printf(
         "floor = bare pread() scan of baseq3 and the mod, one thread; Get = click to the filled "
         "drop-down,\nlisting from scratch; again = the same click with nothing changed; open = "
-        "the drop-down's popup\nshown and painted; peak = the process's peak so far\n");
+        "the drop-down's popup\nshown and painted; peak = the process's peak so far; --cold "
+        "empties the caches before\n"
+        "each timed floor, Get and Get again\n");
+    if (emptied)
+        std::printf("cold: %s\n", describe(*emptied));
     return 0;
 }

@@ -1,11 +1,13 @@
-// The Start button: the parameter text of the current choices, the map command file and the
-// engine's start.
+// The Start button: the start the current choices make, shown beforehand and carried out on a
+// click.
 #include "app/ErrorReport.h"
 #include "app/TMForm.h"
 #include "base/Error.h"
 #include "discovery/MapName.h"
-#include "launch/MapCommandFile.h"
 #include "launch/ParameterText.h"
+#include "launch/ShellWords.h"
+#include "launch/StartDescription.h"
+#include "launch/StartPlan.h"
 
 #include <optional>
 
@@ -30,7 +32,7 @@ void refuseNamesTheGameCannotTake(const ParameterInputs& inputs) {
 
 } // namespace
 
-void TMForm::StartButtonClick() {
+StartPlan TMForm::planStart() const {
     ParameterInputs inputs;
     if (mods.ModList.count() > 0)
         inputs.modFolder = mods.selectedModFolder();
@@ -43,28 +45,37 @@ void TMForm::StartButtonClick() {
         if (!isSafeMapName(name))
             throw Error(
                 QStringLiteral("The map name \"%1\" cannot be given to the game").arg(name));
-        inputs.map = ChosenMap{name, false};
+        inputs.map = ChosenMap{name};
     }
+    refuseNamesTheGameCannotTake(inputs);
+    if (gameOptions.ExecutableBox.count() == 0)
+        throw Error(QStringLiteral("Cannot start the game. No game executable was found in \"%1\"")
+                        .arg(WorkingFolder));
+    if (gameOptions.ExecutableBox.itemIndex() < 0)
+        throw Error(QStringLiteral("Cannot start the game. No game executable is selected"));
+    return ::planStart(WorkingFolder + u'/' + gameOptions.ExecutableBox.text(), WorkingFolder,
+                       std::move(inputs));
+}
 
+QString TMForm::startPreview() const {
+    try {
+        return startDescription(planStart());
+    } catch (const Error& refusal) {
+        return refusal.message();
+    }
+}
+
+QString TMForm::startCommandLine() const {
+    const StartPlan plan = planStart();
+    return shellCommandLine(plan.program, plan.arguments);
+}
+
+void TMForm::StartButtonClick() {
     // Nothing started must not look like success: the window stays open to choose again. The
     // choices are saved all the same, as they are after a start.
     std::optional<Error> startFailure;
     try {
-        refuseNamesTheGameCannotTake(inputs);
-        // Without a mod there is no folder for the command file: the map goes on the command line.
-        if (inputs.map && inputs.modFolder)
-            inputs.map->commandFileWritten = writeMapCommandFile(
-                WorkingFolder + u'/' + *inputs.modFolder + u'/' + MapCommandFileName,
-                inputs.map->name);
-        const QString text = parameterText(inputs);
-        if (gameOptions.ExecutableBox.count() == 0)
-            throw Error(
-                QStringLiteral("Cannot start the game. No game executable was found in \"%1\"")
-                    .arg(WorkingFolder));
-        if (gameOptions.ExecutableBox.itemIndex() < 0)
-            throw Error(QStringLiteral("Cannot start the game. No game executable is selected"));
-        startWithParameterText(starter, WorkingFolder + u'/' + gameOptions.ExecutableBox.text(),
-                               text, WorkingFolder);
+        performStart(planStart(), starter);
     } catch (const Error& e) {
         startFailure = e;
     }

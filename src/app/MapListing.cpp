@@ -7,7 +7,6 @@
 #include <optional>
 
 void ModsPage::GetButtonClick() {
-    resetMapBox();
     const QString base = QStringLiteral("baseq3");
     MapListing listing;
     listFolderMaps(WorkingFolder, ProgramFolder, base, listing, &MapNames);
@@ -19,9 +18,17 @@ void ModsPage::GetButtonClick() {
     } catch (const Error& e) {
         noMod = e;
     }
-    // Sorted once for the whole listing: tens of thousands of names must not be placed one by one.
-    MapBox.addAll(listing.names, listing.origins);
-    mapSources = std::move(listing.sources);
+    // Pressed again with nothing changed, the drop-down already holds exactly these maps: sorting
+    // tens of thousands of names and refilling the view again would cost more than the listing.
+    if (listing == shownMaps && MapBox.items().isSharedWith(shownItems)) {
+        MapBox.setItemIndex(0);
+    } else {
+        resetMapBox();
+        // Sorted once: tens of thousands of names must not be placed one by one.
+        MapBox.addAll(listing.names, listing.origins);
+        shownMaps = listing;
+        shownItems = MapBox.items();
+    }
     if (!listing.failures.isEmpty())
         throw Error(noMod ? failureReport(listing.failures) + u'\n' + noMod->message()
                           : failureReport(listing.failures));
@@ -42,7 +49,7 @@ QString placeOf(const MapOrigin& origin) {
 } // namespace
 
 QString ModsPage::mapOrigin(int index) const {
-    if (index <= 0 || index >= MapBox.count() || !mapSources.contains(MapBox.tag(index)))
+    if (index <= 0 || index >= MapBox.count() || !shownMaps.sources.contains(MapBox.tag(index)))
         return {};
     const QString& name = MapBox.item(index);
     const qint32 own = MapBox.tag(index);
@@ -51,12 +58,13 @@ QString ModsPage::mapOrigin(int index) const {
     for (int i = 1; i < MapBox.count(); ++i)
         if (sameMapForArchives(MapBox.items().at(i), name))
             candidates.push_back(MapBox.tag(i));
-    const std::vector<MapOrigin> origins = findMapOrigins(mapSources, name, own, candidates);
+    const std::vector<MapOrigin> origins = findMapOrigins(shownMaps.sources, name, own, candidates);
 
     // Every first line is plain words: a tooltip whose first line looks like a tag is taken for
     // rich text, and paths and map names may hold "<".
     if (origins.empty())
-        return QStringLiteral("No longer found where it was listed:\n") + mapSources.pathOf(own);
+        return QStringLiteral("No longer found where it was listed:\n") +
+               shownMaps.sources.pathOf(own);
     QStringList lines;
     bool anyLoaded = false;
     if (origins.size() == 1) {

@@ -55,7 +55,9 @@ void ModsPage::ListModConfigs() {
 }
 
 void ModsPage::resetMapBox() {
-    mapSources = MapSources();
+    // What the last Get showed is gone, and its names need not stay in memory.
+    shownMaps = {};
+    shownItems.clear();
     MapBox.clear();
     MapBox.add(MapListPlaceholder);
     MapBox.setItemIndex(0);

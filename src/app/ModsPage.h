@@ -4,7 +4,6 @@
 #include "app/controls/ItemList.h"
 #include "app/controls/SimpleControls.h"
 #include "discovery/MapList.h"
-#include "discovery/MapNameCache.h"
 
 #include <QString>
 #include <QStringList>
@@ -69,6 +68,9 @@ private:
     ProgramOptionsPage& programOptions;
     QStringList modFolders;
     int lastListed = -2;
-    // Where the last Get found its maps; MapBox's tags index them.
-    MapSources mapSources;
+    // What the last Get put in MapBox, to tell whether the next one would change it: the listing,
+    // and MapBox's items then, which share their data with MapBox's until MapBox changes. MapBox's
+    // tags index the listing's sources.
+    MapListing shownMaps;
+    QStringList shownItems;
 };

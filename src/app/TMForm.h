@@ -9,6 +9,7 @@
 #include "app/controls/Collation.h"
 #include "app/controls/SimpleControls.h"
 #include "launch/ProcessStart.h"
+#include "launch/StartPlan.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -36,6 +37,13 @@ public:
 
     // Starts the selected engine with the parameter text of the current choices, then saves them.
     void StartButtonClick();
+    // What Start would run now, the map command file not yet written; throws the error Start would
+    // report instead of starting.
+    StartPlan planStart() const;
+    // The plan as the player reads it, or the reason Start would give for starting nothing.
+    QString startPreview() const;
+    // The program and its arguments as a shell command line; throws as planStart does.
+    QString startCommandLine() const;
     // The choices of the last Start, the history and the profiles, from Tarvolin.ini.
     void RestoreSettings();
     // Stores the choices, the history and the profiles, then closes the window.

@@ -1,50 +1,5 @@
-#include "app/GameLocation.h"
-#include "app/InstanceGuard.h"
-#include "app/Startup.h"
-#include "app/qt/MainWindow.h"
-#include "app/qt/QtDialogs.h"
-#include "discovery/ZipReader.h"
-#include "launch/ProcessStart.h"
-
-#include <QApplication>
-#include <QIcon>
-#include <QScreen>
-#include <QStyle>
-#include <QTimer>
-#include <csignal>
+#include "app/qt/ProgramMain.h"
 
 int main(int argc, char* argv[]) {
-    // Before anything else: a second copy leaves without a window, a message or a file touched.
-    const InstanceGuard guard(QStringLiteral("OneOnly"));
-    if (!guard.acquired())
-        return 1;
-
-    useSystemTimeZoneWithoutRereading();
-    // Under a file size limit a write past it would kill the program with SIGXFSZ, half-way
-    // through a save; ignored, the write fails and the save is reported and left undone.
-    std::signal(SIGXFSZ, SIG_IGN);
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tarvolin"));
-    // Matches the installed tarvolin.desktop, so that a desktop shows that entry's name and icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("tarvolin"));
-    QIcon icon;
-    for (const int size : {16, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
-    QApplication::setWindowIcon(icon);
-    QtDialogs dialogs;
-    SystemProcessStarter starter;
-    return runMainWindow(GameLocation::current(), dialogs, starter,
-                         [&](TMForm& form, const std::function<void()>& shown) {
-                             MainWindow window(form, dialogs);
-                             dialogs.setOwner(&window);
-                             const QRect screen = window.screen()->availableGeometry();
-                             window.setGeometry(QStyle::alignedRect(
-                                 Qt::LeftToRight, Qt::AlignCenter, window.size(), screen));
-                             window.show();
-                             // From the event loop, so that what start-up has to tell stands over
-                             // the shown window.
-                             QTimer::singleShot(0, &window, shown);
-                             QApplication::exec();
-                             dialogs.setOwner(nullptr);
-                         });
+    return runProgram(argc, argv);
 }

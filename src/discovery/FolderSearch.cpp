@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QList>
+#include <algorithm>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -30,8 +32,13 @@ bool readFolder(const QString& path, const std::function<bool(const QString&, bo
         return false;
     const int fd = dirfd(dir.get());
     while (const dirent* e = readdir(dir.get())) {
-        const QString name = QFile::decodeName(e->d_name);
-        const bool exact = QFile::encodeName(name) == e->d_name;
+        // Most names are ASCII, which reads the same in every encoding: no round trip needed.
+        const std::size_t length = std::strlen(e->d_name);
+        const bool ascii = std::all_of(e->d_name, e->d_name + length,
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        const QString name = ascii ? QString::fromLatin1(e->d_name, qsizetype(length))
+                                   : QFile::decodeName(e->d_name);
+        const bool exact = ascii || QFile::encodeName(name) == e->d_name;
         if (!visit(name, isFolderAt(fd, e->d_name, e->d_type), exact))
             break;
     }
@@ -85,9 +92,26 @@ QString resolveFolder(const QString& base, const QList<QStringView>& components)
 
 } // namespace
 
-bool matchesWildcard(QStringView pattern, QStringView name) {
-    const QString p = pattern.toString().toCaseFolded();
-    const QString n = name.toString().toCaseFolded();
+namespace {
+
+bool isAscii(QStringView text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// An ASCII name folds letter by letter to the same as toCaseFolded(), without a copy; others are
+// folded whole, since letters outside ASCII can fold to ASCII ones (the Kelvin sign to "k").
+bool matchesFolded(QStringView p, QStringView name) {
+    QString folded;
+    QStringView n = name;
+    const bool ascii = isAscii(name);
+    if (!ascii) {
+        folded = name.toString().toCaseFolded();
+        n = folded;
+    }
+    auto at = [&](qsizetype i) {
+        const char16_t c = n[i].unicode();
+        return ascii && c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c;
+    };
     // Iterative match with back-tracking to the last "*": linear in practice, never exponential.
     qsizetype pi = 0, ni = 0, starP = -1, starN = 0;
     // "*" is looked at first: a name may hold a "*" itself, and taking the pattern's "*" as that
@@ -96,7 +120,7 @@ bool matchesWildcard(QStringView pattern, QStringView name) {
         if (pi < p.size() && p[pi] == u'*') {
             starP = pi++;
             starN = ni;
-        } else if (pi < p.size() && (p[pi] == u'?' || p[pi] == n[ni])) {
+        } else if (pi < p.size() && (p[pi] == u'?' || p[pi].unicode() == at(ni))) {
             ++pi;
             ++ni;
         } else if (starP >= 0) {
@@ -111,6 +135,12 @@ bool matchesWildcard(QStringView pattern, QStringView name) {
     return pi == p.size();
 }
 
+} // namespace
+
+bool matchesWildcard(QStringView pattern, QStringView name) {
+    return matchesFolded(pattern.toString().toCaseFolded(), name);
+}
+
 void search(const QString& base, QStringView pattern, Request request,
             const std::function<bool(const Entry&)>& visit) {
     QList<QStringView> components = pattern.split(u'/');
@@ -118,10 +148,11 @@ void search(const QString& base, QStringView pattern, Request request,
     const QString folder = resolveFolder(base, components);
     if (folder.isEmpty())
         return;
+    const QString foldedLast = last.toString().toCaseFolded();
     readFolder(folder, [&](const QString& name, bool isFolder, bool exact) {
         if (request == Request::Folders && name.startsWith(u'.'))
             return true;
-        if (!matchesWildcard(last, name))
+        if (!matchesFolded(foldedLast, name))
             return true;
         return visit(Entry{name, isFolder, exact});
     });

@@ -2,6 +2,7 @@
 
 #include "discovery/FolderSearch.h"
 #include "discovery/MapName.h"
+#include "discovery/ZipDirectory.h"
 #include "discovery/ZipReader.h"
 
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <optional>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -24,28 +26,31 @@ void addMap(QStringList& names, QStringView path) {
         names.append(std::move(name));
 }
 
-// One archive's share of the listing, and whether it may be kept for the next one.
-struct ArchiveResult {
-    ArchiveMaps maps;
-    std::optional<FileIdentity> identity; // set when maps may be kept under it
-    bool read = false;                    // false when it came from the cache
-};
+// One archive's share of the listing, as the cache keeps it: valid while being listed when its
+// maps may be kept under its identity.
+using ArchiveResult = MapNameCache::Kept;
 
-ArchiveResult readArchive(ZipReader& reader, const QString& path) {
-    ArchiveResult result;
-    result.read = true;
+void setIdentity(ArchiveResult& result, const std::optional<FileIdentity>& identity) {
+    result.valid = identity.has_value();
+    result.identity = identity.value_or(FileIdentity{});
+}
+
+ArchiveResult readArchive(ZipReader& reader, const QString& folder, const QString& name) {
+    ArchiveResult result{name, {}, {}, false};
     try {
-        reader.open(path);
-        for (const QString& entryName : reader.mapEntries())
+        reader.open(folder + name);
+        const QStringList entries = reader.mapEntries();
+        result.maps.names.reserve(entries.size());
+        for (const QString& entryName : entries)
             addMap(result.maps.names, entryName);
-        result.identity = reader.identity();
+        setIdentity(result, reader.identity());
     } catch (const ArchiveError& e) {
         // One bad download must not hide the other maps; the caller reports all failures once
         // the listing is complete.
         result.maps.names.clear();
         result.maps.failure = e.path() + QStringLiteral(": ") + e.reason();
         if (e.isLasting())
-            result.identity = reader.identity();
+            setIdentity(result, reader.identity());
     }
     reader.close();
     return result;
@@ -58,28 +63,26 @@ struct FolderAt {
     int fd = -1; // the folder opened, to look archives up without walking the whole path
 };
 
-struct OpenFolder {
+// A file or folder descriptor, closed when it goes out of scope.
+struct Descriptor {
     int fd = -1;
-    OpenFolder() = default;
-    OpenFolder(const OpenFolder&) = delete;
-    OpenFolder& operator=(const OpenFolder&) = delete;
-    ~OpenFolder() {
+    explicit Descriptor(int fd = -1) : fd(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
         if (fd >= 0)
             ::close(fd);
     }
 };
 
-// The archive's entry from the cache when its file is unchanged since it was read.
-std::optional<ArchiveResult> lookUp(const FolderAt& folder, std::size_t position,
-                                    const QString& name) {
-    if (const MapNameCache::Kept* kept = folder.kept->find(position, name)) {
-        const std::optional<FileIdentity> now = folder.fd >= 0
-                                                    ? FileIdentity::ofEntry(folder.fd, name)
-                                                    : FileIdentity::ofPath(folder.path + name);
-        if (now && *now == kept->identity)
-            return ArchiveResult{kept->maps, now, false};
-    }
-    return std::nullopt;
+// Whether the file of a kept entry is unchanged since it was read.
+bool isUnchanged(const FolderAt& folder, const MapNameCache::Kept& kept) {
+    if (!kept.valid)
+        return false;
+    const std::optional<FileIdentity> now = folder.fd >= 0
+                                                ? FileIdentity::ofEntry(folder.fd, kept.name)
+                                                : FileIdentity::ofPath(folder.path + kept.name);
+    return now && *now == kept.identity;
 }
 
 // Calls work(i) for each i below count, spread over threads: each takes the next small batch, so
@@ -125,38 +128,76 @@ void spread(std::size_t count, int threads, const std::function<void(std::size_t
             std::rethrow_exception(e);
 }
 
-// Lists names[i] into results[i]. Looking archives up in the cache is spread over threads; reading
-// them is not: libzip converts every entry's date with mktime(), which holds a process-wide lock,
-// and two threads reading archives were measured slower than one.
-void listArchives(const FolderAt& folder, const std::vector<QString>& names,
-                  std::vector<ArchiveResult>& results, int threads) {
-    std::vector<char> found(names.size(), 0);
-    if (folder.kept)
-        spread(names.size(), threads, [&](std::size_t i) {
-            if (std::optional<ArchiveResult> kept = lookUp(folder, i, names[i])) {
-                results[i] = std::move(*kept);
-                found[i] = 1;
-            }
-        });
-    ZipReader reader;
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (!found[i])
-            results[i] = readArchive(reader, folder.path + names[i]);
+// The archive read from its central directory without libzip; nothing when it is not a plain
+// archive or cannot be opened, which ZipReader then reads or reports as it always does.
+std::optional<ArchiveResult> readPlainArchive(const FolderAt& folder, const QString& name) {
+    // Non-blocking, so a named pipe called "x.pk3" cannot hang the listing; no effect on files.
+    constexpr int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+    const Descriptor file(folder.fd >= 0
+                              ? ::openat(folder.fd, QFile::encodeName(name).constData(), flags)
+                              : ::open(QFile::encodeName(folder.path + name).constData(), flags));
+    struct stat st {};
+    if (file.fd < 0 || fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    std::optional<QStringList> entries =
+        ZipDirectory::mapEntries(file.fd, std::uint64_t(st.st_size));
+    if (!entries)
+        return std::nullopt;
+    ArchiveResult result{name, FileIdentity::of(st), {}, true};
+    // Kept for as long as the cache lives, tens of thousands of them: no room to grow.
+    result.maps.names.reserve(entries->size());
+    for (const QString& entryName : *entries)
+        addMap(result.maps.names, entryName);
+    return result;
 }
 
-// Brings the cache's entries for a folder up to date with what one listing found there.
-void keep(MapNameCache::Folder& kept, const std::vector<QString>& names,
-          std::vector<ArchiveResult>& results, const timespec& start) {
-    std::vector<std::optional<MapNameCache::Kept>> fresh(names.size());
-    for (std::size_t i = 0; i < names.size(); ++i) {
+// Lists names[i] into results[i], setting read[i] unless it came from the cache. inPlace: results
+// are the cache's own entries for these very archives, and unchanged ones are left as they are.
+// Looking archives up in the cache and reading plain archives are spread over threads; the rest
+// goes through libzip on this thread: libzip converts every entry's date with mktime(), which
+// holds a process-wide lock, and two threads reading archives through it were measured slower
+// than one.
+void listArchives(const FolderAt& folder, const std::vector<QString>& names,
+                  std::vector<ArchiveResult>& results, std::vector<char>& read, bool inPlace,
+                  int threads) {
+    auto fromCache = [&](std::size_t i) {
+        if (inPlace)
+            return isUnchanged(folder, results[i]);
+        const MapNameCache::Kept* kept = folder.kept ? folder.kept->find(i, names[i]) : nullptr;
+        if (!kept || !isUnchanged(folder, *kept))
+            return false;
+        results[i] = *kept;
+        return true;
+    };
+    std::vector<char> done(names.size(), 0);
+    spread(names.size(), threads, [&](std::size_t i) {
+        if (fromCache(i)) {
+            done[i] = 1;
+            return;
+        }
+        read[i] = 1;
+        if (std::optional<ArchiveResult> found = readPlainArchive(folder, names[i])) {
+            results[i] = std::move(*found);
+            done[i] = 1;
+        }
+    });
+    ZipReader reader;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (!done[i])
+            results[i] = readArchive(reader, folder.path, names[i]);
+}
+
+// Hands what one listing found in a folder to the cache, which keeps the archives it read only
+// when their files have settled.
+void keep(MapNameCache::Folder& kept, std::vector<ArchiveResult>& results,
+          const std::vector<char>& read, bool inPlace, const timespec& start) {
+    for (std::size_t i = 0; i < results.size(); ++i) {
         ArchiveResult& r = results[i];
-        if (!r.read)
-            continue; // served from the cache, so still as kept
-        const bool settled = r.identity && MapNameCache::isSettled(*r.identity, start);
-        fresh[i] = MapNameCache::Kept{names[i], settled ? *r.identity : FileIdentity{},
-                                      settled ? std::move(r.maps) : ArchiveMaps{}, settled};
+        if (read[i] && r.valid && !MapNameCache::isSettled(r.identity, start))
+            r = ArchiveResult{r.name, {}, {}, false};
     }
-    kept.update(names, fresh);
+    if (!inPlace)
+        kept.update(std::move(results));
 }
 
 } // namespace
@@ -179,32 +220,41 @@ void listFolderMaps(const QString& workingFolder, const QString& programFolder,
                          });
 
     MapNameCache::Folder* kept = cache ? &cache->folder(at.path) : nullptr;
-    OpenFolder opened;
-    if (kept && !kept->isEmpty()) {
+    if (kept && !kept->isEmpty())
         at.kept = kept;
-        opened.fd =
-            ::open(QFile::encodeName(at.path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        at.fd = opened.fd;
-    }
-    std::vector<ArchiveResult> results(names.size());
-    listArchives(at, names, results, threads);
+    // Opened once, so that each archive is looked up without walking the whole path.
+    const Descriptor opened(names.empty() ? -1
+                                          : ::open(QFile::encodeName(at.path).constData(),
+                                                   O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    at.fd = opened.fd;
+    // Pressed again on the same archives, the cache's entries are brought up to date where they
+    // are: no copy of tens of thousands of them.
+    const bool inPlace = at.kept && kept->holds(names);
+    std::vector<ArchiveResult> listed;
+    if (!inPlace)
+        listed.resize(names.size());
+    std::vector<ArchiveResult>& results = inPlace ? kept->inOrder() : listed;
+    std::vector<char> read(names.size(), 0);
+    listArchives(at, names, results, read, inPlace, threads);
+    names = {}; // each result holds its name
 
     const qint32 folderIndex = out.sources.addFolder({folder, at.path, workingFolder});
-    std::size_t reads = 0;
-    for (std::size_t i = 0; i < results.size(); ++i) {
-        const ArchiveResult& r = results[i];
-        if (!r.maps.names.isEmpty()) {
-            const qint32 source = out.sources.addArchive(folderIndex, names[i]);
-            out.names.append(r.maps.names);
-            out.origins.insert(out.origins.size(), r.maps.names.size(), source);
-        }
+    qsizetype total = 0;
+    for (const ArchiveResult& r : results)
+        total += r.maps.names.size();
+    out.names.reserve(out.names.size() + total);
+    out.origins.reserve(out.origins.size() + total);
+    for (const ArchiveResult& r : results) {
+        if (!r.maps.names.isEmpty())
+            out.origins.insert(out.origins.size(), r.maps.names.size(),
+                               out.sources.addArchive(folderIndex, r.name));
+        out.names.append(r.maps.names);
         if (!r.maps.failure.isEmpty())
             out.failures.append(r.maps.failure);
-        reads += r.read ? 1 : 0;
     }
     if (kept) {
-        keep(*kept, names, results, start);
-        cache->countReads(reads);
+        cache->countReads(std::size_t(std::count(read.begin(), read.end(), 1)));
+        keep(*kept, results, read, inPlace, start);
     }
 
     FolderSearch::search(workingFolder, QString(folder + QStringLiteral("/maps/*.bsp")),

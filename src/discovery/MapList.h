@@ -20,6 +20,8 @@ public:
         QString name;          // as given to listFolderMaps
         QString archivePath;   // where its archives were read, ending with "/"
         QString workingFolder; // where its loose maps were searched, in name/maps
+
+        bool operator==(const Folder&) const = default;
     };
 
     qint32 addFolder(Folder folder);
@@ -40,11 +42,15 @@ public:
     // The archive's full path, or the folder its loose maps were searched in, ending with "/".
     QString pathOf(qint32 source) const;
 
+    bool operator==(const MapSources&) const = default;
+
 private:
     struct Source {
         qint32 folder;
         qint32 nameAt;   // into names
         qint32 nameSize; // 0 for loose maps
+
+        bool operator==(const Source&) const = default;
     };
     std::vector<Source> sources;
     std::vector<Folder> folders;
@@ -58,6 +64,8 @@ struct MapListing {
     MapSources sources;
     // "<archive path>: <reason>" for each archive that could not be read.
     QStringList failures;
+
+    bool operator==(const MapListing&) const = default;
 };
 
 // How many threads a listing consults its cache on unless told: one per core, at most four.

@@ -1,5 +1,6 @@
 #include "discovery/MapNameCache.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -17,41 +18,35 @@ const MapNameCache::Kept* MapNameCache::Folder::find(std::size_t position,
     if (position < entries.size() && entries[position].name == name) {
         kept = &entries[position];
     } else {
-        const auto it = positions.constFind(name);
-        if (it != positions.cend())
+        const auto it = std::lower_bound(
+            byName.cbegin(), byName.cend(), name,
+            [this](std::uint32_t i, const QString& n) { return entries[i].name < n; });
+        if (it != byName.cend() && entries[*it].name == name)
             kept = &entries[*it];
     }
     return kept && kept->valid ? kept : nullptr;
 }
 
-void MapNameCache::Folder::update(const std::vector<QString>& names,
-                                  std::vector<std::optional<Kept>>& fresh) {
-    bool sameOrder = names.size() == entries.size();
-    for (std::size_t i = 0; sameOrder && i < names.size(); ++i)
-        sameOrder = entries[i].name == names[i];
-    if (sameOrder) {
-        for (std::size_t i = 0; i < names.size(); ++i)
-            if (fresh[i])
-                entries[i] = std::move(*fresh[i]);
+bool MapNameCache::Folder::holds(const std::vector<QString>& names) const {
+    return std::equal(names.cbegin(), names.cend(), entries.cbegin(), entries.cend(),
+                      [](const QString& name, const Kept& kept) { return name == kept.name; });
+}
+
+void MapNameCache::Folder::update(std::vector<Kept>&& listed) {
+    bool sameOrder = listed.size() == entries.size();
+    for (std::size_t i = 0; sameOrder && i < listed.size(); ++i)
+        sameOrder = entries[i].name == listed[i].name;
+    entries = std::move(listed);
+    if (sameOrder)
         return;
-    }
-    // Archives came, went or moved: rebuilt in the new order, forgetting those no longer there.
-    std::vector<Kept> updated;
-    updated.reserve(names.size());
-    QHash<QString, std::size_t> updatedPositions;
-    updatedPositions.reserve(qsizetype(names.size()));
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (fresh[i]) {
-            updated.push_back(std::move(*fresh[i]));
-        } else {
-            const auto it = positions.constFind(names[i]);
-            updated.push_back(it != positions.cend() ? std::move(entries[*it])
-                                                     : Kept{names[i], {}, {}, false});
-        }
-        updatedPositions.insert(names[i], i);
-    }
-    entries = std::move(updated);
-    positions = std::move(updatedPositions);
+    // Archives came, went or moved: those no longer there are forgotten with the old entries.
+    byName.resize(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        byName[i] = std::uint32_t(i);
+    std::sort(byName.begin(), byName.end(), [this](std::uint32_t a, std::uint32_t b) {
+        return entries[a].name < entries[b].name;
+    });
+    byName.shrink_to_fit();
 }
 
 bool MapNameCache::isSettled(const FileIdentity& identity, const timespec& start) {

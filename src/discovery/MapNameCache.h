@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstddef>
+#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <optional>
@@ -44,14 +45,20 @@ public:
     public:
         // The kept entry of the archive name, found at position of its listing; nullptr when none.
         const Kept* find(std::size_t position, const QString& name) const;
-        // Becomes what one listing found: for each of its archives in order, the entry in fresh
-        // (valid when it may be kept); fresh[i] holds nothing when the archive came from here.
-        void update(const std::vector<QString>& names, std::vector<std::optional<Kept>>& fresh);
+        // Becomes what one listing found: its archives' entries in the order it found them,
+        // valid for those that may be kept.
+        void update(std::vector<Kept>&& listed);
         bool isEmpty() const { return entries.empty(); }
+        // Whether the entries are those of exactly these archives, in this order.
+        bool holds(const std::vector<QString>& names) const;
+        // The entries, for a listing of the archives they hold, in their order, to bring up to
+        // date in place: it leaves each one what it found, valid when it may be kept.
+        std::vector<Kept>& inOrder() { return entries; }
 
     private:
         std::vector<Kept> entries;
-        QHash<QString, std::size_t> positions; // by name, into entries
+        // Indexes into entries, sorted by name: a few bytes per archive where a hash takes dozens.
+        std::vector<std::uint32_t> byName;
     };
 
     // The folder's entries as the last listing of it left them, for that listing to bring up to

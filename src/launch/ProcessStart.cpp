@@ -1,7 +1,6 @@
 #include "launch/ProcessStart.h"
 
 #include "base/Error.h"
-#include "launch/CommandLineSplit.h"
 
 #include <QDir>
 #include <QFile>
@@ -176,9 +175,4 @@ void SystemProcessStarter::start(const QString& program, const QStringList& argu
     }
     if (error != 0)
         fail(image.program, error);
-}
-
-void startWithParameterText(ProcessStarter& starter, const QString& program,
-                            const QString& parameterText, const QString& workingFolder) {
-    starter.start(program, splitCommandLine(parameterText), workingFolder);
 }

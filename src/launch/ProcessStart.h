@@ -22,7 +22,3 @@ public:
     void start(const QString& program, const QStringList& arguments,
                const QString& workingFolder) override;
 };
-
-// Starts the engine with the parameter text split as its home platform's C runtime would split it.
-void startWithParameterText(ProcessStarter& starter, const QString& program,
-                            const QString& parameterText, const QString& workingFolder);

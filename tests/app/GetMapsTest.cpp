@@ -1,7 +1,11 @@
 #include "support/ErrorOf.h"
 #include "support/FormFixture.h"
 
+#include <QFile>
+#include <cctype>
+#include <functional>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -157,5 +161,77 @@ TEST_F(GetMaps, AnOriginThatChangedSinceGetOrThatTheGameCannotOpenIsSaidSo) {
     EXPECT_TRUE(gone.endsWith(")\nThe game does not find it by the name gone"))
         << gone.toStdString();
 }
+
+struct Between {
+    const char* name;
+    std::function<void(GameFolder&, TMForm&)> apply;
+};
+
+void clickMod(TMForm& form, const QString& folder) {
+    form.mods.ModList.setItemIndex(int(form.mods.folders().indexOf(folder)));
+    form.mods.ModListClick();
+}
+
+const Between betweenGets[] = {
+    {"nothing", [](GameFolder&, TMForm&) {}},
+    {"a map picked", [](GameFolder&, TMForm& f) { f.mods.MapBox.setItemIndex(3); }},
+    {"an archive replaced",
+     [](GameFolder& g, TMForm&) { g.writeArchive("defrag/df.pk3", {"maps/st2.bsp"}); }},
+    {"a loose map added", [](GameFolder& g, TMForm&) { g.write("defrag/maps/new.bsp"); }},
+    {"an archive removed",
+     [](GameFolder& g, TMForm&) { QFile::remove(g.pathOf("baseq3/pak1.pk3")); }},
+    {"a broken archive added",
+     [](GameFolder& g, TMForm&) { g.write("defrag/broken.pk3", "PK\x03\x04 cut"); }},
+    {"another mod clicked", [](GameFolder&, TMForm& f) { clickMod(f, "baseq3"); }},
+    {"another mod clicked and back",
+     [](GameFolder&, TMForm& f) {
+         clickMod(f, "baseq3");
+         clickMod(f, "defrag");
+     }},
+};
+
+class GetAgain : public FormFixture, public testing::WithParamInterface<Between> {};
+
+TEST_P(GetAgain, ShowsWhatAFirstGetShows) {
+    game.writeArchive("baseq3/pak0.pk3", {"maps/q3dm1.bsp", "maps/q3dm17.bsp"});
+    game.writeArchive("baseq3/pak1.pk3", {"maps/q3dm2.bsp"});
+    game.writeArchive("defrag/df.pk3", {"maps/st1.bsp", "maps/Q3DM1.bsp"});
+    game.write("defrag/maps/runkull.bsp");
+    make();
+    // Settled archives, kept between the Gets unless they change.
+    form->mods.MapNames = MapNameCache([] { return timespec{4'000'000'000, 0}; });
+    selectMod("defrag");
+    auto get = [this] { return errorOf([&] { form->mods.GetButtonClick(); }).value_or(QString()); };
+    get();
+    GetParam().apply(game, *form);
+    const QString again = get();
+    // Where each entry comes from, as its tooltip says.
+    auto origins = [this] {
+        QStringList all;
+        for (int i = 0; i < form->mods.MapBox.count(); ++i)
+            all.append(form->mods.mapOrigin(i));
+        return all;
+    };
+    const QStringList items = form->mods.MapBox.items();
+    const QStringList originsAgain = origins();
+    const int index = form->mods.MapBox.itemIndex();
+    const QString mod = form->mods.selectedModFolder();
+
+    make();
+    selectMod(mod);
+    EXPECT_EQ(get(), again);
+    EXPECT_EQ(items, form->mods.MapBox.items());
+    EXPECT_EQ(originsAgain, origins());
+    EXPECT_EQ(index, form->mods.MapBox.itemIndex());
+}
+
+INSTANTIATE_TEST_SUITE_P(, GetAgain, testing::ValuesIn(betweenGets),
+                         [](const testing::TestParamInfo<Between>& info) {
+                             std::string name;
+                             for (const char* c = info.param.name; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c)))
+                                     name += *c;
+                             return name;
+                         });
 
 } // namespace

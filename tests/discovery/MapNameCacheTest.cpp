@@ -1,7 +1,11 @@
 #include "discovery/MapNameCache.h"
 
+#include "discovery/FolderSearch.h"
 #include "discovery/MapList.h"
+#include "discovery/MapName.h"
+#include "discovery/ZipReader.h"
 #include "support/GameFolder.h"
+#include "support/RawZip.h"
 
 #include <QFile>
 #include <fcntl.h>
@@ -140,28 +144,56 @@ TEST(MapNameCache, AnArchiveChangedLessThanTwoSecondsBeforeTheListingIsReadAgain
     EXPECT_EQ(cache.archivesRead(), 3);
 }
 
-TEST(MapList, SpreadOverThreadsListsTheSameNamesOrderAndFailures) {
+// What libzip alone lists for the folder's archives, in the listing's order, as a reference.
+MapListing libzipListing(const GameFolder& game, const QString& folder) {
+    MapListing listing;
+    FolderSearch::search(game.path(), QString(folder + QStringLiteral("/*.pk3")),
+                         FolderSearch::Request::AnyEntry, [&](const FolderSearch::Entry& entry) {
+                             const QString path = game.pathOf(folder + u'/' + entry.name);
+                             ZipReader reader;
+                             try {
+                                 reader.open(path);
+                                 for (const QString& name : reader.mapEntries())
+                                     if (isSafeMapName(mapNameOf(name)))
+                                         listing.names.append(mapNameOf(name));
+                             } catch (const ArchiveError& e) {
+                                 listing.failures.append(e.path() + QStringLiteral(": ") +
+                                                         e.reason());
+                             }
+                             return true;
+                         });
+    return listing;
+}
+
+TEST(MapList, SpreadOverThreadsListsTheSameNamesOrderAndFailuresAsLibzipAlone) {
     const GameFolder game;
     game.writeArchive("baseq3/pak0.pk3", {"maps/q3dm1.bsp"});
+    const QByteArray stored("maps/\x81.bsp");
     for (int i = 0; i < 300; ++i) {
         const QString name = QStringLiteral("mod/m%1.pk3").arg(i);
+        const QByteArray map = QStringLiteral("maps/m%1").arg(i).toUtf8();
         if (i % 37 == 5)
             game.write(name, "broken");
+        else if (i % 11 == 3) // read through libzip: its name is in an extra field
+            game.write(name,
+                       zipBytes({{stored, 0,
+                                  unicodePathField(stored, "maps/ü" + map.sliced(5) + ".bsp")}}));
+        else if (i % 7 == 2) // CP437 names, one of them not a safe map name
+            game.write(name, zipBytes({{map + "\x84.bsp"}, {map + ";\x94.bsp"}}));
         else
-            game.writeArchive(name, {QStringLiteral("maps/m%1.bsp").arg(i),
-                                     QStringLiteral("maps/m%1_b.bsp").arg(i)});
+            game.writeArchive(name, {map + ".bsp", map + "_b.bsp"});
     }
-    const MapListing one = list(game, nullptr, 1);
-    ASSERT_EQ(one.names.size(), 1 + 2 * (300 - 8));
-    ASSERT_EQ(one.failures.size(), 8);
-    for (int threads : {2, 3, 8}) {
+    const MapListing libzip = libzipListing(game, "mod");
+    ASSERT_EQ(libzip.failures.size(), 8);
+    for (int threads : {1, 2, 3, 8}) {
         MapNameCache cache(farFuture);
         for (MapNameCache* c : {static_cast<MapNameCache*>(nullptr), &cache, &cache}) {
-            const MapListing spread = list(game, c, threads);
-            EXPECT_EQ(spread.names, one.names) << threads;
-            EXPECT_EQ(spread.failures, one.failures) << threads;
+            MapListing spread;
+            listFolderMaps(game.path(), game.path() + u'/', "mod", spread, c, threads);
+            EXPECT_EQ(spread.names, libzip.names) << threads;
+            EXPECT_EQ(spread.failures, libzip.failures) << threads;
         }
-        EXPECT_EQ(cache.archivesRead(), 301);
+        EXPECT_EQ(cache.archivesRead(), 300);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "launch/ProcessStart.h"
 
 #include "base/Error.h"
+#include "launch/CommandLineSplit.h"
 #include "launch/ParameterText.h"
 #include "support/GameFolder.h"
 #include "support/Recorder.h"
@@ -47,7 +48,7 @@ TEST(ProcessStart, EngineReceivesEveryCharacterOfTheParameterTextBetweenBlanks) 
         .map = ChosenMap{QStringLiteral("q3dm17"), false}};
 
     SystemProcessStarter starter;
-    startWithParameterText(starter, engine, parameterText(inputs), game.path());
+    starter.start(engine, splitCommandLine(parameterText(inputs)), game.path());
 
     const auto record = waitForRecord(game.path());
     ASSERT_TRUE(record);

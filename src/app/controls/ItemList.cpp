@@ -69,12 +69,12 @@ void ItemList::addAll(const QStringList& newTexts, const QList<qint32>& newTags)
     }
     // Sort keys are computed once per text, so sorting tens of thousands of names stays cheap.
     struct Keyed {
-        bool pinned;
         Collation::Key key;
         int source; // < count(): an existing item; otherwise new item (source - count())
+        bool pinned;
     };
     auto keyOf = [this](const QString& text, int source) {
-        return Keyed{!pinned.isNull() && text == pinned, order->sortKey(text), source};
+        return Keyed{order->sortKey(text), source, !pinned.isNull() && text == pinned};
     };
     auto keyLess = [](const Keyed& a, const Keyed& b) {
         if (a.pinned != b.pinned)
@@ -90,23 +90,25 @@ void ItemList::addAll(const QStringList& newTexts, const QList<qint32>& newTags)
     added.reserve(newTexts.size());
     for (int i = 0; i < newTexts.size(); ++i)
         added.push_back(keyOf(newTexts.at(i), oldCount + i));
-    std::stable_sort(added.begin(), added.end(), keyLess);
-
-    std::vector<Keyed> merged;
-    merged.reserve(old.size() + added.size());
-    // Existing items go first among equals, as with single adds.
-    std::merge(std::make_move_iterator(old.begin()), std::make_move_iterator(old.end()),
-               std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()),
-               std::back_inserter(merged), keyLess);
+    // Equals keep the order they came in, as with a stable sort but without its buffer.
+    std::sort(added.begin(), added.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.pinned != b.pinned)
+            return a.pinned;
+        const int c = a.key.compare(b.key);
+        return c != 0 ? c < 0 : a.source < b.source;
+    });
 
     QStringList nextTexts;
     QList<bool> nextChecks;
     QList<qint32> nextTags;
-    nextTexts.reserve(qsizetype(merged.size()));
-    nextChecks.reserve(qsizetype(merged.size()));
-    nextTags.reserve(qsizetype(merged.size()));
+    nextTexts.reserve(qsizetype(old.size() + added.size()));
+    nextChecks.reserve(qsizetype(old.size() + added.size()));
+    nextTags.reserve(qsizetype(old.size() + added.size()));
     int nextSelected = -1;
-    for (const Keyed& k : merged) {
+    for (std::size_t o = 0, a = 0; o < old.size() || a < added.size();) {
+        // Existing items go first among equals, as with single adds.
+        const bool takeOld = a == added.size() || (o < old.size() && !keyLess(added[a], old[o]));
+        const Keyed& k = takeOld ? old[o++] : added[a++];
         if (k.source < oldCount) {
             if (k.source == selected)
                 nextSelected = int(nextTexts.size());
@@ -154,9 +156,10 @@ void ItemList::remove(int index) {
 void ItemList::clear() {
     if (texts.isEmpty() && selected == -1)
         return;
-    texts.clear();
-    checks.clear();
-    tags.clear();
+    // Dropped rather than emptied: a list of tens of thousands of names keeps no room for them.
+    texts = {};
+    checks = {};
+    tags = {};
     selected = -1;
     changed();
 }

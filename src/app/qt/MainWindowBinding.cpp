@@ -4,9 +4,12 @@
 #include "app/qt/MainWindow.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,6 +17,7 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <algorithm>
 
 namespace {
@@ -79,6 +83,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && (watched == mapBox || watched == mapBox->view()) &&
         findMapByTyping(*static_cast<QKeyEvent*>(event), watched != mapBox))
         return true;
+    // Worked out as the tip is asked for, so it always shows what a click would run now. Marked up
+    // so that nothing in a name or in the command line is read as markup, and one argument stays
+    // one line.
+    if (watched == startButton && event->type() == QEvent::ToolTip)
+        startButton->setToolTip(Qt::convertFromPlainText(form.startPreview(), Qt::WhiteSpacePre));
     // Enter presses the focused button as Space does, as on the game's home platform; Qt keeps
     // that for the default buttons of dialogs.
     if (event->type() == QEvent::KeyPress) {
@@ -137,6 +146,14 @@ void MainWindow::bindUserActions() {
             [this] { dispatch([this] { form.mods.GetButtonClick(); }); });
     connect(startButton, &QPushButton::clicked, this,
             [this] { dispatch([this] { form.StartButtonClick(); }); });
+    // Copying when Start would refuse reports the reason, as Start does.
+    auto* copyCommandLine = new QAction(QStringLiteral("Copy command line"), startButton);
+    copyCommandLine->setObjectName(QStringLiteral("CopyCommandLineAction"));
+    startButton->addAction(copyCommandLine);
+    startButton->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(copyCommandLine, &QAction::triggered, this, [this] {
+        dispatch([this] { QGuiApplication::clipboard()->setText(form.startCommandLine()); });
+    });
 
     // Rendering blocks the list's signals, so only the player's own ticks arrive here.
     connect(configsListBox, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {

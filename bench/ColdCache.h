@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// Empties the system's caches before a cold run, so that the next listing reads from the disk.
+
+enum class Emptied {
+    Everything, // page cache, directory entries and inodes: the whole machine's, as root
+    FileData,   // only the data of the folder's files; their names and inodes stay cached
+};
+
+// Writes dirty pages out and drops the kernel's caches; where that is refused (not root, or a
+// container that forbids it), asks the kernel to drop the cached data of every file under folder.
+Emptied emptyCaches(const QString& folder);
+
+const char* describe(Emptied emptied);

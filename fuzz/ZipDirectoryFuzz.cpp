@@ -1,0 +1,36 @@
+// Any bytes read from the central directory without libzip either are left to libzip or list
+// exactly the map entries libzip lists; never an archive libzip refuses.
+#include "FuzzInput.h"
+#include "discovery/ZipDirectory.h"
+#include "discovery/ZipReader.h"
+
+#include <QFile>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::optional<QStringList> quick = ZipDirectory::mapEntries(
+        size, [&](std::uint64_t offset, std::size_t length, unsigned char* into) {
+            if (offset > size || length > size - offset)
+                return false;
+            std::memcpy(into, data + offset, length);
+            return true;
+        });
+    if (!quick)
+        return 0;
+    const QString path = scratchFolder() + QStringLiteral("/input.pk3");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        abort();
+    file.write(bytesOf(data, size));
+    file.close();
+    ZipReader reader;
+    try {
+        reader.open(path);
+    } catch (const ArchiveError&) {
+        FUZZ_CHECK(!"listed an archive libzip refuses");
+    }
+    FUZZ_CHECK(reader.mapEntries() == *quick);
+    return 0;
+}

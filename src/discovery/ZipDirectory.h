@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QStringList>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+// Lists the map entries of a plain ZIP archive straight from its central directory, without
+// libzip: libzip converts every entry's date with mktime(), which holds a process-wide lock, so
+// archives read through it cannot be spread over the cores.
+//
+// Only archives this reader fully understands are listed: one end record where libzip looks for
+// it, no ZIP64, one disk, a directory before the end record whose every header and extra field
+// is well formed and whose names decode without doubt. For those the list is exactly what
+// ZipReader::open and ZipReader::mapEntries give. Anything else, including every archive libzip
+// would refuse, gives nothing, and the caller asks ZipReader, which then lists the archive or
+// reports libzip's reason.
+namespace ZipDirectory {
+
+// Reads length bytes at offset of the archive into into; false when they cannot all be read.
+using ReadAt = std::function<bool(std::uint64_t offset, std::size_t length, unsigned char* into)>;
+
+// The names of the entries ending in ".bsp" in any letter case, in directory order, of the
+// archive of size bytes read through readAt; nothing when the archive must be left to libzip.
+std::optional<QStringList> mapEntries(std::uint64_t size, const ReadAt& readAt);
+
+// The same for the open file fd of size bytes, read with pread.
+std::optional<QStringList> mapEntries(int fd, std::uint64_t size);
+
+} // namespace ZipDirectory

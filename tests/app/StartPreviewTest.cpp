@@ -1,0 +1,159 @@
+#include "support/ErrorOf.h"
+#include "support/FormFixture.h"
+#include "support/Recorder.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStringDecoder>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+
+// What the player reads before Start, taken apart: the program, the arguments and, after a blank
+// line, the map command file's heading and content.
+struct Preview {
+    QString program;
+    QStringList arguments;
+    QStringList mapFileLines;
+};
+
+Preview readPreview(const QString& text) {
+    const QStringList lines = text.split(u'\n');
+    Preview preview{lines.value(0), {}, {}};
+    qsizetype at = 1;
+    for (; at < lines.size() && !lines.at(at).isEmpty(); ++at)
+        preview.arguments.append(lines.at(at));
+    preview.mapFileLines = lines.mid(at + 1);
+    return preview;
+}
+
+// The arguments the program receives when the line runs in a POSIX shell in the game folder.
+std::optional<QStringList> argumentsThroughShell(const QString& folder, const QString& line) {
+    QProcess shell;
+    shell.setWorkingDirectory(folder);
+    shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), line});
+    if (!shell.waitForFinished(-1) || shell.exitCode() != 0) {
+        ADD_FAILURE() << "the shell did not run the line: " << line.toStdString() << "\n"
+                      << shell.readAllStandardError().toStdString();
+        return std::nullopt;
+    }
+    const std::optional<Recorded> record = waitForRecord(folder);
+    QFile::remove(folder + QStringLiteral("/args-recorded.txt"));
+    if (!record)
+        return std::nullopt;
+    return record->arguments;
+}
+
+class StartPreview : public FormFixture {
+protected:
+    StartPreview() {
+        game.writeArchive("baseq3/pak0.pk3",
+                          {"maps/q3dm17.bsp", "maps/my map.bsp", QString::fromUtf8("maps/café.bsp"),
+                           QString::fromUtf8("maps/карта.bsp")});
+        game.writeArchive("defrag/df.pk3", {"scripts/df.arena"});
+        game.write("defrag/a.cfg");
+        game.write("defrag/My Settings (copy).cfg");
+        game.write("defrag/it's.cfg");
+        engine = installRecorder(game, "quake3.x86");
+        make();
+        form->gameOptions.ExecutableBox.setItemIndex(0);
+    }
+
+    struct Choices {
+        QString mod;
+        bool rules;
+        QStringList configs;
+        QString commandLine;
+        QString map; // empty: the list's placeholder
+    };
+
+    void choose(const Choices& c) {
+        clickMod(c.mod);
+        form->mods.GetButtonClick();
+        for (const QString& config : c.configs)
+            form->mods.ConfigsListBox.setChecked(
+                int(form->mods.ConfigsListBox.items().indexOf(config)), true);
+        form->gameOptions.RulesBox.setChecked(c.rules);
+        form->gameOptions.CommandLine.setText(c.commandLine);
+        form->mods.MapBox.setItemIndex(
+            c.map.isEmpty() ? 0 : int(form->mods.MapBox.items().indexOf(c.map)));
+        ASSERT_EQ(c.map.isEmpty(), form->mods.MapBox.itemIndex() == 0) << c.map.toStdString();
+    }
+
+    QString engine;
+};
+
+TEST_F(StartPreview, ShowsAndCopiesExactlyWhatStartRuns) {
+    const Choices cases[] = {
+        {"defrag", true, {"a.cfg", "My Settings (copy).cfg"}, R"(set name "Big Wolf")", "q3dm17"},
+        {"defrag", false, {"it's.cfg"}, R"(set x 'it''s' $HOME \a\\b "a  b")", ""},
+        {"defrag", false, {}, "set y `echo hi`; echo |&* ~ =x !\t\ttab", "my map"},
+        {"baseq3", true, {}, "", QString::fromUtf8("café")},
+        // Windows-1252 has no Cyrillic: the map goes on the command line and no file is planned.
+        {"baseq3", false, {}, "set a \"\"", QString::fromUtf8("карта")},
+    };
+    for (const Choices& c : cases) {
+        SCOPED_TRACE(c.commandLine.toStdString() + " / " + c.map.toStdString());
+        const QString mapFile = game.pathOf(c.mod + "/createmap.tarvolin");
+        QFile::remove(mapFile);
+        choose(c);
+
+        const Preview preview = readPreview(form->startPreview());
+        const std::optional<QStringList> copied =
+            argumentsThroughShell(game.path(), form->startCommandLine());
+        EXPECT_FALSE(QFile::exists(mapFile)) << "only Start writes the map command file";
+
+        form->StartButtonClick();
+        ASSERT_FALSE(starter.starts.isEmpty());
+        const RecordingStarter::Start started = starter.starts.takeLast();
+        EXPECT_EQ(preview.program, started.program);
+        EXPECT_EQ(started.program, engine);
+        EXPECT_EQ(preview.arguments, started.arguments);
+        EXPECT_EQ(copied, started.arguments);
+        if (started.arguments.endsWith("createmap.tarvolin")) {
+            QStringDecoder windows1252("windows-1252");
+            EXPECT_EQ(preview.mapFileLines, QStringList({"Map command file " + mapFile + ":",
+                                                         windows1252(fileBytes(mapFile))}));
+        } else {
+            EXPECT_TRUE(preview.mapFileLines.isEmpty())
+                << preview.mapFileLines.join(u'|').toStdString();
+            EXPECT_FALSE(QFile::exists(mapFile));
+        }
+    }
+}
+
+TEST_F(StartPreview, ShowsTheReasonStartWouldGiveInstead) {
+    game.write("defrag/bad\"name.cfg");
+    form->mods.ModListClick();
+    const std::function<void()> refusals[] = {
+        [&] { form->gameOptions.ExecutableBox.setItemIndex(-1); },
+        [&] {
+            clickMod("defrag");
+            form->mods.ConfigsListBox.setChecked(
+                int(form->mods.ConfigsListBox.items().indexOf("bad\"name.cfg")), true);
+        },
+    };
+    for (const auto& refuse : refusals) {
+        form->gameOptions.ExecutableBox.setItemIndex(0);
+        clickMod("baseq3");
+        refuse();
+        const QString preview = form->startPreview();
+        EXPECT_EQ(errorOf([&] { form->startCommandLine(); }), preview);
+        EXPECT_EQ(errorOf([&] { form->StartButtonClick(); }), preview);
+        EXPECT_TRUE(preview.startsWith("Cannot start the game.")) << preview.toStdString();
+    }
+    EXPECT_TRUE(starter.starts.isEmpty());
+}
+
+TEST_F(StartPreview, MapGoesOnTheCommandLineWhenItsPlannedFileCannotBeWritten) {
+    game.makeFolder("defrag/createmap.tarvolin");
+    choose({"defrag", false, {}, "", "q3dm17"});
+    EXPECT_EQ(readPreview(form->startPreview()).arguments.mid(3),
+              QStringList({"++exec", "createmap.tarvolin"}));
+    form->StartButtonClick();
+    ASSERT_EQ(starter.starts.size(), 1);
+    EXPECT_EQ(starter.starts.at(0).arguments.mid(3), QStringList({"++map", "q3dm17"}));
+}
+
+} // namespace

@@ -1,0 +1,133 @@
+// What the Start button tells before it is pressed: the tip with the exact start, and the copy of
+// its command line.
+#include "gui/WindowFixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QHelpEvent>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextDocument>
+#include <QToolTip>
+
+namespace {
+
+class StartTip : public MainWindowTest {
+protected:
+    StartTip() {
+        game.write("defrag/a.cfg");
+        game.write("defrag/My Settings (copy).cfg");
+        game.writeArchive("baseq3/maps.pk3", {"maps/q3dm17.bsp"});
+        rebuild();
+        window().show();
+        find<QComboBox>("ExecutableBox")->setCurrentIndex(0);
+        QCoreApplication::processEvents();
+    }
+
+    QPushButton* start() { return find<QPushButton>("StartButton"); }
+
+    // Rests the mouse on Start, as the player does, and returns the tip then shown as plain text.
+    QString hoverStart() {
+        const QPoint at(10, 10);
+        QHelpEvent help(QEvent::ToolTip, at, start()->mapToGlobal(at));
+        QApplication::sendEvent(start(), &help);
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(), start()->toolTip());
+        QTextDocument shown;
+        shown.setHtml(QToolTip::text());
+        return shown.toPlainText();
+    }
+
+    QAction* copyAction() {
+        for (QAction* action : start()->actions())
+            if (action->text() == "Copy command line")
+                return action;
+        ADD_FAILURE() << "no \"Copy command line\" on Start";
+        return nullptr;
+    }
+};
+
+TEST_F(StartTip, ShowsTheStartAsTheChoicesNowMakeIt) {
+    find<QListWidget>("ModList")->setCurrentRow(int(form().mods.folders().indexOf("defrag")));
+    find<QCheckBox>("RulesBox")->setChecked(false);
+    QString tip = hoverStart();
+    EXPECT_EQ(tip, form().startPreview());
+    EXPECT_EQ(tip, game.pathOf("quake3.exe") + "\n+set\nfs_game\ndefrag\n+");
+
+    // Typed markup is shown as typed, and each argument keeps a line of its own.
+    find<QComboBox>("CommandLine")->lineEdit()->setText("set name <b>Big</b> &amp;");
+    tip = hoverStart();
+    EXPECT_EQ(tip, form().startPreview());
+    EXPECT_TRUE(tip.endsWith("\n+set\nname\n<b>Big</b>\n&amp;")) << tip.toStdString();
+
+    find<QComboBox>("ExecutableBox")->setCurrentIndex(-1);
+    EXPECT_EQ(hoverStart(), "Cannot start the game. No game executable is selected");
+}
+
+TEST_F(StartTip, ContextMenuCopiesTheCommandLine) {
+    EXPECT_EQ(start()->contextMenuPolicy(), Qt::ActionsContextMenu);
+    find<QListWidget>("ModList")->setCurrentRow(int(form().mods.folders().indexOf("defrag")));
+    find<QComboBox>("CommandLine")->lineEdit()->setText("set name 'Big Wolf'");
+    QAction* copy = copyAction();
+    ASSERT_NE(copy, nullptr);
+    copy->trigger();
+    const QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_EQ(copied, form().startCommandLine());
+    EXPECT_TRUE(copied.endsWith(" +set name ''\\''Big' 'Wolf'\\'''")) << copied.toStdString();
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+
+    // Nothing to start: the reason is told, as Start tells it, and the clipboard keeps its text.
+    find<QComboBox>("ExecutableBox")->setCurrentIndex(-1);
+    copy->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), copied);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown.at(0).text, "Cannot start the game. No game executable is selected.");
+}
+
+TEST_F(StartTip, SavesAPictureOfTheTip) {
+    find<QListWidget>("ModList")->setCurrentRow(int(form().mods.folders().indexOf("defrag")));
+    auto* configs = find<QListWidget>("ConfigsListBox");
+    ASSERT_EQ(configs->count(), 2);
+    configs->item(1)->setCheckState(Qt::Checked);
+    find<QComboBox>("CommandLine")->lineEdit()->setText("set name \"Big Wolf\"");
+    find<QTabWidget>("Pages")->setCurrentIndex(1);
+    find<QPushButton>("GetButton")->click();
+    find<QComboBox>("MapBox")->setCurrentIndex(1);
+    ASSERT_EQ(form().mods.MapBox.text(), "q3dm17");
+    // Start near the top of the screen, so that the tip has the room below it and hides nothing
+    // but what lies under the window's bottom edge.
+    const QRect screen = window().screen()->geometry();
+    window().move(screen.left() + 20, screen.top() + 20 - start()->y());
+    QCoreApplication::processEvents();
+    hoverStart();
+    QWidget* tip = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->inherits("QTipLabel") && widget->isVisible())
+            tip = widget;
+    ASSERT_NE(tip, nullptr);
+
+    // The window and the tip over it, where the screen shows them.
+    const QRect area = window().geometry().united(tip->geometry());
+    const QImage windowPicture = window().grab().toImage();
+    const qreal scale = windowPicture.devicePixelRatio();
+    QImage picture(area.size() * scale, QImage::Format_ARGB32);
+    picture.setDevicePixelRatio(scale);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.drawImage(window().geometry().topLeft() - area.topLeft(), windowPicture);
+    painter.drawImage(tip->geometry().topLeft() - area.topLeft(), tip->grab().toImage());
+    painter.end();
+    const QString suffix = scale == 1 ? QString() : QStringLiteral("@%1x").arg(scale);
+    QDir().mkpath(SCREENSHOT_DIR);
+    EXPECT_TRUE(picture.save(QStringLiteral(SCREENSHOT_DIR "/start-tip%1.png").arg(suffix)));
+}
+
+} // namespace
