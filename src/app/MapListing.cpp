@@ -20,18 +20,24 @@ void ModsPage::GetButtonClick() {
     }
     // Pressed again with nothing changed, the drop-down already holds exactly these maps: sorting
     // tens of thousands of names and refilling the view again would cost more than the listing.
-    if (listing == shownMaps && MapBox.items().isSharedWith(shownItems)) {
+    // The entries keep their places among the sources, so only the sources are taken: an archive
+    // renamed shows its new name, and comparing tens of thousands of archive names is saved.
+    if (listing.names == shownMaps.names && listing.origins == shownMaps.origins &&
+        listing.failures == shownMaps.failures && MapBox.items().isSharedWith(shownItems)) {
         MapBox.setItemIndex(0);
+        shownMaps.sources = std::move(listing.sources);
     } else {
         resetMapBox();
         // Sorted once: tens of thousands of names must not be placed one by one.
         MapBox.addAll(listing.names, listing.origins);
-        shownMaps = listing;
+        // Moved, not copied: a copy would touch each of tens of thousands of archive names.
+        shownMaps = std::move(listing);
         shownItems = MapBox.items();
     }
-    if (!listing.failures.isEmpty())
-        throw Error(noMod ? failureReport(listing.failures) + u'\n' + noMod->message()
-                          : failureReport(listing.failures));
+    const QStringList& failures = shownMaps.failures;
+    if (!failures.isEmpty())
+        throw Error(noMod ? failureReport(failures) + u'\n' + noMod->message()
+                          : failureReport(failures));
     if (noMod)
         throw *noMod;
 }

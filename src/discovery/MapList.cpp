@@ -236,18 +236,21 @@ void listFolderMaps(const QString& workingFolder, const QString& programFolder,
     std::vector<ArchiveResult>& results = inPlace ? kept->inOrder() : listed;
     std::vector<char> read(names.size(), 0);
     listArchives(at, names, results, read, inPlace, threads);
-    names = {}; // each result holds its name
 
-    const qint32 folderIndex = out.sources.addFolder({folder, at.path, workingFolder});
+    // The archive names go with the listing as they are: a source is only their index, so that
+    // recording where each map comes from reads no name.
+    const qint32 folderIndex =
+        out.sources.addFolder({folder, at.path, workingFolder, std::move(names)});
     qsizetype total = 0;
     for (const ArchiveResult& r : results)
         total += r.maps.names.size();
     out.names.reserve(out.names.size() + total);
     out.origins.reserve(out.origins.size() + total);
-    for (const ArchiveResult& r : results) {
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        const ArchiveResult& r = results[i];
         if (!r.maps.names.isEmpty())
             out.origins.insert(out.origins.size(), r.maps.names.size(),
-                               out.sources.addArchive(folderIndex, r.name));
+                               out.sources.addArchive(folderIndex, qint32(i)));
         out.names.append(r.maps.names);
         if (!r.maps.failure.isEmpty())
             out.failures.append(r.maps.failure);
@@ -281,20 +284,21 @@ qint32 MapSources::addFolder(Folder folder) {
     return qint32(folders.size() - 1);
 }
 
-qint32 MapSources::addArchive(qint32 folder, QStringView fileName) {
-    sources.push_back({folder, qint32(names.size()), qint32(fileName.size())});
-    names.append(fileName);
+qint32 MapSources::addArchive(qint32 folder, qint32 archive) {
+    sources.push_back({folder, archive});
     return size() - 1;
 }
 
 qint32 MapSources::addLooseMaps(qint32 folder) {
-    sources.push_back({folder, qint32(names.size()), 0});
+    sources.push_back({folder, -1});
     return size() - 1;
 }
 
 QStringView MapSources::archiveOf(qint32 source) const {
     const Source& s = sources[std::size_t(source)];
-    return QStringView(names).sliced(s.nameAt, s.nameSize);
+    if (s.archive < 0)
+        return {};
+    return folderOf(source).archives[std::size_t(s.archive)];
 }
 
 QString MapSources::pathOf(qint32 source) const {

@@ -11,22 +11,23 @@
 // The maps of a game folder, as the Get button lists them: those inside its pk3 archives, then the
 // loose ones in its "maps" folder.
 
-// Where a listing found maps: each archive of a game folder, and each folder's loose maps. Kept
-// compact, as a listing may read tens of thousands of archives: per source its folder and where
-// its archive's file name lies in one text that holds them all.
+// Where a listing found maps: each archive of a game folder, and each folder's loose maps. A
+// source is two numbers, its folder and its archive's place among the archives the folder search
+// found there, which the folder keeps.
 class MapSources {
 public:
     struct Folder {
-        QString name;          // as given to listFolderMaps
-        QString archivePath;   // where its archives were read, ending with "/"
-        QString workingFolder; // where its loose maps were searched, in name/maps
+        QString name;                  // as given to listFolderMaps
+        QString archivePath;           // where its archives were read, ending with "/"
+        QString workingFolder;         // where its loose maps were searched, in name/maps
+        std::vector<QString> archives; // the file names of its archives, in the search's order
 
         bool operator==(const Folder&) const = default;
     };
 
     qint32 addFolder(Folder folder);
-    // Each returns the new source's index.
-    qint32 addArchive(qint32 folder, QStringView fileName);
+    // Each returns the new source's index; archive is an index into the folder's archives.
+    qint32 addArchive(qint32 folder, qint32 archive);
     qint32 addLooseMaps(qint32 folder);
 
     qint32 size() const { return qint32(sources.size()); }
@@ -47,14 +48,12 @@ public:
 private:
     struct Source {
         qint32 folder;
-        qint32 nameAt;   // into names
-        qint32 nameSize; // 0 for loose maps
+        qint32 archive; // -1 for the folder's loose maps
 
         bool operator==(const Source&) const = default;
     };
     std::vector<Source> sources;
     std::vector<Folder> folders;
-    QString names;
 };
 
 struct MapListing {
