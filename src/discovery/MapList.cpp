@@ -237,10 +237,13 @@ void listFolderMaps(const QString& workingFolder, const QString& programFolder,
     std::vector<char> read(names.size(), 0);
     listArchives(at, names, results, read, inPlace, threads);
 
-    // The archive names go with the listing as they are: a source is only their index, so that
-    // recording where each map comes from reads no name.
-    const qint32 folderIndex =
-        out.sources.addFolder({folder, at.path, workingFolder, std::move(names)});
+    // A source is only the archive's index, so that recording where each map comes from touches
+    // no archive name; the names stay in the cache, or go with the listing when there is none.
+    const auto archiveCount = qsizetype(names.size());
+    const qint32 folderIndex = out.sources.addFolder(
+        {folder, at.path, workingFolder, cache ? std::vector<QString>() : std::move(names), cache,
+         archiveCount});
+    names = {}; // each result holds its name
     qsizetype total = 0;
     for (const ArchiveResult& r : results)
         total += r.maps.names.size();
@@ -294,19 +297,26 @@ qint32 MapSources::addLooseMaps(qint32 folder) {
     return size() - 1;
 }
 
-QStringView MapSources::archiveOf(qint32 source) const {
+QString MapSources::archiveOf(qint32 source) const {
     const Source& s = sources[std::size_t(source)];
+    const Folder& folder = folders[std::size_t(s.folder)];
+    const auto at = std::size_t(s.archive);
     if (s.archive < 0)
         return {};
-    return folderOf(source).archives[std::size_t(s.archive)];
+    if (!folder.cache)
+        return at < folder.archives.size() ? folder.archives[at] : QString();
+    const MapNameCache::Folder* kept = folder.cache->find(folder.archivePath);
+    if (!kept || qsizetype(kept->inOrder().size()) != folder.archiveCount ||
+        at >= kept->inOrder().size())
+        return {};
+    return kept->inOrder()[at].name;
 }
 
 QString MapSources::pathOf(qint32 source) const {
     const Folder& folder = folderOf(source);
-    const QStringView archive = archiveOf(source);
-    if (archive.isEmpty())
+    if (isLoose(source))
         return folder.workingFolder + u'/' + folder.name + QStringLiteral("/maps/");
-    return folder.archivePath + archive.toString();
+    return folder.archivePath + archiveOf(source);
 }
 
 QString failureReport(const QStringList& failures) {

@@ -13,14 +13,18 @@
 
 // Where a listing found maps: each archive of a game folder, and each folder's loose maps. A
 // source is two numbers, its folder and its archive's place among the archives the folder search
-// found there, which the folder keeps.
+// found there. The archives' names are not copied: a listing with a cache finds them in the cache,
+// whose entries for the folder are in that order until the next listing of the folder; one
+// without keeps the folder search's.
 class MapSources {
 public:
     struct Folder {
         QString name;                  // as given to listFolderMaps
         QString archivePath;           // where its archives were read, ending with "/"
         QString workingFolder;         // where its loose maps were searched, in name/maps
-        std::vector<QString> archives; // the file names of its archives, in the search's order
+        std::vector<QString> archives; // the archives' file names, when listed without a cache
+        const MapNameCache* cache = nullptr; // else where they are
+        qsizetype archiveCount = 0;
 
         bool operator==(const Folder&) const = default;
     };
@@ -33,13 +37,15 @@ public:
     qint32 size() const { return qint32(sources.size()); }
     // Whether source is the index of a source.
     bool contains(qint32 source) const { return source >= 0 && source < size(); }
-    // For a source contained: its folder's index, the folder, and its archive's file name (empty
-    // for loose maps).
+    // For a source contained: its folder's index, the folder, whether it is the folder's loose
+    // maps, and its archive's file name (empty for loose maps, and when the cache no longer holds
+    // the archives of the listing).
     qint32 folderIndexOf(qint32 source) const { return sources[std::size_t(source)].folder; }
     const Folder& folderOf(qint32 source) const {
         return folders[std::size_t(folderIndexOf(source))];
     }
-    QStringView archiveOf(qint32 source) const;
+    bool isLoose(qint32 source) const { return sources[std::size_t(source)].archive < 0; }
+    QString archiveOf(qint32 source) const;
     // The archive's full path, or the folder its loose maps were searched in, ending with "/".
     QString pathOf(qint32 source) const;
 

@@ -54,6 +54,7 @@ public:
         // The entries, for a listing of the archives they hold, in their order, to bring up to
         // date in place: it leaves each one what it found, valid when it may be kept.
         std::vector<Kept>& inOrder() { return entries; }
+        const std::vector<Kept>& inOrder() const { return entries; }
 
     private:
         std::vector<Kept> entries;
@@ -64,6 +65,11 @@ public:
     // The folder's entries as the last listing of it left them, for that listing to bring up to
     // date: it keeps exactly the archives it found.
     Folder& folder(const QString& archiveFolder) { return folders[archiveFolder]; }
+    // The same to read, nullptr for a folder no listing kept.
+    const Folder* find(const QString& archiveFolder) const {
+        const auto it = folders.constFind(archiveFolder);
+        return it == folders.cend() ? nullptr : &*it;
+    }
 
     // Whether what was read from a file of this identity may be kept, for a listing that began at
     // start (a time taken from the wall clock before the file was looked at).

@@ -55,7 +55,7 @@ void addArchiveEntries(const MapSources& sources, qint32 source, bool own, const
                        std::vector<Found>& out) {
     const QString path = sources.pathOf(source);
     const qint32 folder = sources.folderIndexOf(source);
-    const QString archive = sources.archiveOf(source).toString();
+    const QString archive = sources.archiveOf(source);
     ZipReader reader;
     try {
         reader.open(path);
@@ -151,7 +151,7 @@ std::vector<MapOrigin> findMapOrigins(const MapSources& sources, const QString& 
     for (const qint32 source : candidates) {
         if (!sources.contains(source))
             continue;
-        if (sources.archiveOf(source).isEmpty())
+        if (sources.isLoose(source))
             addLooseFiles(sources, source, source == own, name, found);
         else
             addArchiveEntries(sources, source, source == own, name, found);

@@ -60,9 +60,8 @@ TEST_P(MapOrigins, AreInTheGamesSearchOrderWithTheCopyItLoadsMarked) {
         const qint32 source = listing.origins[i];
         candidates.push_back(source);
         const QString from = listing.sources.pathOf(source).mid(game.path().size() + 1);
-        const bool fromThere = listing.sources.archiveOf(source).isEmpty()
-                                   ? c.listedFrom.startsWith(from)
-                                   : c.listedFrom == from;
+        const bool fromThere =
+            listing.sources.isLoose(source) ? c.listedFrom.startsWith(from) : c.listedFrom == from;
         if (listing.names[i] == c.name && fromThere)
             own = source;
     }
