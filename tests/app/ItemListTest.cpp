@@ -107,6 +107,32 @@ TEST(SortedList, BatchAddGivesTheSameOrderAsAddingOneByOne) {
     }
 }
 
+TEST(SortedList, KeysWorkedOutOnSeveralThreadsGiveTheOrderOfKeysWorkedOutOneByOne) {
+    // Enough texts that every thread gets a share; each collator of its own must make the keys
+    // the shared one makes.
+    const QStringList stems = texts({"q3dm", "Q3DM", "ctf", "Ätsch", "b", "B", "a1", "", "zz", "_x",
+                                     "ä", "A", "ß", "SS", "ǅ", "ﬃ"});
+    QStringList names;
+    for (int i = 0; names.size() < 9000; ++i)
+        names.append(stems[i % stems.size()] + QString::number(i % 700));
+    for (const QLocale& locale : locales) {
+        const Collation order(locale);
+        std::vector<Collation::Key> single;
+        for (const QString& n : names)
+            single.push_back(order.sortKey(n));
+        for (int threads : {1, 2, 3, 8}) {
+            std::vector<Collation::Key> spread(std::size_t(names.size()));
+            order.sortKeys(names, threads,
+                           [&spread](qsizetype i) -> Collation::Key& { return spread[i]; });
+            // Each key takes its text's place among the others exactly as the single one does.
+            for (std::size_t i = 0; i < single.size(); i += 7)
+                for (std::size_t j = 0; j < single.size(); j += 13)
+                    ASSERT_EQ(spread[i].compare(spread[j]), single[i].compare(single[j]))
+                        << locale.name().toStdString() << ' ' << threads << ' ' << i << ' ' << j;
+        }
+    }
+}
+
 // Each item's tag read back beside its text, as "text=tag".
 QStringList tagged(const ItemList& list) {
     QStringList out;

@@ -4,6 +4,7 @@
 #include <QCollatorSortKey>
 #include <QLocale>
 #include <QString>
+#include <functional>
 #include <variant>
 
 // The order of sorted lists: the user's locale, letters compared without regard to case.
@@ -15,18 +16,28 @@ public:
     // A text's place in the order, worked out once: sorting many texts compares keys only.
     class Key {
     public:
+        Key() = default; // a place to be filled, not yet a key of any text
         int compare(const Key& other) const;
 
     private:
         friend class Collation;
-        explicit Key(std::variant<QCollatorSortKey, QString> value) : key(std::move(value)) {}
-        std::variant<QCollatorSortKey, QString> key;
+        explicit Key(std::variant<QString, QCollatorSortKey> value) : key(std::move(value)) {}
+        std::variant<QString, QCollatorSortKey> key;
     };
 
     int compare(const QString& a, const QString& b) const;
     Key sortKey(const QString& text) const;
+    // The keys of many texts, in their order, worked out on up to threads threads. Each thread
+    // works with a collator of its own: copies of one share its ICU collator, which two threads
+    // must not use at once.
+    // slot(i) is where the key of texts[i] goes; it is called from those threads at once.
+    void sortKeys(const QStringList& texts, int threads,
+                  const std::function<Key&(qsizetype)>& slot) const;
 
 private:
+    // A collator with the same locale and options, sharing nothing with this one.
+    QCollator independentCollator() const;
+
     QCollator collator;
     // The C locale orders by code point; Qt's collator then compares with the case setting but
     // makes sort keys that keep case, so both go by the case-folded text instead.

@@ -3,6 +3,7 @@
 #include "base/Error.h"
 
 #include <algorithm>
+#include <thread>
 #include <vector>
 
 const QString& ItemList::item(int index) const {
@@ -86,10 +87,13 @@ void ItemList::addAll(const QStringList& newTexts, const QList<qint32>& newTags)
     old.reserve(oldCount);
     for (int i = 0; i < oldCount; ++i)
         old.push_back(keyOf(texts.at(i), i));
-    std::vector<Keyed> added;
-    added.reserve(newTexts.size());
+    std::vector<Keyed> added(std::size_t(newTexts.size()));
     for (int i = 0; i < newTexts.size(); ++i)
-        added.push_back(keyOf(newTexts.at(i), oldCount + i));
+        added[std::size_t(i)] = {{}, oldCount + i, !pinned.isNull() && newTexts.at(i) == pinned};
+    // Working out the keys costs more than sorting them: it goes on all cores.
+    const int threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    order->sortKeys(newTexts, threads,
+                    [&added](qsizetype i) -> Collation::Key& { return added[std::size_t(i)].key; });
     // Equals keep the order they came in, as with a stable sort but without its buffer.
     std::sort(added.begin(), added.end(), [](const Keyed& a, const Keyed& b) {
         if (a.pinned != b.pinned)
