@@ -200,6 +200,20 @@ void keep(MapNameCache::Folder& kept, std::vector<ArchiveResult>& results,
         kept.update(std::move(results));
 }
 
+// The folder a search of relative under base reads when it exists as written, and its identity;
+// nothing when it does not (the search may then take another folder, matched without regard to
+// case).
+std::optional<MapNameCache::Folder::ReadFrom> exactFolder(const QString& base,
+                                                          const QString& relative) {
+    MapNameCache::Folder::ReadFrom found;
+    found.path = base.isEmpty() || base.endsWith(u'/') ? base + relative : base + u'/' + relative;
+    struct stat st {};
+    if (::stat(QFile::encodeName(found.path).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return std::nullopt;
+    found.identity = FileIdentity::of(st);
+    return found;
+}
+
 } // namespace
 
 int defaultListingThreads() {
@@ -212,14 +226,29 @@ void listFolderMaps(const QString& workingFolder, const QString& programFolder,
     const timespec start = cache ? cache->now() : timespec{};
     FolderAt at;
     at.path = programFolder + folder + u'/';
-    std::vector<QString> names;
-    FolderSearch::search(workingFolder, QString(folder + QStringLiteral("/*.pk3")),
-                         FolderSearch::Request::AnyEntry, [&](const FolderSearch::Entry& entry) {
-                             names.push_back(entry.name);
-                             return true;
-                         });
-
     MapNameCache::Folder* kept = cache ? &cache->folder(at.path) : nullptr;
+    // Taken before the folder is read: a change made while reading it changes it again.
+    const std::optional<MapNameCache::Folder::ReadFrom> searched =
+        kept ? exactFolder(workingFolder, folder) : std::nullopt;
+    std::vector<QString> names;
+    const bool sameEntries = searched && kept->readFrom() == searched;
+    if (sameEntries) {
+        // The folder holds the same entries as when the kept ones were listed: tens of thousands
+        // of names are not read and matched again.
+        names.reserve(kept->inOrder().size());
+        for (const MapNameCache::Kept& k : kept->inOrder())
+            names.push_back(k.name);
+    } else {
+        FolderSearch::search(workingFolder, QString(folder + QStringLiteral("/*.pk3")),
+                             FolderSearch::Request::AnyEntry,
+                             [&](const FolderSearch::Entry& entry) {
+                                 names.push_back(entry.name);
+                                 return true;
+                             });
+        if (cache)
+            cache->countFolderRead();
+    }
+
     if (kept && !kept->isEmpty())
         at.kept = kept;
     // Opened once, so that each archive is looked up without walking the whole path.
@@ -229,7 +258,7 @@ void listFolderMaps(const QString& workingFolder, const QString& programFolder,
     at.fd = opened.fd;
     // Pressed again on the same archives, the cache's entries are brought up to date where they
     // are: no copy of tens of thousands of them.
-    const bool inPlace = at.kept && kept->holds(names);
+    const bool inPlace = at.kept && (sameEntries || kept->holds(names));
     std::vector<ArchiveResult> listed;
     if (!inPlace)
         listed.resize(names.size());
@@ -261,6 +290,9 @@ void listFolderMaps(const QString& workingFolder, const QString& programFolder,
     if (kept) {
         cache->countReads(std::size_t(std::count(read.begin(), read.end(), 1)));
         keep(*kept, results, read, inPlace, start);
+        kept->setReadFrom(searched && MapNameCache::isSettled(searched->identity, start)
+                              ? searched
+                              : std::nullopt);
     }
 
     FolderSearch::search(workingFolder, QString(folder + QStringLiteral("/maps/*.bsp")),

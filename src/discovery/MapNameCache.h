@@ -56,8 +56,21 @@ public:
         std::vector<Kept>& inOrder() { return entries; }
         const std::vector<Kept>& inOrder() const { return entries; }
 
+        // The folder whose entries gave the archives' names, with the identity it had just
+        // before they were read. Adding, removing or renaming an entry changes a folder's times,
+        // so while it keeps that identity the same names are there, in the same order; a
+        // listing records it only once the folder's changes have settled.
+        struct ReadFrom {
+            QString path;
+            FileIdentity identity;
+            bool operator==(const ReadFrom&) const = default;
+        };
+        const std::optional<ReadFrom>& readFrom() const { return source; }
+        void setReadFrom(std::optional<ReadFrom> folder) { source = std::move(folder); }
+
     private:
         std::vector<Kept> entries;
+        std::optional<ReadFrom> source;
         // Indexes into entries, sorted by name: a few bytes per archive where a hash takes dozens.
         std::vector<std::uint32_t> byName;
     };
@@ -79,6 +92,9 @@ public:
     // How many archives listings using this cache have opened; the others came from memory.
     std::size_t archivesRead() const { return reads; }
     void countReads(std::size_t count) { reads += count; }
+    // How many times listings using this cache have read a folder's entries.
+    std::size_t foldersRead() const { return folderReads; }
+    void countFolderRead() { ++folderReads; }
 
     static timespec systemClock();
 
@@ -86,4 +102,5 @@ private:
     Clock wallClock;
     QHash<QString, Folder> folders; // by archive folder
     std::size_t reads = 0;
+    std::size_t folderReads = 0;
 };

@@ -82,6 +82,22 @@ const Change changes[] = {
     {"one removed", [](const GameFolder& g) { QFile::remove(g.pathOf("mod/c.pk3")); }, 0},
     {"one added", [](const GameFolder& g) { g.writeArchive("mod/d.pk3", {"maps/d.bsp"}); }, 1},
     {"a loose map added", [](const GameFolder& g) { g.write("mod/maps/loose2.bsp"); }, 0},
+    {"a file renamed to end in .pk3",
+     [](const GameFolder& g) {
+         const QByteArray bytes = fileBytes(g.writeArchive("scratch/e.pk3", {"maps/e.bsp"}));
+         g.write("mod/e.zip", bytes);
+         ASSERT_TRUE(QFile::rename(g.pathOf("mod/e.zip"), g.pathOf("mod/e.PK3")));
+     },
+     1},
+    {"a file that is no archive added",
+     [](const GameFolder& g) { g.write("mod/notes.pk3", "not a zip"); }, 1},
+    {"the folder replaced by another with the same names",
+     [](const GameFolder& g) {
+         ASSERT_TRUE(QFile::rename(g.pathOf("mod"), g.pathOf("old")));
+         for (const char* name : {"a", "b", "c", "broken"})
+             g.writeArchive(QStringLiteral("mod/%1.pk3").arg(name), {"maps/new.bsp"});
+     },
+     4},
 };
 
 class MapNameCacheChange : public testing::TestWithParam<Change> {};
@@ -142,6 +158,43 @@ TEST(MapNameCache, AnArchiveChangedLessThanTwoSecondsBeforeTheListingIsReadAgain
     list(game, &cache);
     EXPECT_EQ(list(game, &cache).names, QStringList({"aaa"}));
     EXPECT_EQ(cache.archivesRead(), 3);
+}
+
+TEST(MapNameCache, AFolderUnchangedSinceItsArchivesWereListedIsNotReadAgain) {
+    const GameFolder game;
+    game.writeArchive("baseq3/pak0.pk3", {"maps/q3dm1.bsp"});
+    game.writeArchive("mod/a.pk3", {"maps/a.bsp"});
+    MapNameCache cache(farFuture);
+    const MapListing first = list(game, &cache);
+    EXPECT_EQ(cache.foldersRead(), 2);
+    EXPECT_EQ(list(game, &cache).names, first.names);
+    EXPECT_EQ(cache.foldersRead(), 2);
+
+    game.writeArchive("mod/b.pk3", {"maps/b.bsp"});
+    EXPECT_EQ(list(game, &cache).names, QStringList({"q3dm1", "a", "b"}));
+    EXPECT_EQ(cache.foldersRead(), 3);
+}
+
+TEST(MapNameCache, AFolderChangedLessThanTwoSecondsBeforeTheListingIsReadAgainNextTime) {
+    // Within one tick of the file system's clock an entry can be added without changing the
+    // folder's time stamps, so a folder this fresh is always read.
+    const GameFolder game;
+    game.writeArchive("mod/a.pk3", {"maps/aaa.bsp"});
+    struct stat st {};
+    ASSERT_EQ(stat(QFile::encodeName(game.pathOf("mod")).constData(), &st), 0);
+    timespec now = st.st_ctim;
+    now.tv_sec += 1;
+    MapNameCache cache([&now] { return now; });
+    MapListing listing;
+    for (int i = 0; i < 2; ++i)
+        listFolderMaps(game.path(), game.path() + u'/', "mod", listing, &cache, 1);
+    EXPECT_EQ(cache.foldersRead(), 2);
+
+    now.tv_sec += 2;
+    for (int i = 0; i < 2; ++i)
+        listFolderMaps(game.path(), game.path() + u'/', "mod", listing, &cache, 1);
+    EXPECT_EQ(cache.foldersRead(), 3);
+    EXPECT_EQ(listing.names, QStringList({"aaa", "aaa", "aaa", "aaa"}));
 }
 
 // What libzip alone lists for the folder's archives, in the listing's order, as a reference.
