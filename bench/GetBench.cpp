@@ -157,11 +157,14 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     int runs = 7;
     bool cold = false;
+    auto size = SyntheticGame::Size::Small;
     std::optional<Emptied> emptied;
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--cold") == 0)
             cold = true;
+        else if (std::strcmp(argv[i], "--large") == 0)
+            size = SyntheticGame::Size::Large;
         else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
             runs = std::max(1, std::atoi(argv[++i]));
         else
@@ -170,13 +173,14 @@ int main(int argc, char* argv[]) {
     if (sizes.empty())
         sizes = {1000, 10000, 30000};
 
-    std::printf("median of %d %s, alternating runs, offscreen window\n", runs,
-                cold ? "cold" : "warm");
+    std::printf("median of %d %s, alternating runs, offscreen window%s\n", runs,
+                cold ? "cold" : "warm",
+                size == SyntheticGame::Size::Large ? ", archives padded past 64 KiB" : "");
     std::printf("%7s %8s %8s %6s %8s %6s %8s %8s %7s %5s\n", "N", "floor s", "Get s", "ratio",
                 "again s", "ratio", "open ms", "peak MB", "items", "bad");
     try {
         for (int n : sizes) {
-            const QString game = SyntheticGame::ensure(QStringLiteral(BENCH_CACHE_DIR), n);
+            const QString game = SyntheticGame::ensure(QStringLiteral(BENCH_CACHE_DIR), n, size);
             SyntheticGame::waitUntilSettled(game);
             if (cold)
                 emptied = emptyCaches(game);

@@ -98,7 +98,7 @@ std::vector<Entry> basePak() {
 }
 
 // The archive of one downloaded map: its name decides letter case, encoding and extra entries.
-std::vector<Entry> mapPak(int i) {
+std::vector<Entry> mapPak(int i, Size size) {
     const QByteArray base = QStringLiteral("map%1").arg(i, 5, 10, QChar(u'0')).toLatin1();
     std::vector<Entry> entries;
     QByteArray map = "maps/" + base + ".bsp";
@@ -117,12 +117,17 @@ std::vector<Entry> mapPak(int i) {
         entries.push_back({"maps/" + base + "_ctf.bsp", filler(quint32(i) + 4, 80)});
     if (i % 10 == 0)
         entries.push_back({"env/" + base + "_up.tga", filler(quint32(i) + 5, 32)});
+    if (size == Size::Large) {
+        // Shared by every archive: generating gigabytes of distinct filler would take minutes.
+        static const QByteArray sound = filler(7, 72 * 1024);
+        entries.push_back({"sound/" + base + "/ambient.wav", sound});
+    }
     return entries;
 }
 
 } // namespace
 
-void generate(const QString& folder, int archives) {
+void generate(const QString& folder, int archives, Size size) {
     QDir(folder).removeRecursively();
     const QString base = folder + QStringLiteral("/baseq3");
     const QString mod = folder + u'/' + QLatin1String(modFolder);
@@ -131,7 +136,7 @@ void generate(const QString& folder, int archives) {
     writeZip(base + QStringLiteral("/pak0.pk3"), basePak());
     for (int i = 0; i < archives; ++i) {
         const QString path = mod + QStringLiteral("/map%1.pk3").arg(i, 5, 10, QChar(u'0'));
-        const std::vector<Entry> entries = mapPak(i);
+        const std::vector<Entry> entries = mapPak(i, size);
         if (i % 997 == 500) {
             writeFile(path, "This pk3 was saved by a web browser's error page.\n");
         } else if (i % 997 == 700) {
@@ -147,13 +152,16 @@ void generate(const QString& folder, int archives) {
         writeFile(mod + QStringLiteral("/maps/loose%1.bsp").arg(i), filler(quint32(i), 64));
 }
 
-QString ensure(const QString& cacheFolder, int archives) {
-    const QString folder = cacheFolder + QStringLiteral("/game-%1").arg(archives);
+QString ensure(const QString& cacheFolder, int archives, Size size) {
+    const QString folder =
+        cacheFolder + QStringLiteral("/game-%1%2")
+                          .arg(archives)
+                          .arg(size == Size::Large ? QStringLiteral("-large") : QString());
     const QString stamp = folder + u'/' + QLatin1String(stampName);
     QFile existing(stamp);
     if (existing.open(QIODevice::ReadOnly) && existing.readAll() == generatorVersion)
         return folder;
-    generate(folder, archives);
+    generate(folder, archives, size);
     // Written last, so an interrupted generation is redone rather than benchmarked.
     QSaveFile done(stamp);
     if (!done.open(QIODevice::WriteOnly) || done.write(generatorVersion) < 0 || !done.commit())

@@ -9,20 +9,25 @@
 // downloaded maps look. Some map entries are named in upper case (".BSP"), some in CP437 without
 // the UTF-8 flag, and a few archives are broken (not a ZIP, or cut short), so the benchmark pays
 // for every path the listing takes. A handful of loose maps sit in arena/maps.
+//
+// Large folders pad every map archive past 64 KiB with a sound entry, as real downloads are
+// megabytes: a reader that searches the last 64 KiB for the end record then reads all of them.
 
 namespace SyntheticGame {
 
 inline constexpr const char* modFolder = "arena";
 
+enum class Size { Small, Large };
+
 // The game folder for this many archives, generating it under cacheFolder unless a complete one
 // from the same generator is already there. Throws std::runtime_error naming what failed.
-QString ensure(const QString& cacheFolder, int archives);
+QString ensure(const QString& cacheFolder, int archives, Size size = Size::Small);
 
 // Returns once the game's files are old enough for the map-name cache to keep what it reads from
 // them (two seconds; it reads again what changed more recently).
 void waitUntilSettled(const QString& folder);
 
 // Generates into folder, replacing what is there.
-void generate(const QString& folder, int archives);
+void generate(const QString& folder, int archives, Size size);
 
 } // namespace SyntheticGame
