@@ -133,6 +133,22 @@ TEST(SortedList, KeysWorkedOutOnSeveralThreadsGiveTheOrderOfKeysWorkedOutOneByOn
     }
 }
 
+TEST(SortedList, ABatchSortedInPartsOnSeveralThreadsGivesTheOrderOfAddingOneByOne) {
+    // Many texts equal but for case, so that a merge taking equals out of order shows.
+    QStringList names;
+    for (int i = 0; names.size() < 6000; ++i)
+        names.append((i % 3 == 0 ? QStringLiteral("Map%1") : QStringLiteral("map%1")).arg(i % 500));
+    for (const QLocale& locale : locales) {
+        const Collation order(locale);
+        ItemList single(&order);
+        ItemList batch(&order);
+        for (const QString& n : names)
+            single.add(n);
+        batch.addAll(names);
+        EXPECT_EQ(batch.items(), single.items()) << locale.name().toStdString();
+    }
+}
+
 // Each item's tag read back beside its text, as "text=tag".
 QStringList tagged(const ItemList& list) {
     QStringList out;

@@ -46,7 +46,8 @@ int Collation::Key::compare(const Key& other) const {
 }
 
 void Collation::sortKeys(const QStringList& texts, int threads,
-                         const std::function<Key&(qsizetype)>& slot) const {
+                         const std::function<Key&(qsizetype)>& slot,
+                         const std::function<void(qsizetype, qsizetype)>& partDone) const {
     // Below this many texts a thread's start and its collator's set-up cost more than they save.
     constexpr qsizetype perThread = 1024;
     const auto parts =
@@ -57,6 +58,8 @@ void Collation::sortKeys(const QStringList& texts, int threads,
         for (qsizetype i = first; i < last; ++i)
             slot(i) =
                 byCodePoint ? Key(texts.at(i).toCaseFolded()) : Key(own->sortKey(texts.at(i)));
+        if (partDone)
+            partDone(first, last);
     };
     // Made here, before any thread uses this collator: its set-up on first use writes to it.
     std::vector<QCollator> owns;

@@ -30,9 +30,11 @@ public:
     // The keys of many texts, in their order, worked out on up to threads threads. Each thread
     // works with a collator of its own: copies of one share its ICU collator, which two threads
     // must not use at once.
-    // slot(i) is where the key of texts[i] goes; it is called from those threads at once.
-    void sortKeys(const QStringList& texts, int threads,
-                  const std::function<Key&(qsizetype)>& slot) const;
+    // slot(i) is where the key of texts[i] goes; it is called from those threads at once. Each
+    // thread then calls partDone(first, last) for the texts it worked out, [first, last), so that
+    // the caller can go on with them there (sorting its part, say).
+    void sortKeys(const QStringList& texts, int threads, const std::function<Key&(qsizetype)>& slot,
+                  const std::function<void(qsizetype first, qsizetype last)>& partDone = {}) const;
 
 private:
     // A collator with the same locale and options, sharing nothing with this one.

@@ -3,6 +3,7 @@
 #include "base/Error.h"
 
 #include <algorithm>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -90,17 +91,30 @@ void ItemList::addAll(const QStringList& newTexts, const QList<qint32>& newTags)
     std::vector<Keyed> added(std::size_t(newTexts.size()));
     for (int i = 0; i < newTexts.size(); ++i)
         added[std::size_t(i)] = {{}, oldCount + i, !pinned.isNull() && newTexts.at(i) == pinned};
-    // Working out the keys costs more than sorting them: it goes on all cores.
-    const int threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-    order->sortKeys(newTexts, threads,
-                    [&added](qsizetype i) -> Collation::Key& { return added[std::size_t(i)].key; });
     // Equals keep the order they came in, as with a stable sort but without its buffer.
-    std::sort(added.begin(), added.end(), [](const Keyed& a, const Keyed& b) {
+    auto addedLess = [](const Keyed& a, const Keyed& b) {
         if (a.pinned != b.pinned)
             return a.pinned;
         const int c = a.key.compare(b.key);
         return c != 0 ? c < 0 : a.source < b.source;
-    });
+    };
+    // Working out the keys and sorting them go on all cores, each thread sorting the part whose
+    // keys it made; the sorted parts are then merged.
+    const int threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    std::mutex partsLock;
+    std::vector<qsizetype> partEnds;
+    order->sortKeys(
+        newTexts, threads,
+        [&added](qsizetype i) -> Collation::Key& { return added[std::size_t(i)].key; },
+        [&](qsizetype first, qsizetype last) {
+            std::sort(added.begin() + first, added.begin() + last, addedLess);
+            const std::lock_guard hold(partsLock);
+            partEnds.push_back(last);
+        });
+    std::sort(partEnds.begin(), partEnds.end());
+    for (std::size_t p = 1; p < partEnds.size(); ++p)
+        std::inplace_merge(added.begin(), added.begin() + partEnds[p - 1],
+                           added.begin() + partEnds[p], addedLess);
 
     QStringList nextTexts;
     QList<bool> nextChecks;
