@@ -52,6 +52,7 @@ void settle() {
 
 struct Figures {
     double floor = 0, get = 0, again = 0, open = 0;
+    double firstPeak = 0; // megabytes, after the first Get of the run
     int items = 0;
     int errors = 0;
 };
@@ -115,6 +116,7 @@ Figures measure(const QString& game, int runs, bool cold) {
     floor();
     forget();
     click();
+    const double firstPeak = peakMegabytes();
     click();
     open();
     std::vector<double> floors, gets, agains, opens;
@@ -140,6 +142,7 @@ Figures measure(const QString& game, int runs, bool cold) {
     f.again = median(agains);
     f.open = median(opens);
     f.items = box->count();
+    f.firstPeak = firstPeak;
     // Figures of a wrong list mean nothing: the drop-down holds every map and the placeholder.
     if (std::size_t(f.items) != floorMaps + 1 || box->currentIndex() != 0)
         throw std::runtime_error("the drop-down does not hold every map after Get");
@@ -176,8 +179,8 @@ int main(int argc, char* argv[]) {
     std::printf("median of %d %s, alternating runs, offscreen window%s\n", runs,
                 cold ? "cold" : "warm",
                 size == SyntheticGame::Size::Large ? ", archives padded past 64 KiB" : "");
-    std::printf("%7s %8s %8s %6s %8s %6s %8s %8s %7s %5s\n", "N", "floor s", "Get s", "ratio",
-                "again s", "ratio", "open ms", "peak MB", "items", "bad");
+    std::printf("%7s %8s %8s %6s %8s %6s %8s %8s %8s %7s %5s\n", "N", "floor s", "Get s", "ratio",
+                "again s", "ratio", "open ms", "1st MB", "peak MB", "items", "bad");
     try {
         for (int n : sizes) {
             const QString game = SyntheticGame::ensure(QStringLiteral(BENCH_CACHE_DIR), n, size);
@@ -185,9 +188,9 @@ int main(int argc, char* argv[]) {
             if (cold)
                 emptied = emptyCaches(game);
             const Figures f = measure(game, runs, cold);
-            std::printf("%7d %8.4f %8.4f %6.2f %8.4f %6.2f %8.2f %8.1f %7d %5d\n", n, f.floor,
+            std::printf("%7d %8.4f %8.4f %6.2f %8.4f %6.2f %8.2f %8.1f %8.1f %7d %5d\n", n, f.floor,
                         f.get, f.get / f.floor, f.again, f.again / f.floor, f.open * 1000,
-                        peakMegabytes(), f.items, f.errors);
+                        f.firstPeak, peakMegabytes(), f.items, f.errors);
             std::fflush(stdout);
         }
     } catch (const std::exception& e) {
@@ -197,9 +200,9 @@ int main(int argc, char* argv[]) {
     std::printf(
         "floor = bare pread() scan of baseq3 and the mod, one thread; Get = click to the filled "
         "drop-down,\nlisting from scratch; again = the same click with nothing changed; open = "
-        "the drop-down's popup\nshown and painted; peak = the process's peak so far; --cold "
-        "empties the caches before\n"
-        "each timed floor, Get and Get again\n");
+        "the drop-down's popup\nshown and painted; 1st = the process's peak after the first Get "
+        "of the run; peak = its peak\nso far; --cold empties the caches before each timed floor, "
+        "Get and Get again; --large pads\nevery map archive past 64 KiB\n");
     if (emptied)
         std::printf("cold: %s\n", describe(*emptied));
     return 0;
