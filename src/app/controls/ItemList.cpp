@@ -111,10 +111,14 @@ void ItemList::addAll(const QStringList& newTexts, const QList<qint32>& newTags)
             const std::lock_guard hold(partsLock);
             partEnds.push_back(last);
         });
+    // The sorted parts are merged as the new lists are built: no buffer for tens of thousands.
     std::sort(partEnds.begin(), partEnds.end());
-    for (std::size_t p = 1; p < partEnds.size(); ++p)
-        std::inplace_merge(added.begin(), added.begin() + partEnds[p - 1],
-                           added.begin() + partEnds[p], addedLess);
+    struct Part {
+        std::size_t next, end;
+    };
+    std::vector<Part> parts;
+    for (std::size_t p = 0; p < partEnds.size(); ++p)
+        parts.push_back({p == 0 ? 0 : std::size_t(partEnds[p - 1]), std::size_t(partEnds[p])});
 
     QStringList nextTexts;
     QList<bool> nextChecks;
@@ -123,10 +127,14 @@ void ItemList::addAll(const QStringList& newTexts, const QList<qint32>& newTags)
     nextChecks.reserve(qsizetype(old.size() + added.size()));
     nextTags.reserve(qsizetype(old.size() + added.size()));
     int nextSelected = -1;
-    for (std::size_t o = 0, a = 0; o < old.size() || a < added.size();) {
+    for (std::size_t o = 0, taken = 0; taken < old.size() + added.size(); ++taken) {
+        Part* first = nullptr;
+        for (Part& part : parts)
+            if (part.next < part.end && (!first || addedLess(added[part.next], added[first->next])))
+                first = &part;
         // Existing items go first among equals, as with single adds.
-        const bool takeOld = a == added.size() || (o < old.size() && !keyLess(added[a], old[o]));
-        const Keyed& k = takeOld ? old[o++] : added[a++];
+        const bool takeOld = !first || (o < old.size() && !keyLess(added[first->next], old[o]));
+        const Keyed& k = takeOld ? old[o++] : added[first->next++];
         if (k.source < oldCount) {
             if (k.source == selected)
                 nextSelected = int(nextTexts.size());
