@@ -4,6 +4,7 @@
 #include <QCollatorSortKey>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <variant>
 
@@ -27,12 +28,11 @@ public:
 
     int compare(const QString& a, const QString& b) const;
     Key sortKey(const QString& text) const;
-    // The keys of many texts, in their order, worked out on up to threads threads. Each thread
-    // works with a collator of its own: copies of one share its ICU collator, which two threads
-    // must not use at once.
-    // slot(i) is where the key of texts[i] goes; it is called from those threads at once. Each
-    // thread then calls partDone(first, last) for the texts it worked out, [first, last), so that
-    // the caller can go on with them there (sorting its part, say).
+    // Works out the keys of many texts on up to threads threads, each with a collator of its own:
+    // copies of one share its ICU collator, which two threads must not use at once. slot(i) is
+    // where the key of texts[i] goes, called from those threads at once; each thread then calls
+    // partDone(first, last) for its texts [first, last), for the caller to go on with them there
+    // (sorting its part, say).
     void sortKeys(const QStringList& texts, int threads, const std::function<Key&(qsizetype)>& slot,
                   const std::function<void(qsizetype first, qsizetype last)>& partDone = {}) const;
 
