@@ -3,17 +3,11 @@
 #include "FuzzInput.h"
 #include "discovery/ZipReader.h"
 
-#include <QFile>
 #include <cstdio>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const QString path = scratchFolder() + QStringLiteral("/input.pk3");
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        abort();
-    file.write(bytesOf(data, size));
-    file.close();
+    const QString path = writeScratchFile(QStringLiteral("input.pk3"), bytesOf(data, size));
     ZipReader reader;
     try {
         reader.open(path);

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 // What the targets share: the input as bytes and a scratch folder for readers that take a path.
 inline QByteArray bytesOf(const std::uint8_t* data, std::size_t size) {
@@ -15,6 +17,16 @@ inline QByteArray bytesOf(const std::uint8_t* data, std::size_t size) {
 inline const QString& scratchFolder() {
     static QTemporaryDir folder;
     static const QString path = folder.path();
+    return path;
+}
+
+// The input written to a file of the scratch folder, for readers that take a path; the run stops
+// when it cannot be written, since every later input would then test nothing.
+inline QString writeScratchFile(const QString& name, const QByteArray& bytes) {
+    const QString path = scratchFolder() + u'/' + name;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        abort();
     return path;
 }
 

@@ -3,7 +3,6 @@
 #include "FuzzInput.h"
 #include "files/IniFile.h"
 
-#include <QFile>
 #include <cstdio>
 #include <cstdlib>
 
@@ -21,13 +20,7 @@ QString asSingleLine(QString value) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes = bytesOf(data, size);
-    const QString path = scratchFolder() + QStringLiteral("/input.ini");
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            abort();
-        file.write(bytes);
-    }
+    const QString path = writeScratchFile(QStringLiteral("input.ini"), bytes);
     const IniFile ini(path);
     const IniFile::Snapshot snapshot = ini.read();
     (void)snapshot.readInteger(QStringLiteral("cvars"), QStringLiteral("count"), 0);

@@ -4,7 +4,6 @@
 #include "discovery/ZipDirectory.h"
 #include "discovery/ZipReader.h"
 
-#include <QFile>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,12 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         });
     if (!quick)
         return 0;
-    const QString path = scratchFolder() + QStringLiteral("/input.pk3");
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        abort();
-    file.write(bytesOf(data, size));
-    file.close();
+    const QString path = writeScratchFile(QStringLiteral("input.pk3"), bytesOf(data, size));
     ZipReader reader;
     try {
         reader.open(path);

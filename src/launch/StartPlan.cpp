@@ -1,6 +1,5 @@
 #include "launch/StartPlan.h"
 
-#include "base/AtomicFile.h"
 #include "launch/CommandLineSplit.h"
 #include "launch/MapCommandFile.h"
 
@@ -13,7 +12,7 @@ StartPlan planStart(const QString& program, const QString& workingFolder, Parame
             if (std::optional<QByteArray> content = mapCommandFileContent(inputs.map->name)) {
                 plan.mapFile = PlannedMapFile{workingFolder + u'/' + *inputs.modFolder + u'/' +
                                                   MapCommandFileName,
-                                              *std::move(content)};
+                                              inputs.map->name, *std::move(content)};
                 inputs.map->commandFileWritten = true;
             }
         }
@@ -26,7 +25,7 @@ StartPlan planStart(const QString& program, const QString& workingFolder, Parame
 
 void performStart(const StartPlan& plan, ProcessStarter& starter) {
     const bool mapFileWritten =
-        plan.mapFile && !writeFileAtomically(plan.mapFile->path, plan.mapFile->content);
+        plan.mapFile && writeMapCommandFile(plan.mapFile->path, plan.mapFile->mapName);
     starter.start(plan.program,
                   !plan.mapFile || mapFileWritten ? plan.arguments : plan.argumentsWithoutMapFile,
                   plan.workingFolder);

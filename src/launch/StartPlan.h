@@ -13,7 +13,8 @@
 
 struct PlannedMapFile {
     QString path;
-    QByteArray content;
+    QString mapName;
+    QByteArray content; // what writing mapName puts into the file
 };
 
 struct StartPlan {
