@@ -3,6 +3,7 @@
 #include "base/Error.h"
 #include "support/ErrorOf.h"
 
+#include <QCollator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -107,9 +108,9 @@ TEST(SortedList, BatchAddGivesTheSameOrderAsAddingOneByOne) {
     }
 }
 
-TEST(SortedList, KeysWorkedOutOnSeveralThreadsGiveTheOrderOfKeysWorkedOutOneByOne) {
+TEST(SortedList, KeysWorkedOutOnSeveralThreadsGiveTheOrderOfKeysWorkedOutOnOne) {
     // Enough texts that every thread gets a share; each collator of its own must make the keys
-    // the shared one makes.
+    // the first one makes.
     const QStringList stems = texts({"q3dm", "Q3DM", "ctf", "Ätsch", "b", "B", "a1", "", "zz", "_x",
                                      "ä", "A", "ß", "SS", "ǅ", "ﬃ"});
     QStringList names;
@@ -117,19 +118,60 @@ TEST(SortedList, KeysWorkedOutOnSeveralThreadsGiveTheOrderOfKeysWorkedOutOneByOn
         names.append(stems[i % stems.size()] + QString::number(i % 700));
     for (const QLocale& locale : locales) {
         const Collation order(locale);
-        std::vector<Collation::Key> single;
-        for (const QString& n : names)
-            single.push_back(order.sortKey(n));
-        for (int threads : {1, 2, 3, 8}) {
-            std::vector<Collation::Key> spread(std::size_t(names.size()));
-            order.sortKeys(names, threads,
-                           [&spread](qsizetype i) -> Collation::Key& { return spread[i]; });
+        const Collation::Keys single = order.sortKeys(names);
+        for (int threads : {2, 3, 8}) {
+            const Collation::Keys spread = order.sortKeys(names, threads);
             // Each key takes its text's place among the others exactly as the single one does.
-            for (std::size_t i = 0; i < single.size(); i += 7)
-                for (std::size_t j = 0; j < single.size(); j += 13)
+            for (qsizetype i = 0; i < single.size(); i += 7)
+                for (qsizetype j = 0; j < single.size(); j += 13)
                     ASSERT_EQ(spread[i].compare(spread[j]), single[i].compare(single[j]))
                         << locale.name().toStdString() << ' ' << threads << ' ' << i << ' ' << j;
         }
+    }
+}
+
+int sign(int n) {
+    return n < 0 ? -1 : n > 0 ? 1 : 0;
+}
+
+TEST(SortedList, OrderIsQtsCaseInsensitiveCollationInEveryLocale) {
+    // Locales whose rules move Latin letters (Danish "aa", Czech "ch", Lithuanian "y", Turkish
+    // dotless i, Swedish and German umlauts, Hungarian "dzs", Spanish "ñ") and others, against
+    // texts that tell them apart: comparing two texts and comparing their keys must both give
+    // exactly what Qt's own collator gives.
+    const QStringList words =
+        texts({"",      "a",   "A",     "aa",    "Aa",    "ab",     "å",    "Å",    "ä",    "ae",
+               "b",     "c",   "ch",    "Ch",    "ci",    "cz",     "h",    "i",    "I",    "ı",
+               "İ",     "j",   "y",     "z",     "zz",    "ö",      "oe",   "ñ",    "nz",   "dz",
+               "dzs",   "dzz", "ß",     "ss",    "SS",    "st",     "é",    "e",    "f",    "-",
+               "_",     " ",   "!",     "0",     "1",     "10",     "2",    "a-b",  "a_b",  "ab1",
+               "ab10",  "ab2", "map_x", "Map-X", "ǅ",     "ﬃ",      "ffi",  "日本", "中文", "Ωmega",
+               "ωmega", "я",   "Я",     "q3dm1", "Q3DM1", "q3dm10", "q3dm2"});
+    const QLocale::Language languages[] = {
+        QLocale::English,    QLocale::German,   QLocale::Danish,  QLocale::Czech,
+        QLocale::Lithuanian, QLocale::Turkish,  QLocale::Swedish, QLocale::Hungarian,
+        QLocale::Spanish,    QLocale::Japanese, QLocale::Chinese, QLocale::Russian,
+        QLocale::Serbian,    QLocale::French,   QLocale::Polish,  QLocale::Greek};
+    for (const QLocale::Language language : languages) {
+        const QLocale locale(language);
+        QCollator qt(locale);
+        qt.setCaseSensitivity(Qt::CaseInsensitive);
+        qt.setNumericMode(false);
+        qt.setIgnorePunctuation(false);
+        const Collation order(locale);
+        const Collation::Keys keys = order.sortKeys(words);
+        for (qsizetype i = 0; i < words.size(); ++i)
+            for (qsizetype j = 0; j < words.size(); ++j) {
+                // Qt puts an empty text first without asking ICU (its own keys put it level
+                // with a text of only ignorable characters); every other text here has a weight.
+                const int expected = sign(qt.compare(words[i], words[j]));
+                ASSERT_EQ(sign(order.compare(words[i], words[j])), expected)
+                    << locale.name().toStdString() << ' ' << words[i].toStdString() << ' '
+                    << words[j].toStdString();
+                ASSERT_EQ(sign(keys[i].compare(keys[j])), expected)
+                    << locale.name().toStdString() << ' ' << words[i].toStdString() << ' '
+                    << words[j].toStdString();
+            }
     }
 }
 

@@ -1,47 +1,75 @@
 #pragma once
 
-#include <QCollator>
-#include <QCollatorSortKey>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
-#include <variant>
+#include <memory>
+#include <vector>
+
+struct UCollator;
 
 // The order of sorted lists: the user's locale, letters compared without regard to case.
 // Comparing two texts and comparing their sort keys always give the same order.
+//
+// Outside the C locale this is the order of Qt's QCollator set to ignore case (ICU's collator of
+// the locale at secondary strength, punctuation not ignored, no numeric mode), worked with ICU
+// directly: its sort keys then go into one block of bytes per batch instead of two allocations
+// each, which halves the time of sorting tens of thousands of map names.
 class Collation {
 public:
     explicit Collation(const QLocale& locale = QLocale::system());
+    ~Collation();
+    Collation(const Collation&) = delete;
+    Collation& operator=(const Collation&) = delete;
 
-    // A text's place in the order, worked out once: sorting many texts compares keys only.
-    class Key {
-    public:
-        Key() = default; // a place to be filled, not yet a key of any text
+    // A text's place in the order, worked out once: sorting many texts compares keys only. It
+    // points into the Keys it came from and lives as long as they do.
+    struct Key {
+        std::uint64_t head = 0; // the first eight bytes, big-endian, padded with zeros
+        const unsigned char* bytes = nullptr;
+        std::size_t length = 0;
+
+        // Most comparisons of different texts end at the heads without touching the bytes.
         int compare(const Key& other) const;
+    };
+
+    // The keys of a batch of texts, in the texts' order.
+    class Keys {
+    public:
+        const Key& operator[](qsizetype i) const { return keys[std::size_t(i)]; }
+        qsizetype size() const { return qsizetype(keys.size()); }
 
     private:
         friend class Collation;
-        explicit Key(std::variant<QString, QCollatorSortKey> value) : key(std::move(value)) {}
-        std::variant<QString, QCollatorSortKey> key;
+        std::vector<Key> keys;
+        std::vector<std::vector<unsigned char>> blocks; // one per thread that made keys
     };
 
     int compare(const QString& a, const QString& b) const;
-    Key sortKey(const QString& text) const;
-    // Works out the keys of many texts on up to threads threads, each with a collator of its own:
-    // copies of one share its ICU collator, which two threads must not use at once. slot(i) is
-    // where the key of texts[i] goes, called from those threads at once; each thread then calls
-    // partDone(first, last) for its texts [first, last), for the caller to go on with them there
-    // (sorting its part, say).
-    void sortKeys(const QStringList& texts, int threads, const std::function<Key&(qsizetype)>& slot,
-                  const std::function<void(qsizetype first, qsizetype last)>& partDone = {}) const;
+
+    // Works out the keys of texts on up to threads threads, each with a collator of its own (one
+    // ICU collator must not be used by two threads at once). Each thread then calls
+    // partDone(first, last) for its texts [first, last), whose keys are final by then, for the
+    // caller to go on with them there (sorting its part, say).
+    using PartDone = std::function<void(const Keys& keys, qsizetype first, qsizetype last)>;
+    Keys sortKeys(const QStringList& texts, int threads = 1, const PartDone& partDone = {}) const;
 
 private:
-    // A collator with the same locale and options, sharing nothing with this one.
-    QCollator independentCollator() const;
+    struct CollatorCloser {
+        void operator()(UCollator* collator) const;
+    };
+    using OwnCollator = std::unique_ptr<UCollator, CollatorCloser>;
 
-    QCollator collator;
-    // The C locale orders by code point; Qt's collator then compares with the case setting but
-    // makes sort keys that keep case, so both go by the case-folded text instead.
+    // A collator with the same locale and options, for one more thread.
+    OwnCollator clone() const;
+    // Appends the key of text to block and returns where it starts and its length.
+    void appendKey(const UCollator* own, const QString& text, std::vector<unsigned char>& block,
+                   std::size_t& start, std::size_t& length) const;
+
+    // The C locale orders by code point, case folded (Qt's collator has no ICU collator there
+    // and makes sort keys that keep case, so both go by the case-folded text instead).
     bool byCodePoint;
+    OwnCollator collator; // null in the C locale, or when ICU has no collator to give
 };

@@ -75,22 +75,18 @@ void ItemList::addAll(const QStringList& newTexts, const QList<qint32>& newTags)
         int source; // < count(): an existing item; otherwise new item (source - count())
         bool pinned;
     };
-    auto keyOf = [this](const QString& text, int source) {
-        return Keyed{order->sortKey(text), source, !pinned.isNull() && text == pinned};
-    };
     auto keyLess = [](const Keyed& a, const Keyed& b) {
         if (a.pinned != b.pinned)
             return a.pinned;
         return a.key.compare(b.key) < 0;
     };
     const int oldCount = count();
+    const Collation::Keys oldKeys = order->sortKeys(texts);
     std::vector<Keyed> old;
     old.reserve(oldCount);
     for (int i = 0; i < oldCount; ++i)
-        old.push_back(keyOf(texts.at(i), i));
+        old.push_back({oldKeys[i], i, !pinned.isNull() && texts.at(i) == pinned});
     std::vector<Keyed> added(std::size_t(newTexts.size()));
-    for (int i = 0; i < newTexts.size(); ++i)
-        added[std::size_t(i)] = {{}, oldCount + i, !pinned.isNull() && newTexts.at(i) == pinned};
     // Equals keep the order they came in, as with a stable sort but without its buffer.
     auto addedLess = [](const Keyed& a, const Keyed& b) {
         if (a.pinned != b.pinned)
@@ -103,10 +99,11 @@ void ItemList::addAll(const QStringList& newTexts, const QList<qint32>& newTags)
     const int threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
     std::mutex partsLock;
     std::vector<qsizetype> partEnds;
-    order->sortKeys(
-        newTexts, threads,
-        [&added](qsizetype i) -> Collation::Key& { return added[std::size_t(i)].key; },
-        [&](qsizetype first, qsizetype last) {
+    const Collation::Keys addedKeys = order->sortKeys(
+        newTexts, threads, [&](const Collation::Keys& keys, qsizetype first, qsizetype last) {
+            for (qsizetype i = first; i < last; ++i)
+                added[std::size_t(i)] = {keys[i], oldCount + int(i),
+                                         !pinned.isNull() && newTexts.at(i) == pinned};
             std::sort(added.begin() + first, added.begin() + last, addedLess);
             const std::lock_guard hold(partsLock);
             partEnds.push_back(last);
