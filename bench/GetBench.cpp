@@ -88,12 +88,17 @@ Figures measure(const QString& game, int runs, bool cold) {
     settle();
 
     // Untimed: what the first Get of a run finds, an empty cache and only the placeholder in the
-    // drop-down, shown.
+    // drop-down, shown. The drop-down is emptied as a player empties it, by picking another mod
+    // and back, which also lets go of what the last Get showed.
+    const int mod = form.mods.ModList.itemIndex();
+    if (form.mods.ModList.count() < 2)
+        throw std::runtime_error("the game has no second mod to pick");
     auto forget = [&] {
         form.mods.MapNames = MapNameCache();
-        form.mods.MapBox.clear();
-        form.mods.MapBox.add(ModsPage::MapListPlaceholder);
-        form.mods.MapBox.setItemIndex(0);
+        form.mods.ModList.setItemIndex(mod == 0 ? 1 : 0);
+        form.mods.ModListClick();
+        form.mods.ModList.setItemIndex(mod);
+        form.mods.ModListClick();
         window.render();
         settle();
     };
