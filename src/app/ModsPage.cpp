@@ -56,8 +56,9 @@ void ModsPage::ListModConfigs() {
 
 void ModsPage::resetMapBox() {
     // What the last Get showed is gone, and its names need not stay in memory.
+    // Dropped, not cleared: clearing a list that shares its data allocates a new one as large.
     shownMaps = {};
-    shownItems.clear();
+    shownItems = {};
     MapBox.clear();
     MapBox.add(MapListPlaceholder);
     MapBox.setItemIndex(0);
