@@ -5,10 +5,15 @@
 #include <sys/stat.h>
 
 FileIdentity FileIdentity::of(const struct stat& st) {
-    return {std::uint64_t(st.st_dev),         std::uint64_t(st.st_ino),
-            std::int64_t(st.st_size),         std::int64_t(st.st_mtim.tv_sec),
-            std::int64_t(st.st_mtim.tv_nsec), std::int64_t(st.st_ctim.tv_sec),
-            std::int64_t(st.st_ctim.tv_nsec)};
+    FileIdentity identity;
+    identity.device = std::uint64_t(st.st_dev);
+    identity.inode = std::uint64_t(st.st_ino);
+    identity.size = std::int64_t(st.st_size);
+    identity.modifiedSeconds = std::int64_t(st.st_mtim.tv_sec);
+    identity.changedSeconds = std::int64_t(st.st_ctim.tv_sec);
+    identity.modifiedNanoseconds = std::int32_t(st.st_mtim.tv_nsec);
+    identity.changedNanoseconds = std::int32_t(st.st_ctim.tv_nsec);
+    return identity;
 }
 
 std::optional<FileIdentity> FileIdentity::ofPath(const QString& path) {

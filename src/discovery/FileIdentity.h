@@ -14,10 +14,11 @@ struct FileIdentity {
     std::uint64_t inode = 0;
     std::int64_t size = 0;
     // Seconds and nanoseconds kept apart: a date far from now must not overflow one number.
+    // Nanoseconds are below a billion; the map name cache keeps one of these per archive.
     std::int64_t modifiedSeconds = 0;
-    std::int64_t modifiedNanoseconds = 0;
     std::int64_t changedSeconds = 0;
-    std::int64_t changedNanoseconds = 0;
+    std::int32_t modifiedNanoseconds = 0;
+    std::int32_t changedNanoseconds = 0;
 
     bool operator==(const FileIdentity&) const = default;
 

@@ -26,6 +26,16 @@ void addMap(QStringList& names, QStringView path) {
         names.append(std::move(name));
 }
 
+// The map names among an archive's entries.
+QStringList mapsAmong(const QStringList& entries) {
+    QStringList names;
+    // Kept for as long as the cache lives, tens of thousands of them: no room to grow.
+    names.reserve(entries.size());
+    for (const QString& entryName : entries)
+        addMap(names, entryName);
+    return names;
+}
+
 // One archive's share of the listing, as the cache keeps it: valid while being listed when its
 // maps may be kept under its identity.
 using ArchiveResult = MapNameCache::Kept;
@@ -39,16 +49,12 @@ ArchiveResult readArchive(ZipReader& reader, const QString& folder, const QStrin
     ArchiveResult result{name, {}, {}, false};
     try {
         reader.open(folder + name);
-        const QStringList entries = reader.mapEntries();
-        result.maps.names.reserve(entries.size());
-        for (const QString& entryName : entries)
-            addMap(result.maps.names, entryName);
+        result.maps.setNames(mapsAmong(reader.mapEntries()));
         setIdentity(result, reader.identity());
     } catch (const ArchiveError& e) {
         // One bad download must not hide the other maps; the caller reports all failures once
         // the listing is complete.
-        result.maps.names.clear();
-        result.maps.failure = e.path() + QStringLiteral(": ") + e.reason();
+        result.maps.setFailure(e.path() + QStringLiteral(": ") + e.reason());
         if (e.isLasting())
             setIdentity(result, reader.identity());
     }
@@ -144,10 +150,7 @@ std::optional<ArchiveResult> readPlainArchive(const FolderAt& folder, const QStr
     if (!entries)
         return std::nullopt;
     ArchiveResult result{name, FileIdentity::of(st), {}, true};
-    // Kept for as long as the cache lives, tens of thousands of them: no room to grow.
-    result.maps.names.reserve(entries->size());
-    for (const QString& entryName : *entries)
-        addMap(result.maps.names, entryName);
+    result.maps.setNames(mapsAmong(*entries));
     return result;
 }
 
@@ -275,17 +278,19 @@ void listFolderMaps(const QString& workingFolder, const QString& programFolder,
     names = {}; // each result holds its name
     qsizetype total = 0;
     for (const ArchiveResult& r : results)
-        total += r.maps.names.size();
+        total += r.maps.nameCount();
     out.names.reserve(out.names.size() + total);
     out.origins.reserve(out.origins.size() + total);
     for (std::size_t i = 0; i < results.size(); ++i) {
         const ArchiveResult& r = results[i];
-        if (!r.maps.names.isEmpty())
-            out.origins.insert(out.origins.size(), r.maps.names.size(),
+        if (r.maps.nameCount() > 0) {
+            out.origins.insert(out.origins.size(), r.maps.nameCount(),
                                out.sources.addArchive(folderIndex, qint32(i)));
-        out.names.append(r.maps.names);
-        if (!r.maps.failure.isEmpty())
-            out.failures.append(r.maps.failure);
+            out.names.append(r.maps.names());
+        }
+        const QString failure = r.maps.failure();
+        if (!failure.isEmpty())
+            out.failures.append(failure);
     }
     if (kept) {
         cache->countReads(std::size_t(std::count(read.begin(), read.end(), 1)));

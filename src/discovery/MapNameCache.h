@@ -13,9 +13,28 @@
 #include <vector>
 
 // What one archive contributes to the map list: its map names, or why it could not be read.
-struct ArchiveMaps {
-    QStringList names;
-    QString failure; // "<archive path>: <reason>"; empty when the archive was read
+class ArchiveMaps {
+public:
+    // Empty when the archive could not be read.
+    QStringList names() const { return failed ? QStringList() : list; }
+    qsizetype nameCount() const { return failed ? 0 : list.size(); }
+    // "<archive path>: <reason>"; empty when the archive was read.
+    QString failure() const { return failed ? list.constFirst() : QString(); }
+
+    void setNames(QStringList names) {
+        list = std::move(names);
+        failed = false;
+    }
+    void setFailure(const QString& failure) {
+        list = QStringList{failure};
+        failed = true;
+    }
+
+private:
+    // A failure is the list's only text: one list per archive instead of a list and a string,
+    // for the tens of thousands of archives the cache keeps.
+    QStringList list;
+    bool failed = false;
 };
 
 // The map names of every archive a listing read, kept in memory so that pressing Get again reads
