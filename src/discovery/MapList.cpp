@@ -262,6 +262,8 @@ void listFolderMaps(const QString& workingFolder, const QString& programFolder,
     // Pressed again on the same archives, the cache's entries are brought up to date where they
     // are: no copy of tens of thousands of them.
     const bool inPlace = at.kept && (sameEntries || kept->holds(names));
+    if (at.kept && !inPlace)
+        kept->prepareLookUp();
     std::vector<ArchiveResult> listed;
     if (!inPlace)
         listed.resize(names.size());

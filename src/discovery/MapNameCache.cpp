@@ -33,20 +33,21 @@ bool MapNameCache::Folder::holds(const std::vector<QString>& names) const {
 }
 
 void MapNameCache::Folder::update(std::vector<Kept>&& listed) {
-    bool sameOrder = listed.size() == entries.size();
-    for (std::size_t i = 0; sameOrder && i < listed.size(); ++i)
-        sameOrder = entries[i].name == listed[i].name;
     entries = std::move(listed);
-    if (sameOrder)
+    // Worked out when a listing needs it, which an unchanged folder's never does: sorting tens
+    // of thousands of names at each first Get would cost more than it saves.
+    byName = {};
+}
+
+void MapNameCache::Folder::prepareLookUp() {
+    if (byName.size() == entries.size())
         return;
-    // Archives came, went or moved: those no longer there are forgotten with the old entries.
     byName.resize(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i)
         byName[i] = std::uint32_t(i);
     std::sort(byName.begin(), byName.end(), [this](std::uint32_t a, std::uint32_t b) {
         return entries[a].name < entries[b].name;
     });
-    byName.shrink_to_fit();
 }
 
 bool MapNameCache::isSettled(const FileIdentity& identity, const timespec& start) {

@@ -62,7 +62,11 @@ public:
     // instead of hashing it.
     class Folder {
     public:
-        // The kept entry of the archive name, found at position of its listing; nullptr when none.
+        // Readies find for names that are not at their old positions; before a listing that
+        // looks archives up from several threads, since find itself changes nothing.
+        void prepareLookUp();
+        // The kept entry of the archive name, found at position of its listing; nullptr when none
+        // (also for a name away from its position before prepareLookUp).
         const Kept* find(std::size_t position, const QString& name) const;
         // Becomes what one listing found: its archives' entries in the order it found them,
         // valid for those that may be kept.
