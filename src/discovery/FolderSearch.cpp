@@ -141,6 +141,30 @@ bool matchesWildcard(QStringView pattern, QStringView name) {
     return matchesFolded(pattern.toString().toCaseFolded(), name);
 }
 
+namespace {
+
+void searchIn(const QString& folder, QStringView namePattern, Request request,
+              const std::function<bool(const Entry&)>& visit) {
+    const QString folded = namePattern.toString().toCaseFolded();
+    readFolder(folder, [&](const QString& name, bool isFolder, bool exact) {
+        if (request == Request::Folders && name.startsWith(u'.'))
+            return true;
+        if (!matchesFolded(folded, name))
+            return true;
+        return visit(Entry{name, isFolder, exact});
+    });
+}
+
+// A visitor that notes a match and stops at it.
+std::function<bool(const Entry&)> stopAtFirst(bool& found) {
+    return [&found](const Entry&) {
+        found = true;
+        return false;
+    };
+}
+
+} // namespace
+
 void search(const QString& base, QStringView pattern, Request request,
             const std::function<bool(const Entry&)>& visit) {
     QList<QStringView> components = pattern.split(u'/');
@@ -148,22 +172,18 @@ void search(const QString& base, QStringView pattern, Request request,
     const QString folder = resolveFolder(base, components);
     if (folder.isEmpty())
         return;
-    const QString foldedLast = last.toString().toCaseFolded();
-    readFolder(folder, [&](const QString& name, bool isFolder, bool exact) {
-        if (request == Request::Folders && name.startsWith(u'.'))
-            return true;
-        if (!matchesFolded(foldedLast, name))
-            return true;
-        return visit(Entry{name, isFolder, exact});
-    });
+    searchIn(folder, last, request, visit);
 }
 
 bool anyMatch(const QString& base, QStringView pattern, Request request) {
     bool found = false;
-    search(base, pattern, request, [&](const Entry&) {
-        found = true;
-        return false;
-    });
+    search(base, pattern, request, stopAtFirst(found));
+    return found;
+}
+
+bool anyMatchIn(const QString& folder, QStringView namePattern, Request request) {
+    bool found = false;
+    searchIn(folder, namePattern, request, stopAtFirst(found));
     return found;
 }
 

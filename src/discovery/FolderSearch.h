@@ -29,6 +29,9 @@ void search(const QString& base, QStringView pattern, Request request,
 
 // True when some entry matches; stops at the first.
 bool anyMatch(const QString& base, QStringView pattern, Request request);
+// The same for a pattern of one component (no "/") in folder, a path known to name an existing
+// folder exactly as written, as a name just listed does: it is not looked up again.
+bool anyMatchIn(const QString& folder, QStringView namePattern, Request request);
 
 bool matchesWildcard(QStringView pattern, QStringView name);
 

@@ -12,18 +12,30 @@ namespace {
 const QString baseFolder = QStringLiteral("baseq3");
 const QString baseDisplayName = QStringLiteral("Quake lll Arena");
 
+// The path FolderSearch makes of a folder and an entry in it.
+QString inFolder(const QString& folder, const QString& entry) {
+    return folder.isEmpty() || folder.endsWith(u'/') ? folder + entry : folder + u'/' + entry;
+}
+
 QString displayNameOf(const QString& folder, const QString& programFolder,
                       QStringList& unreadable) {
     if (folder == baseFolder)
         return baseDisplayName;
-    const QString path =
-        FolderSearch::resolve(programFolder, QString(folder + QStringLiteral("/description.txt")));
+    const QString relative = folder + QStringLiteral("/description.txt");
+    // Nearly always the description stands as written, and one look at that path tells whether it
+    // is missing, a folder or a file. Only a path found missing is looked for in other letter
+    // cases: whatever stands at the path as written is what the search would find first.
+    QString path = inFolder(programFolder, relative);
+    FileKind kind = fileKind(path);
+    if (kind == FileKind::Missing) {
+        path = FolderSearch::resolve(programFolder, relative);
+        kind = fileKind(path);
+    }
     // Only a file counts: a folder of that name, or nothing at all, leaves the folder's name.
-    const FileKind kind = fileKind(path);
     if (kind == FileKind::Missing || kind == FileKind::Folder)
         return folder;
     try {
-        return readDescription(path);
+        return TextFile::readLines(path, kind).join(QString());
     } catch (const TextFile::OpenError& e) {
         // One bad file in one mod must not keep the player from every other mod; the window
         // reports all of them once it is shown.
@@ -33,10 +45,6 @@ QString displayNameOf(const QString& folder, const QString& programFolder,
 }
 
 } // namespace
-
-QString readDescription(const QString& path) {
-    return TextFile::readLines(path).join(QString());
-}
 
 Mods scanMods(const QString& workingFolder, const QString& programFolder) {
     Mods found;
@@ -48,8 +56,9 @@ Mods scanMods(const QString& workingFolder, const QString& programFolder) {
                 found.undecodableFolders.append(workingFolder + u'/' + e.name);
                 return true;
             }
-            if (FolderSearch::anyMatch(workingFolder, QString(e.name + QStringLiteral("/*.pk3")),
-                                       FolderSearch::Request::AnyEntry))
+            // The folder was just listed under this very name: no need to look it up again.
+            if (FolderSearch::anyMatchIn(inFolder(workingFolder, e.name), u"*.pk3",
+                                         FolderSearch::Request::AnyEntry))
                 found.mods.append(Mod{
                     displayNameOf(e.name, programFolder, found.unreadableDescriptions), e.name});
             return true;

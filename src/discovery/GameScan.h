@@ -33,9 +33,6 @@ QString unreadableDescriptionsReport(const QStringList& failures);
 // One error text naming every folder left out for its name; empty when there are none.
 QString undecodableFoldersReport(const QStringList& folders);
 
-// The lines of a description file joined with nothing between them.
-QString readDescription(const QString& path);
-
 // Names of "*.exe" entries and of programs in workingFolder, except the running program's own.
 QStringList scanExecutables(const QString& workingFolder, const QString& ownName);
 

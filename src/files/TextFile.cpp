@@ -5,6 +5,10 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <cerrno>
+#include <fcntl.h>
+#include <optional>
+#include <unistd.h>
 
 namespace TextFile {
 
@@ -68,18 +72,63 @@ OpenError::OpenError(const QString& path, const QString& reason)
     : Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason)), filePath(path),
       why(reason) {}
 
-QByteArray readBytes(const QString& path) {
-    // A FIFO or device would block or never end; only regular files are text files.
-    if (fileKind(path) == FileKind::Other)
-        throw OpenError(path, QStringLiteral("Not a regular file"));
+namespace {
+
+QByteArray readWithQFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw OpenError(path, file.errorString());
     return file.readAll();
 }
 
+// A regular file read to its end in as few calls as the system allows: open, read until nothing is
+// left, close. QFile asks for the file's state twice more on the way. Nothing when it cannot be
+// opened.
+std::optional<QByteArray> readRegular(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    QByteArray bytes(4096, Qt::Uninitialized);
+    qsizetype used = 0;
+    for (;;) {
+        if (used == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const ssize_t got = ::read(fd, bytes.data() + used, std::size_t(bytes.size() - used));
+        if (got < 0 && errno == EINTR)
+            continue;
+        // A read that fails part-way keeps what came before it, as QFile::readAll does.
+        if (got <= 0)
+            break;
+        used += got;
+    }
+    ::close(fd);
+    bytes.truncate(used);
+    return bytes;
+}
+
+} // namespace
+
+QByteArray readBytes(const QString& path) {
+    return readBytes(path, fileKind(path));
+}
+
+QByteArray readBytes(const QString& path, FileKind kind) {
+    // A FIFO or device would block or never end; only regular files are text files.
+    if (kind == FileKind::Other)
+        throw OpenError(path, QStringLiteral("Not a regular file"));
+    if (kind == FileKind::Regular)
+        if (std::optional<QByteArray> bytes = readRegular(path))
+            return *std::move(bytes);
+    // A file missing, a folder, or one that would not open: QFile tells why in its own words.
+    return readWithQFile(path);
+}
+
 QStringList readLines(const QString& path) {
     return splitLines(decode(readBytes(path)));
+}
+
+QStringList readLines(const QString& path, FileKind kind) {
+    return splitLines(decode(readBytes(path, kind)));
 }
 
 } // namespace TextFile

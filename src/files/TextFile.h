@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Error.h"
+#include "base/FileKind.h"
 
 #include <QByteArray>
 #include <QString>
@@ -29,5 +30,9 @@ QStringList splitLines(const QString& text);
 // Throws OpenError when the file cannot be opened.
 QByteArray readBytes(const QString& path);
 QStringList readLines(const QString& path);
+// The same for a caller that has just asked fileKind(path) itself and passes its answer on, which
+// saves asking the file system a second time.
+QByteArray readBytes(const QString& path, FileKind kind);
+QStringList readLines(const QString& path, FileKind kind);
 
 } // namespace TextFile

@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -130,6 +131,65 @@ TEST_F(ModScan, DisplayNameComesFromTheDescriptionBesideTheProgram) {
 
     const TMForm& form = build(split.location());
     EXPECT_EQ(displayNamesByFolder(form), expected);
+}
+
+TEST_F(ModScan, DescriptionAsWrittenComesFirstAndOtherLetterCasesStandInForAMissingOne) {
+    const SplitGame split;
+    const auto link = [&](const char* target, const QString& relative) {
+        split.program.makeFolder(relative.section(u'/', 0, -2));
+        ASSERT_EQ(symlink(target, QFile::encodeName(split.program.pathOf(relative)).constData()), 0)
+            << strerror(errno);
+    };
+    const struct {
+        const char* folder;
+        std::initializer_list<std::pair<const char*, const char*>> files; // path, text
+        const char* link; // where the program's "<folder>/description.txt" links to, if anywhere
+        const char* displayName;
+    } cases[] = {
+        {"shouted", {{"shouted/DESCRIPTION.TXT", "Shouted"}}, nullptr, "Shouted"},
+        {"foldercase", {{"FolderCase/description.txt", "Folder case"}}, nullptr, "Folder case"},
+        {"both",
+         {{"both/description.txt", "As written"}, {"both/Description.txt", "Other case"}},
+         nullptr,
+         "As written"},
+        // A folder as written is what the search takes, so a file in another case is not read.
+        {"folderfirst", {{"folderfirst/DESCRIPTION.TXT", "Other case"}}, nullptr, "folderfirst"},
+        {"linked", {{"elsewhere.txt", "Linked"}}, "../elsewhere.txt", "Linked"},
+        {"dangling", {}, "../nowhere.txt", "dangling"},
+    };
+    std::map<QString, QString> expected;
+    for (const auto& c : cases) {
+        const QString folder = QString::fromUtf8(c.folder);
+        split.work.write(folder + "/pak0.pk3");
+        for (const auto& [path, text] : c.files)
+            split.program.write(QString::fromUtf8(path), text);
+        if (c.link)
+            link(c.link, folder + "/description.txt");
+        expected.emplace(folder, QString::fromUtf8(c.displayName));
+    }
+    split.program.makeFolder("folderfirst/description.txt");
+
+    build(split.location());
+    EXPECT_EQ(displayNamesByFolder(*form), expected);
+    EXPECT_NO_THROW(form->FormShow()) << "a description missing or a folder is no error";
+}
+
+TEST_F(ModScan, LockedDescriptionIsReportedWithTheSystemsReason) {
+    // The super-user reads files of any mode, so only others can see a locked file fail.
+    if (geteuid() == 0)
+        GTEST_SKIP() << "run as the super-user";
+    const SplitGame split;
+    split.work.write("locked/pak0.pk3");
+    const QString description = split.program.write("locked/description.txt", "Locked");
+    ASSERT_EQ(chmod(QFile::encodeName(description).constData(), 0), 0);
+
+    build(split.location());
+    EXPECT_EQ(displayNamesByFolder(*form), (std::map<QString, QString>{{"locked", "locked"}}));
+    const std::optional<QString> error = errorOf([&] { form->FormShow(); });
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(
+        error->endsWith(u'\n' + description + ": " + QString::fromLocal8Bit(strerror(EACCES))))
+        << error->toStdString();
 }
 
 TEST_F(ModScan, DescriptionThatCannotBeOpenedLeavesTheFolderNameAndTheScanGoesOn) {
