@@ -55,22 +55,15 @@ bool isExisting(const QString& path) {
     return stat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
-QString join(const QString& folder, QStringView name) {
-    QString path = folder;
-    if (!path.isEmpty() && !path.endsWith(u'/'))
-        path.append(u'/');
-    return path.append(name);
-}
-
 // The entry of folder equal to name without regard to case, preferring an exact match.
 QString findComponent(const QString& folder, QStringView name, bool wantFolder) {
-    const QString exact = join(folder, name);
+    const QString exact = pathIn(folder, name);
     if (wantFolder ? isExistingFolder(exact) : isExisting(exact))
         return exact;
     QString found;
     readFolder(folder, [&](const QString& entry, bool isFolder, bool) {
         if ((isFolder || !wantFolder) && entry.compare(name, Qt::CaseInsensitive) == 0) {
-            found = join(folder, entry);
+            found = pathIn(folder, entry);
             return false;
         }
         return true;
@@ -83,7 +76,7 @@ QString resolveFolder(const QString& base, const QList<QStringView>& components)
     for (QStringView c : components) {
         if (c.isEmpty() || c == u".")
             continue;
-        path = c == u".." ? join(path, c) : findComponent(path, c, true);
+        path = c == u".." ? pathIn(path, c) : findComponent(path, c, true);
         if (path.isEmpty())
             return {};
     }
@@ -136,6 +129,13 @@ bool matchesFolded(QStringView p, QStringView name) {
 }
 
 } // namespace
+
+QString pathIn(const QString& folder, QStringView name) {
+    QString path = folder;
+    if (!path.isEmpty() && !path.endsWith(u'/'))
+        path.append(u'/');
+    return path.append(name);
+}
 
 bool matchesWildcard(QStringView pattern, QStringView name) {
     return matchesFolded(pattern.toString().toCaseFolded(), name);

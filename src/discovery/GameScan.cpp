@@ -12,11 +12,6 @@ namespace {
 const QString baseFolder = QStringLiteral("baseq3");
 const QString baseDisplayName = QStringLiteral("Quake lll Arena");
 
-// The path FolderSearch makes of a folder and an entry in it.
-QString inFolder(const QString& folder, const QString& entry) {
-    return folder.isEmpty() || folder.endsWith(u'/') ? folder + entry : folder + u'/' + entry;
-}
-
 QString displayNameOf(const QString& folder, const QString& programFolder,
                       QStringList& unreadable) {
     if (folder == baseFolder)
@@ -25,7 +20,7 @@ QString displayNameOf(const QString& folder, const QString& programFolder,
     // Nearly always the description stands as written, and one look at that path tells whether it
     // is missing, a folder or a file. Only a path found missing is looked for in other letter
     // cases: whatever stands at the path as written is what the search would find first.
-    QString path = inFolder(programFolder, relative);
+    QString path = FolderSearch::pathIn(programFolder, relative);
     FileKind kind = fileKind(path);
     if (kind == FileKind::Missing) {
         path = FolderSearch::resolve(programFolder, relative);
@@ -57,7 +52,7 @@ Mods scanMods(const QString& workingFolder, const QString& programFolder) {
                 return true;
             }
             // The folder was just listed under this very name: no need to look it up again.
-            if (FolderSearch::anyMatchIn(inFolder(workingFolder, e.name), u"*.pk3",
+            if (FolderSearch::anyMatchIn(FolderSearch::pathIn(workingFolder, e.name), u"*.pk3",
                                          FolderSearch::Request::AnyEntry))
                 found.mods.append(Mod{
                     displayNameOf(e.name, programFolder, found.unreadableDescriptions), e.name});

@@ -209,7 +209,7 @@ void keep(MapNameCache::Folder& kept, std::vector<ArchiveResult>& results,
 std::optional<MapNameCache::Folder::ReadFrom> exactFolder(const QString& base,
                                                           const QString& relative) {
     MapNameCache::Folder::ReadFrom found;
-    found.path = base.isEmpty() || base.endsWith(u'/') ? base + relative : base + u'/' + relative;
+    found.path = FolderSearch::pathIn(base, relative);
     struct stat st {};
     if (::stat(QFile::encodeName(found.path).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
         return std::nullopt;

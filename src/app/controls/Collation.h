@@ -51,8 +51,8 @@ public:
 
     // Works out the keys of texts on up to threads threads, each with a collator of its own (one
     // ICU collator must not be used by two threads at once). Each thread then calls
-    // partDone(first, last) for its texts [first, last), whose keys are final by then, for the
-    // caller to go on with them there (sorting its part, say).
+    // partDone(keys, first, last) for its texts [first, last), whose keys are final by then, for
+    // the caller to go on with them there (sorting its part, say).
     using PartDone = std::function<void(const Keys& keys, qsizetype first, qsizetype last)>;
     Keys sortKeys(const QStringList& texts, int threads = 1, const PartDone& partDone = {}) const;
 
@@ -64,7 +64,7 @@ private:
 
     // A collator with the same locale and options, for one more thread.
     OwnCollator clone() const;
-    // Appends the key of text to block and returns where it starts and its length.
+    // Appends the key of text to block, giving where it starts and its length.
     void appendKey(const UCollator* own, const QString& text, std::vector<unsigned char>& block,
                    std::size_t& start, std::size_t& length) const;
 
