@@ -138,4 +138,16 @@ TEST(Startup, AnErrorWhileTheWindowRunsIsReportedAndTheExitCodeStaysZero) {
     EXPECT_EQ(dialogs.shown[0].text, "boom.");
 }
 
+TEST(Startup, AFormThatCannotBeMadeIsReportedOnceAndNoWindowAppears) {
+    FakeDialogs dialogs;
+    Window window;
+    const int code = runMainWindow(
+        []() -> std::unique_ptr<TMForm> { throw std::runtime_error("cannot list the folder"); },
+        dialogs, window.showAndRun(dialogs));
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(window.appeared);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].text, "cannot list the folder.");
+}
+
 } // namespace

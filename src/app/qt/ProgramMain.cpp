@@ -1,11 +1,11 @@
 #include "app/qt/ProgramMain.h"
 
-#include "app/GameLocation.h"
 #include "app/InstanceGuard.h"
 #include "app/Startup.h"
 #include "app/qt/MainWindow.h"
 #include "app/qt/ProgramIcon.h"
 #include "app/qt/QtDialogs.h"
+#include "app/qt/StartupAhead.h"
 #include "discovery/ZipReader.h"
 #include "launch/ProcessStart.h"
 
@@ -29,11 +29,13 @@ int runProgram(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Tarvolin"));
     // Matches the installed tarvolin.desktop, so that a desktop shows that entry's name and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("tarvolin"));
-    QApplication::setWindowIcon(programIcon());
     QtDialogs dialogs;
     SystemProcessStarter starter;
-    return runMainWindow(GameLocation::current(), dialogs, starter,
+    StartupAhead ahead(dialogs, starter);
+    QApplication::setWindowIcon(programIcon());
+    return runMainWindow([&] { return ahead.takeForm(); }, dialogs,
                          [&](TMForm& form, const std::function<void()>& shown) {
+                             ahead.waitForFonts();
                              MainWindow window(form, dialogs);
                              dialogs.setOwner(&window);
                              const QRect screen = window.screen()->availableGeometry();

@@ -1,0 +1,35 @@
+#include "app/qt/StartupAhead.h"
+
+#include "app/GameLocation.h"
+
+#include <QLocale>
+#include <fontconfig/fontconfig.h>
+
+StartupAhead::StartupAhead(Dialogs& dialogs, ProcessStarter& starter) {
+    // The location and the locale are read here, on the main thread, as the window would.
+    std::packaged_task<std::unique_ptr<TMForm>()> make(
+        [&dialogs, &starter, location = GameLocation::current(), locale = QLocale::system()] {
+            return std::make_unique<TMForm>(location, dialogs, starter, locale);
+        });
+    form = make.get_future();
+    formMaker = std::thread(std::move(make));
+    // Qt loads this configuration when it first needs a font, unless it is loaded already.
+    fontLoader = std::thread([] { FcInit(); });
+}
+
+StartupAhead::~StartupAhead() {
+    waitForFonts();
+    if (formMaker.joinable())
+        formMaker.join();
+}
+
+std::unique_ptr<TMForm> StartupAhead::takeForm() {
+    if (formMaker.joinable())
+        formMaker.join();
+    return form.get();
+}
+
+void StartupAhead::waitForFonts() {
+    if (fontLoader.joinable())
+        fontLoader.join();
+}
