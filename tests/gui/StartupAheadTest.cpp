@@ -1,7 +1,6 @@
 #include "app/qt/StartupAhead.h"
 
 #include "app/GameLocation.h"
-
 #include "support/FakeDialogs.h"
 #include "support/GameFolder.h"
 #include "support/RecordingStarter.h"
