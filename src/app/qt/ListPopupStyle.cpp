@@ -7,6 +7,11 @@
 ListPopupStyle::ListPopupStyle()
     : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
 
+void ListPopupStyle::useForApplication() {
+    if (!qobject_cast<ListPopupStyle*>(QApplication::style()))
+        QApplication::setStyle(new ListPopupStyle);
+}
+
 int ListPopupStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                               QStyleHintReturn* returnData) const {
     if (hint == SH_ComboBox_Popup)

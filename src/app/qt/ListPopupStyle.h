@@ -12,6 +12,11 @@ public:
     // Wraps a fresh instance of the style the application uses.
     ListPopupStyle();
 
+    // Makes this the application's style, unless it is already. A style set on each drop-down
+    // instead would cost each a round of polishing when it is made: at start-up under X, about
+    // 5 ms for the first and 1 ms for each next, against a tenth of that with the application's.
+    static void useForApplication();
+
     int styleHint(StyleHint hint, const QStyleOption* option = nullptr,
                   const QWidget* widget = nullptr,
                   QStyleHintReturn* returnData = nullptr) const override;

@@ -43,11 +43,9 @@ W* place(QWidget* parent, const char* name, const QString& caption, int left, in
     return widget;
 }
 
-QComboBox* placeList(QWidget* parent, const char* name, int left, int top, int width, QStyle* style,
+QComboBox* placeList(QWidget* parent, const char* name, int left, int top, int width,
                      std::function<QString(int)> toolTip = nullptr) {
     auto* box = place<QComboBox>(parent, name, left, top, width, 21);
-    // Before its list view is made: the view takes its scroll bar from the style.
-    box->setStyle(style);
     // A plain string model takes a whole list in one reset; the default item model builds an
     // object per row, which tens of thousands of maps would feel.
     if (toolTip)
@@ -120,19 +118,17 @@ MainWindow::MainWindow(TMForm& form, Dialogs& dialogs)
     small.setPointSize(8);
     setFont(small);
 
-    listStyle = new ListPopupStyle;
+    ListPopupStyle::useForApplication();
     createControls();
-    // Adopted after the controls, so that it is destroyed after them.
-    listStyle->setParent(this);
     setTabOrder();
     bindUserActions();
     render();
 }
 
 void MainWindow::createControls() {
-    profilesBox = placeList(this, "ProfilesBox", 8, 8, 481, listStyle);
+    profilesBox = placeList(this, "ProfilesBox", 8, 8, 481);
     pages = place<QTabWidget>(this, "Pages", 8, 35, 481, 169);
-    commandLine = placeList(this, "CommandLine", 8, 210, 380, listStyle);
+    commandLine = placeList(this, "CommandLine", 8, 210, 380);
     commandLine->setEditable(true);
     commandLine->setInsertPolicy(QComboBox::NoInsert);
     startButton =
@@ -146,9 +142,9 @@ void MainWindow::createControls() {
     rulesBox = place<QCheckBox>(gameOptionsPage, "RulesBox", QStringLiteral("Load standart rules"),
                                 3, 7, 118, 17);
     placeLabel(gameOptionsPage, "ExecutableLabel", QStringLiteral("Executable"), 3, 33, 53, 13);
-    executableBox = placeList(gameOptionsPage, "ExecutableBox", 65, 30, 405, listStyle);
+    executableBox = placeList(gameOptionsPage, "ExecutableBox", 65, 30, 405);
     placeLabel(gameOptionsPage, "CreateMapLabel", QStringLiteral("Create map"), 3, 60, 56, 13);
-    mapBox = placeList(gameOptionsPage, "MapBox", 65, 57, 324, listStyle,
+    mapBox = placeList(gameOptionsPage, "MapBox", 65, 57, 324,
                        [this](int row) { return form.mods.mapOrigin(row); });
     mapBox->setMaxVisibleItems(5);
     getButton =

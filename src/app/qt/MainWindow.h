@@ -56,8 +56,6 @@ private:
     TypeToFind mapTyping;
     QElapsedTimer typingClock;
 
-    // The style of the drop-downs.
-    QStyle* listStyle = nullptr;
     QPushButton* startButton = nullptr;
     QTabWidget* pages = nullptr;
     QWidget* gameModsPage = nullptr;
