@@ -76,7 +76,7 @@ Figures measure(const QString& game, int runs, bool cold) {
     window.show();
     form.mods.ModList.setItemIndex(int(form.mods.folders().indexOf(SyntheticGame::modFolder)));
     form.mods.ModListClick();
-    window.render();
+    window.createAllPages();
     auto* get = window.findChild<QPushButton*>(QStringLiteral("GetButton"));
     auto* box = window.findChild<QComboBox*>(QStringLiteral("MapBox"));
     auto* pages = window.findChild<QTabWidget*>();

@@ -6,6 +6,7 @@
 #include "support/GameFolder.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -275,6 +276,7 @@ QRect captionRect(QWidget* widget) {
 }
 
 TEST_F(MainWindowTest, EveryCaptionFitsItsControl) {
+    window().createAllPages();
     window().show();
     QCoreApplication::processEvents();
     for (QWidget* widget : window().findChildren<QWidget*>()) {
@@ -377,6 +379,72 @@ TEST_F(MainWindowTest, TheReadOnlyValueFieldLooksDifferentFromAFieldThatTakesTyp
         return picture.pixelColor(picture.width() - 6, picture.height() / 2);
     };
     EXPECT_NE(inside(find<QLineEdit>("MorvexValue")), inside(find<QLineEdit>("ProfileNameEdit")));
+}
+
+// The names of the controls that Tab goes through from Start until it comes back to Start; the
+// parts of a control (a drop-down's field, the pages' tab bar) count as the control.
+QStringList tabWalk(QWidget& window) {
+    auto* start = window.findChild<QWidget*>(QStringLiteral("StartButton"));
+    start->setFocus();
+    QStringList names;
+    for (int step = 0; step < 40 && QApplication::focusWidget(); ++step) {
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(QApplication::focusWidget(), &tab);
+        QWidget* focused = QApplication::focusWidget();
+        if (focused == start)
+            break;
+        while (focused && (focused->objectName().isEmpty() ||
+                           focused->objectName().startsWith(QStringLiteral("qt_"))))
+            focused = focused->parentWidget();
+        names.append(focused ? focused->objectName() : QStringLiteral("?"));
+    }
+    return names;
+}
+
+TEST_F(MainWindowTest, APageIsMadeWhenFirstShownWithWhatTheModelHoldsThenInItsTabPlace) {
+    window().show();
+    window().activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &window());
+    EXPECT_EQ(tabWalk(window()),
+              QStringList({"Pages", "ModList", "ConfigsListBox", "CommandLine", "ProfilesBox"}));
+    EXPECT_EQ(window().findChild<QCheckBox*>(QStringLiteral("RulesBox")), nullptr);
+
+    // Changed while its page was never shown.
+    const bool rules = !form().gameOptions.RulesBox.isChecked();
+    form().gameOptions.RulesBox.setChecked(rules);
+    window().render();
+    pages().setCurrentIndex(1);
+    auto* rulesBox = window().findChild<QCheckBox*>(QStringLiteral("RulesBox"));
+    ASSERT_NE(rulesBox, nullptr);
+    EXPECT_TRUE(rulesBox->isVisible());
+    EXPECT_EQ(rulesBox->isChecked(), rules);
+    EXPECT_EQ(form().Pages.activePage(), 1);
+    // Ticked by the player, it reaches the model as on a page made up front.
+    rulesBox->click();
+    EXPECT_EQ(form().gameOptions.RulesBox.isChecked(), !rules);
+    EXPECT_EQ(tabWalk(window()), QStringList({"Pages", "RulesBox", "ExecutableBox", "MapBox",
+                                              "GetButton", "CommandLine", "ProfilesBox"}));
+    // The other pages wait for their turn.
+    EXPECT_EQ(window().findChild<QWidget*>(QStringLiteral("MorvexCvarTable")), nullptr);
+    EXPECT_EQ(window().findChild<QWidget*>(QStringLiteral("ProfileNameEdit")), nullptr);
+}
+
+TEST_F(MainWindowTest, PagesMadeOutOfOrderKeepTheirTurns) {
+    window().show();
+    window().activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &window());
+    pages().setCurrentIndex(3);
+    EXPECT_EQ(tabWalk(window()), QStringList({"Pages", "ProfileNameEdit", "CreateButton",
+                                              "DeleteButton", "ClearCMDButton", "ClearModButton",
+                                              "ClearConfigsButton", "CommandLine", "ProfilesBox"}));
+    pages().setCurrentIndex(1);
+    EXPECT_EQ(tabWalk(window()), QStringList({"Pages", "RulesBox", "ExecutableBox", "MapBox",
+                                              "GetButton", "CommandLine", "ProfilesBox"}));
+    pages().setCurrentIndex(0);
+    EXPECT_EQ(tabWalk(window()),
+              QStringList({"Pages", "ModList", "ConfigsListBox", "CommandLine", "ProfilesBox"}));
 }
 
 TEST_F(MainWindowTest, SavesAPictureOfTheWindow) {

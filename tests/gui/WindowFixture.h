@@ -29,8 +29,13 @@ protected:
         windowPtr = std::make_unique<MainWindow>(*formPtr, dialogs);
     }
 
+    // Makes the controls of pages not shown yet, as the player's first look at a page would.
     template <class W> W* find(const char* name) {
         W* widget = window().findChild<W*>(QString::fromLatin1(name));
+        if (!widget) {
+            window().createAllPages();
+            widget = window().findChild<W*>(QString::fromLatin1(name));
+        }
         EXPECT_NE(widget, nullptr) << name;
         return widget;
     }

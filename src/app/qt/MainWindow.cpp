@@ -120,9 +120,13 @@ MainWindow::MainWindow(TMForm& form, Dialogs& dialogs)
 
     ListPopupStyle::useForApplication();
     createControls();
-    setTabOrder();
     bindUserActions();
+    // Makes the page that is shown first.
     render();
+    setTabOrder();
+    // The window starts with the focus on the pages' tab bar. Qt would give it to the control
+    // that follows the window in the chain, which the chain's moves leave to the command line.
+    pages->setFocus();
 }
 
 void MainWindow::createControls() {
@@ -138,7 +142,42 @@ void MainWindow::createControls() {
     modList = place<QListWidget>(gameModsPage, "ModList", 3, 3, 230, 135);
     configsListBox = place<QListWidget>(gameModsPage, "ConfigsListBox", 239, 3, 230, 135);
 
+    // The other pages' controls are made when each is first shown.
     gameOptionsPage = addPage(pages, "GameOptionsPage", QStringLiteral("Game Options"));
+    morvexPage = addPage(pages, "MorvexPage", QStringLiteral("Morvex"));
+    programOptions = addPage(pages, "ProgramOptions", QStringLiteral("Program Options"));
+    for (QWidget* page : {gameOptionsPage, morvexPage, programOptions})
+        page->installEventFilter(this);
+}
+
+void MainWindow::createPage(int index) {
+    QWidget* page = pages->widget(index);
+    if (page == gameOptionsPage && !rulesBox) {
+        createGameOptionsControls();
+        bindGameOptionsActions();
+    } else if (page == morvexPage && !morvexCvarTable) {
+        createMorvexControls();
+        bindMorvexActions();
+    } else if (page == programOptions && !profileNameEdit) {
+        createProgramOptionsControls();
+        bindProgramOptionsActions();
+    } else {
+        return;
+    }
+    // Controls made on a page already on screen would stay hidden.
+    for (QWidget* control : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        control->show();
+    for (QPushButton* button : page->findChildren<QPushButton*>())
+        button->installEventFilter(this);
+}
+
+void MainWindow::createAllPages() {
+    for (int index = 0; index < pages->count(); ++index)
+        createPage(index);
+    render();
+}
+
+void MainWindow::createGameOptionsControls() {
     rulesBox = place<QCheckBox>(gameOptionsPage, "RulesBox", QStringLiteral("Load standart rules"),
                                 3, 7, 118, 17);
     placeLabel(gameOptionsPage, "ExecutableLabel", QStringLiteral("Executable"), 3, 33, 53, 13);
@@ -149,8 +188,9 @@ void MainWindow::createControls() {
     mapBox->setMaxVisibleItems(5);
     getButton =
         place<QPushButton>(gameOptionsPage, "GetButton", QStringLiteral("Get"), 395, 57, 75, 21);
+}
 
-    morvexPage = addPage(pages, "MorvexPage", QStringLiteral("Morvex"));
+void MainWindow::createMorvexControls() {
     morvexCvarTable = place<QTableWidget>(morvexPage, "MorvexCvarTable", 3, 0, 238, 113);
     morvexCvarTable->setColumnCount(2);
     morvexCvarTable->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -193,8 +233,9 @@ void MainWindow::createControls() {
     // ticks below, the style draws the thumb at the top, where it can be seen; the ticks fall in
     // the hidden part.
     morvexTrackBar->setTickPosition(QSlider::TicksBelow);
+}
 
-    programOptions = addPage(pages, "ProgramOptions", QStringLiteral("Program Options"));
+void MainWindow::createProgramOptionsControls() {
     auto* profilesGroup = place<QGroupBox>(programOptions, "ProfilesGroupBox",
                                            QStringLiteral("Profiles Management"), 3, 3, 230, 135);
     placeLabel(profilesGroup, "ProfileNameLabel", QStringLiteral("Name of profile:"), 3, 13, 77,
@@ -219,15 +260,15 @@ void MainWindow::createControls() {
 }
 
 void MainWindow::setTabOrder() {
-    const QList<QWidget*> order = {
-        startButton,        pages,          modList,          configsListBox,
-        rulesBox,           executableBox,  mapBox,           getButton,
-        morvexCvarTable,    morvexCvarInfo, morvexLoadButton, morvexSaveButton,
-        morvexAutoButton,   morvexValue,    morvexTrackBar,   profileNameEdit,
-        createButton,       deleteButton,   clearCMDButton,   clearModButton,
-        clearConfigsButton, commandLine,    profilesBox};
-    for (qsizetype i = 1; i < order.size(); ++i)
-        QWidget::setTabOrder(order.at(i - 1), order.at(i));
+    // Qt chains widgets in the order they are made, and a widget made later goes just before the
+    // window's own place in the chain. Two moves give the controls their turns: Start, the pages'
+    // tab bar, the shown page's controls, the command line, the profiles. Every page's controls
+    // are made in their order, so those of a page made later take their turns between the tab bar
+    // and the command line. A widget whose focus goes to a child of its own (the pages, the
+    // command line) moves with its children; chaining single controls after the pages instead
+    // would put each after the last control of every page made so far.
+    QWidget::setTabOrder(startButton, pages);
+    QWidget::setTabOrder(commandLine, profilesBox);
 }
 
 void MainWindow::dispatch(const std::function<void()>& handler) {

@@ -29,18 +29,32 @@ class MainWindow : public QWidget {
 public:
     MainWindow(TMForm& form, Dialogs& dialogs);
 
-    // Brings every widget whose model changed since the last call up to date.
+    // Brings every widget whose model changed since the last call up to date; makes the active
+    // page's controls first if they are not made yet.
     void render();
+
+    // Makes the controls of every page; the window makes each page's only when it is first
+    // shown, as most starts never show most pages.
+    void createAllPages();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The controls around the pages and those of the first page.
     void createControls();
+    // Makes the page's controls and binds them, unless they are made already.
+    void createPage(int index);
+    void createGameOptionsControls();
+    void createMorvexControls();
+    void createProgramOptionsControls();
     // A click on one of the up-down's arrows.
     void clickUpDown(UpDown::Arrow arrow);
     void setTabOrder();
     void bindUserActions();
+    void bindGameOptionsActions();
+    void bindMorvexActions();
+    void bindProgramOptionsActions();
     // Runs a handler through the error report, then redraws; closes the window when asked to.
     void dispatch(const std::function<void()>& handler);
     bool needsRender(const Control& control);

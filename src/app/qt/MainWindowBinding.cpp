@@ -80,7 +80,13 @@ bool MainWindow::findMapByTyping(const QKeyEvent& key, bool listOpen) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && (watched == mapBox || watched == mapBox->view()) &&
+    // Made as the page appears, before Qt looks among its controls for one to take the focus that
+    // was on the page going away.
+    if (event->type() == QEvent::Show &&
+        (watched == gameOptionsPage || watched == morvexPage || watched == programOptions))
+        createPage(pages->indexOf(static_cast<QWidget*>(watched)));
+    if (event->type() == QEvent::KeyPress && mapBox &&
+        (watched == mapBox || watched == mapBox->view()) &&
         findMapByTyping(*static_cast<QKeyEvent*>(event), watched != mapBox))
         return true;
     // Worked out as the tip is asked for, so it always shows what a click would run now. Marked up
@@ -109,17 +115,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::bindUserActions() {
-    morvexValue->installEventFilter(this);
     typingClock.start();
-    mapBox->installEventFilter(this);
-    // The open list takes the keys itself.
-    mapBox->view()->installEventFilter(this);
     for (QPushButton* button : findChildren<QPushButton*>())
         button->installEventFilter(this);
-    connect(morvexLoadButton, &QPushButton::clicked, this,
-            [this] { dispatch([this] { form.tuning.MorvexLoadButtonClick(); }); });
-    connect(morvexSaveButton, &QPushButton::clicked, this,
-            [this] { dispatch([this] { form.tuning.MorvexSaveButtonClick(); }); });
 
     // A mouse press that changes the selection runs the click handler once; a click on the row that
     // is already selected runs it as well.
@@ -142,8 +140,6 @@ void MainWindow::bindUserActions() {
         });
     });
 
-    connect(getButton, &QPushButton::clicked, this,
-            [this] { dispatch([this] { form.mods.GetButtonClick(); }); });
     connect(startButton, &QPushButton::clicked, this,
             [this] { dispatch([this] { form.StartButtonClick(); }); });
     // Copying when Start would refuse reports the reason, as Start does.
@@ -175,34 +171,36 @@ void MainWindow::bindUserActions() {
             form.programOptions.ProfilesBoxChange();
         });
     });
+    connect(commandLine, &QComboBox::editTextChanged, this, [this](const QString& text) {
+        dispatch([this, text] { form.gameOptions.CommandLine.setText(text); });
+    });
+    connect(pages, &QTabWidget::currentChanged, this,
+            [this](int index) { dispatch([this, index] { form.Pages.setActivePage(index); }); });
+}
+
+void MainWindow::bindGameOptionsActions() {
+    mapBox->installEventFilter(this);
+    // The open list takes the keys itself.
+    mapBox->view()->installEventFilter(this);
+    connect(getButton, &QPushButton::clicked, this,
+            [this] { dispatch([this] { form.mods.GetButtonClick(); }); });
     connect(executableBox, &QComboBox::currentIndexChanged, this, [this](int index) {
         dispatch([this, index] { form.gameOptions.ExecutableBox.setItemIndex(index); });
     });
     connect(mapBox, &QComboBox::currentIndexChanged, this, [this](int index) {
         dispatch([this, index] { form.mods.MapBox.setItemIndex(index); });
     });
-    connect(commandLine, &QComboBox::editTextChanged, this, [this](const QString& text) {
-        dispatch([this, text] { form.gameOptions.CommandLine.setText(text); });
-    });
     connect(rulesBox, &QCheckBox::toggled, this, [this](bool on) {
         dispatch([this, on] { form.gameOptions.RulesBox.setChecked(on); });
     });
-    connect(createButton, &QPushButton::clicked, this,
-            [this] { dispatch([this] { form.programOptions.CreateButtonClick(); }); });
-    connect(deleteButton, &QPushButton::clicked, this,
-            [this] { dispatch([this] { form.programOptions.DeleteButtonClick(); }); });
-    connect(clearCMDButton, &QPushButton::clicked, this,
-            [this] { dispatch([this] { form.programOptions.ClearCMDButtonClick(); }); });
-    connect(clearModButton, &QPushButton::clicked, this,
-            [this] { dispatch([this] { form.programOptions.ClearModButtonClick(); }); });
-    connect(clearConfigsButton, &QPushButton::clicked, this,
-            [this] { dispatch([this] { form.programOptions.ClearConfigsButtonClick(); }); });
-    connect(profileNameEdit, &QLineEdit::textEdited, this, [this](const QString& text) {
-        dispatch([this, text] { form.programOptions.ProfileNameEdit.setText(text); });
-    });
-    connect(pages, &QTabWidget::currentChanged, this,
-            [this](int index) { dispatch([this, index] { form.Pages.setActivePage(index); }); });
+}
 
+void MainWindow::bindMorvexActions() {
+    morvexValue->installEventFilter(this);
+    connect(morvexLoadButton, &QPushButton::clicked, this,
+            [this] { dispatch([this] { form.tuning.MorvexLoadButtonClick(); }); });
+    connect(morvexSaveButton, &QPushButton::clicked, this,
+            [this] { dispatch([this] { form.tuning.MorvexSaveButtonClick(); }); });
     connect(morvexCvarTable, &QTableWidget::cellPressed, this, [this](int row, int column) {
         dispatch([this, row, column] { form.tuning.MorvexCvarTable.userSelect(column, row + 1); });
     });
@@ -222,5 +220,21 @@ void MainWindow::bindUserActions() {
     });
     connect(morvexTrackBar, &QSlider::sliderReleased, this, [this] {
         dispatch([this] { form.tuning.MorvexTrackBar.userMove(morvexTrackBar->value()); });
+    });
+}
+
+void MainWindow::bindProgramOptionsActions() {
+    connect(createButton, &QPushButton::clicked, this,
+            [this] { dispatch([this] { form.programOptions.CreateButtonClick(); }); });
+    connect(deleteButton, &QPushButton::clicked, this,
+            [this] { dispatch([this] { form.programOptions.DeleteButtonClick(); }); });
+    connect(clearCMDButton, &QPushButton::clicked, this,
+            [this] { dispatch([this] { form.programOptions.ClearCMDButtonClick(); }); });
+    connect(clearModButton, &QPushButton::clicked, this,
+            [this] { dispatch([this] { form.programOptions.ClearModButtonClick(); }); });
+    connect(clearConfigsButton, &QPushButton::clicked, this,
+            [this] { dispatch([this] { form.programOptions.ClearConfigsButtonClick(); }); });
+    connect(profileNameEdit, &QLineEdit::textEdited, this, [this](const QString& text) {
+        dispatch([this, text] { form.programOptions.ProfileNameEdit.setText(text); });
     });
 }

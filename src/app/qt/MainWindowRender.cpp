@@ -65,6 +65,9 @@ bool MainWindow::needsRender(const Control& control) {
 }
 
 void MainWindow::render() {
+    // The page to be shown has its controls before anything is drawn; the controls of a page not
+    // made yet are drawn when it is made, as their models' revisions are then new to the window.
+    createPage(form.Pages.activePage());
     if (needsRender(form.mods.ModList))
         renderList(modList, form.mods.ModList, false);
     if (needsRender(form.mods.ConfigsListBox))
@@ -72,10 +75,10 @@ void MainWindow::render() {
     if (needsRender(form.programOptions.ProfilesBox))
         renderCombo(profilesBox, form.programOptions.ProfilesBox,
                     form.programOptions.ProfilesBox.itemIndex());
-    if (needsRender(form.gameOptions.ExecutableBox))
+    if (executableBox && needsRender(form.gameOptions.ExecutableBox))
         renderCombo(executableBox, form.gameOptions.ExecutableBox,
                     form.gameOptions.ExecutableBox.itemIndex());
-    if (needsRender(form.mods.MapBox))
+    if (mapBox && needsRender(form.mods.MapBox))
         renderCombo(mapBox, form.mods.MapBox, form.mods.MapBox.itemIndex());
     // Refilling the items empties the combo's text, which then has to be written back.
     const bool historyChanged = needsRender(form.gameOptions.CommandLine.items);
@@ -88,23 +91,23 @@ void MainWindow::render() {
         const QSignalBlocker block(commandLine);
         commandLine->setEditText(form.gameOptions.CommandLine.text());
     }
-    if (needsRender(form.gameOptions.RulesBox)) {
+    if (rulesBox && needsRender(form.gameOptions.RulesBox)) {
         const QSignalBlocker block(rulesBox);
         rulesBox->setChecked(form.gameOptions.RulesBox.isChecked());
     }
-    if (needsRender(form.programOptions.ProfileNameEdit) &&
+    if (profileNameEdit && needsRender(form.programOptions.ProfileNameEdit) &&
         profileNameEdit->text() != form.programOptions.ProfileNameEdit.text()) {
         const QSignalBlocker block(profileNameEdit);
         profileNameEdit->setText(form.programOptions.ProfileNameEdit.text());
     }
-    if (needsRender(form.tuning.MorvexValue) &&
+    if (morvexValue && needsRender(form.tuning.MorvexValue) &&
         morvexValue->text() != form.tuning.MorvexValue.text())
         morvexValue->setText(form.tuning.MorvexValue.text());
-    if (needsRender(form.tuning.MorvexCvarInfo))
+    if (morvexCvarInfo && needsRender(form.tuning.MorvexCvarInfo))
         morvexCvarInfo->setPlainText(form.tuning.MorvexCvarInfo.lines().join(u'\n'));
-    if (needsRender(form.tuning.MorvexCvarTable))
+    if (morvexCvarTable && needsRender(form.tuning.MorvexCvarTable))
         renderTable(morvexCvarTable, form.tuning.MorvexCvarTable);
-    if (needsRender(form.tuning.MorvexTrackBar)) {
+    if (morvexTrackBar && needsRender(form.tuning.MorvexTrackBar)) {
         const QSignalBlocker block(morvexTrackBar);
         morvexTrackBar->setRange(0, form.tuning.MorvexTrackBar.maximum());
         morvexTrackBar->setValue(form.tuning.MorvexTrackBar.position());
@@ -133,6 +136,6 @@ void MainWindow::render() {
         {&form.tuning.MorvexSaveButton, morvexSaveButton},
         {&form.tuning.MorvexAutoButton, morvexAutoButton}};
     for (const auto& [button, widget] : buttons)
-        if (needsRender(*button))
+        if (widget && needsRender(*button))
             widget->setEnabled(button->isEnabled());
 }
