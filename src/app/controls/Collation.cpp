@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <stdexcept>
 #include <thread>
 #include <unicode/ucol.h>
 
@@ -78,10 +79,9 @@ int Collation::Key::compare(const Key& other) const {
     return length < other.length ? -1 : length > other.length ? 1 : 0;
 }
 
-void Collation::appendKey(const UCollator* own, const QString& text,
-                          std::vector<unsigned char>& block, std::size_t& start,
-                          std::size_t& length) const {
-    start = block.size();
+std::size_t Collation::appendKey(const UCollator* own, const QString& text,
+                                 std::vector<unsigned char>& block) const {
+    const std::size_t start = block.size();
     if (byCodePoint) {
         // Each UTF-16 unit as two bytes, high first: byte order is then QString's order.
         const QString folded = text.toCaseFolded();
@@ -91,8 +91,7 @@ void Collation::appendKey(const UCollator* own, const QString& text,
             *out++ = static_cast<unsigned char>(c.unicode() >> 8);
             *out++ = static_cast<unsigned char>(c.unicode() & 0xFF);
         }
-        length = block.size() - start;
-        return;
+        return block.size() - start;
     }
     const auto source = reinterpret_cast<const UChar*>(text.utf16());
     const int size = int(text.size());
@@ -100,13 +99,17 @@ void Collation::appendKey(const UCollator* own, const QString& text,
     for (;;) {
         block.resize(start + room);
         const int needed = ucol_getSortKey(own, source, size, block.data() + start, int(room));
-        if (needed > 0 && std::size_t(needed) <= room) {
+        // A key holds at least its closing zero; none at all means ICU failed, and asking again
+        // would not help.
+        if (needed <= 0)
+            throw std::runtime_error("The sort key of a list entry could not be made.");
+        if (std::size_t(needed) <= room) {
             // Without its closing zero: keys are compared by length past their common part.
-            length = std::size_t(needed) - 1;
+            const std::size_t length = std::size_t(needed) - 1;
             block.resize(start + length);
-            return;
+            return length;
         }
-        room = std::size_t(std::max(needed, 1)) + 1;
+        room = std::size_t(needed) + 1;
     }
 }
 
@@ -134,16 +137,15 @@ Collation::Keys Collation::sortKeys(const QStringList& texts, int threads,
         for (qsizetype i = first; i < last; ++i)
             room += 12 + 2 * std::size_t(texts.at(i).size());
         block.reserve(room);
-        // Offsets first: the block may move while it grows.
+        // Where each key starts; pointers only once the block has stopped moving as it grows.
+        std::vector<std::size_t> starts(std::size_t(last - first));
         for (qsizetype i = first; i < last; ++i) {
-            Key& key = out.keys[std::size_t(i)];
-            std::size_t start = 0;
-            appendKey(own, texts.at(i), block, start, key.length);
-            key.head = start; // the offset, until the block has stopped moving
+            starts[std::size_t(i - first)] = block.size();
+            out.keys[std::size_t(i)].length = appendKey(own, texts.at(i), block);
         }
         for (qsizetype i = first; i < last; ++i) {
             Key& key = out.keys[std::size_t(i)];
-            key.bytes = block.data() + key.head;
+            key.bytes = block.data() + starts[std::size_t(i - first)];
             key.head = headOf(key.bytes, key.length);
         }
         if (partDone)

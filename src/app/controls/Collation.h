@@ -64,9 +64,9 @@ private:
 
     // A collator with the same locale and options, for one more thread.
     OwnCollator clone() const;
-    // Appends the key of text to block, giving where it starts and its length.
-    void appendKey(const UCollator* own, const QString& text, std::vector<unsigned char>& block,
-                   std::size_t& start, std::size_t& length) const;
+    // Appends the key of text to block; returns its length.
+    std::size_t appendKey(const UCollator* own, const QString& text,
+                          std::vector<unsigned char>& block) const;
 
     // The C locale orders by code point, case folded (Qt's collator has no ICU collator there
     // and makes sort keys that keep case, so both go by the case-folded text instead).
