@@ -17,9 +17,10 @@ window=$window_list
 [ "$(window_size "$window")" = "994x478" ] || fail "window size at 200% is $(window_size "$window")"
 [ "$(xdotool getwindowname "$window")" = "Tarvolin" ] ||
     fail "window title is '$(xdotool getwindowname "$window")'"
-# Qt hands the window manager each icon picture drawn for the doubled scale.
+# Qt hands the window manager the icon's pictures drawn for the doubled scale: 64 pixels of the
+# normal scale are 128 here.
 sizes=$("$python" "$here/x11.py" icon "$window")
-grep -qx 256x256 <<<"$sizes" || fail "no 256x256 window icon at 200%: $(echo $sizes)"
+grep -qx 128x128 <<<"$sizes" || fail "no 128x128 window icon at 200%: $(echo $sizes)"
 screenshot "$window" "$screenshots/window-2x.png"
 [ "$(identify -format '%wx%h' "$screenshots/window-2x.png")" = "994x478" ] ||
     fail "the picture is $(identify -format '%wx%h' "$screenshots/window-2x.png")"

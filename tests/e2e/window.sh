@@ -18,11 +18,11 @@ window=$window_list
 [ "$(xdotool getwindowname "$window")" = "Tarvolin" ] ||
     fail "window title is '$(xdotool getwindowname "$window")'"
 [ "$(window_size "$window")" = "497x239" ] || fail "window size is $(window_size "$window")"
-# The program's own icon, at every size it is drawn in, as the window manager receives it.
+# The program's own icon, at the sizes a window's icon is drawn in, as the window manager gets it.
 new_temp_folder
 icons=$new_folder
 sizes=$("$python" "$here/x11.py" icon "$window" "$icons" | tr '\n' ' ')
-[ "$sizes" = "16x16 32x32 48x48 64x64 128x128 256x256 " ] || fail "the window icon's sizes: $sizes"
+[ "$sizes" = "16x16 32x32 48x48 64x64 " ] || fail "the window icon's sizes: $sizes"
 rsvg-convert --width=32 --height=32 --output="$icons/drawn.png" "$here/../../desktop/tarvolin.svg"
 differing=$(compare -metric AE -fuzz 1% "$icons/32x32.pam" "$icons/drawn.png" null: 2>&1) || true
 [ "$differing" = 0 ] ||

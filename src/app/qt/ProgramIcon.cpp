@@ -24,9 +24,11 @@ QImage pictureOf(const QByteArray& pixels) {
 
 } // namespace
 
-QIcon programIcon() {
+QIcon programIcon(qreal devicePixelRatio) {
     QIcon icon;
     for (const int size : {16, 32, 48, 64, 128, 256}) {
+        if (size > 64 * devicePixelRatio)
+            break;
         const QByteArray pixels =
             QResource(QStringLiteral(":/icons/%1.argb").arg(size)).uncompressedData();
         // The picture only borrows the bytes; the pixmap made from it is a copy.

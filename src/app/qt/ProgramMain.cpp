@@ -32,7 +32,7 @@ int runProgram(int argc, char* argv[]) {
     QtDialogs dialogs;
     SystemProcessStarter starter;
     StartupAhead ahead(dialogs, starter);
-    QApplication::setWindowIcon(programIcon());
+    QApplication::setWindowIcon(programIcon(app.devicePixelRatio()));
     return runMainWindow([&] { return ahead.takeForm(); }, dialogs,
                          [&](TMForm& form, const std::function<void()>& shown) {
                              ahead.waitForFonts();
