@@ -27,14 +27,15 @@ QImage pictureOf(const QByteArray& pixels) {
 QIcon programIcon(qreal devicePixelRatio) {
     QIcon icon;
     for (const int size : {16, 32, 48, 64, 128, 256}) {
-        if (size > 64 * devicePixelRatio)
-            break;
         const QByteArray pixels =
             QResource(QStringLiteral(":/icons/%1.argb").arg(size)).uncompressedData();
         // The picture only borrows the bytes; the pixmap made from it is a copy.
         const QImage picture = pictureOf(pixels);
         if (!picture.isNull())
             icon.addPixmap(QPixmap::fromImage(picture));
+        // The first picture that covers 64 pixels at this density is the last one needed.
+        if (size >= 64 * devicePixelRatio)
+            break;
     }
     return icon;
 }
