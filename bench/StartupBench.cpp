@@ -1,7 +1,9 @@
 // Times start-up as the player waits for it: from starting the program to its main window's first
 // paint, in a game folder of many mods, side by side with a bare Qt window of the same size started
-// the same way. Both are this very program, started again in a child mode, so the two pay the same
-// loading of the same libraries; the program's mode runs everything the real program runs.
+// the same way, and with that bare window showing one line of text, which tells what any text costs
+// (the bare window loads no font). All are this very program, started again in a child mode, so
+// they pay the same loading of the same libraries; the program's mode runs everything the real
+// program runs.
 
 #include "Timing.h"
 #include "app/qt/ProgramMain.h"
@@ -11,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -37,6 +40,7 @@ namespace {
 constexpr const char* paintedFdVariable = "TARVOLIN_BENCH_PAINTED_FD";
 constexpr const char* programMode = "--child-program";
 constexpr const char* bareMode = "--child-bare";
+constexpr const char* textMode = "--child-text";
 
 // ---- the child: tells the parent when its first window has been painted, then leaves ----
 
@@ -78,6 +82,8 @@ int runChild(const char* mode, char* program) {
     QApplication app(argc, argv);
     QWidget window;
     window.setFixedSize(497, 239);
+    if (std::strcmp(mode, textMode) == 0)
+        (new QLabel(QStringLiteral("Start-up to the first painted window"), &window))->move(8, 8);
     window.show();
     return QApplication::exec();
 }
@@ -165,8 +171,8 @@ double timeToFirstPaint(const QString& game, const char* mode) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc >= 2 &&
-        (std::strcmp(argv[1], programMode) == 0 || std::strcmp(argv[1], bareMode) == 0))
+    if (argc >= 2 && (std::strcmp(argv[1], programMode) == 0 ||
+                      std::strcmp(argv[1], bareMode) == 0 || std::strcmp(argv[1], textMode) == 0))
         return runChild(argv[1], argv[0]);
 
     int runs = 11;
@@ -194,27 +200,27 @@ int main(int argc, char* argv[]) {
             throw std::runtime_error("cannot find this program's file");
         makeGame(game.path(), mods, QFile::decodeName(QByteArray(self, length)));
 
-        // One untimed round loads the files into the cache; the rounds then alternate which
-        // goes first, so a slow spell of a shared machine hits both alike.
-        timeToFirstPaint(game.path(), programMode);
-        timeToFirstPaint(game.path(), bareMode);
-        std::vector<double> programTimes, bareTimes;
-        for (int i = 0; i < runs; ++i) {
-            if (i % 2 == 0) {
-                programTimes.push_back(timeToFirstPaint(game.path(), programMode));
-                bareTimes.push_back(timeToFirstPaint(game.path(), bareMode));
-            } else {
-                bareTimes.push_back(timeToFirstPaint(game.path(), bareMode));
-                programTimes.push_back(timeToFirstPaint(game.path(), programMode));
+        // One untimed round loads the files into the cache; the rounds then rotate which goes
+        // first, so a slow spell of a shared machine hits all alike.
+        const char* const modes[] = {programMode, bareMode, textMode};
+        std::vector<double> times[3];
+        for (const char* mode : modes)
+            timeToFirstPaint(game.path(), mode);
+        for (int i = 0; i < runs; ++i)
+            for (int k = 0; k < 3; ++k) {
+                const int m = (i + k) % 3;
+                times[m].push_back(timeToFirstPaint(game.path(), modes[m]));
             }
-        }
-        const double program = median(programTimes);
-        const double bare = median(bareTimes);
-        std::printf("start-up to the first painted window, median of %d alternating runs, %s "
+        const double program = median(times[0]);
+        const double bare = median(times[1]);
+        const double text = median(times[2]);
+        std::printf("start-up to the first painted window, median of %d rotating runs, %s "
                     "platform\n",
                     runs, qgetenv("QT_QPA_PLATFORM").constData());
-        std::printf("%6s %12s %12s %6s\n", "mods", "Tarvolin ms", "bare Qt ms", "ratio");
-        std::printf("%6d %12.1f %12.1f %6.2f\n", mods, program * 1000, bare * 1000, program / bare);
+        std::printf("%6s %12s %12s %6s %13s %6s\n", "mods", "Tarvolin ms", "bare Qt ms", "ratio",
+                    "one line ms", "ratio");
+        std::printf("%6d %12.1f %12.1f %6.2f %13.1f %6.2f\n", mods, program * 1000, bare * 1000,
+                    program / bare, text * 1000, program / text);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tarvolin_bench_startup: %s\n", e.what());
         return 1;
