@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -194,6 +195,11 @@ int main(int argc, char* argv[]) {
         QFile::setPermissions(runtime.path(),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        // Connected to the display while the children come and go, as a desktop's other programs
+        // are: an X server that loses its last client resets itself (Xvfb compiles its keymap
+        // again, tens of milliseconds), and the next child would wait for that, the bare window as
+        // much as the program, which would make the ratio look closer to 1 than it is.
+        QGuiApplication display(argc, argv);
         char self[4096];
         const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
         if (length <= 0)
