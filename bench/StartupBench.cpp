@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -209,12 +210,13 @@ int main(int argc, char* argv[]) {
         // One untimed round loads the files into the cache; the rounds then rotate which goes
         // first, so a slow spell of a shared machine hits all alike.
         const char* const modes[] = {programMode, bareMode, textMode};
-        std::vector<double> times[3];
+        constexpr std::size_t modeCount = std::size(modes);
+        std::vector<double> times[modeCount];
         for (const char* mode : modes)
             timeToFirstPaint(game.path(), mode);
         for (int i = 0; i < runs; ++i)
-            for (int k = 0; k < 3; ++k) {
-                const int m = (i + k) % 3;
+            for (std::size_t k = 0; k < modeCount; ++k) {
+                const std::size_t m = (std::size_t(i) + k) % modeCount;
                 times[m].push_back(timeToFirstPaint(game.path(), modes[m]));
             }
         const double program = median(times[0]);
