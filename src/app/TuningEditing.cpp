@@ -1,6 +1,7 @@
 // Editing the selected cvar's value on the tuning page: the table selection, the up-down, the
 // arrow keys in the value field and the track bar, kept in step with each other.
 #include "app/TuningPage.h"
+#include "tuning/CvarConfigLine.h"
 #include "tuning/Thousandths.h"
 
 namespace {
@@ -14,7 +15,8 @@ void TuningPage::MorvexCvarTableSelectCell(int /*column*/, int row, bool& /*canS
     SelectedCvar.row = row;
     const CvarCatalogue cvars = catalogue().held();
     const QString& cvar = MorvexCvarTable.key(row);
-    MorvexCvarInfo.setLines(cvars.description(cvar));
+    selectedDescription = cvars.description(cvar);
+    showDescription();
     SelectedCvar.minimum = cvars.minimum(cvar, valueFormat);
     SelectedCvar.maximum = cvars.maximum(cvar, valueFormat);
     SelectedCvar.step = cvars.step(cvar, valueFormat);
@@ -36,7 +38,7 @@ void TuningPage::MorvexCvarTableSelectCell(int /*column*/, int row, bool& /*canS
 void TuningPage::showSteppedValue() {
     const QString text = ThousandthsToText(SelectedCvar.value, valueFormat);
     MorvexValue.setText(text);
-    MorvexCvarTable.setValue(MorvexCvarTable.currentRow(), text);
+    setEditedValue(MorvexCvarTable.currentRow(), text);
     MorvexTrackBar.setPosition(
         stepPosition(SelectedCvar.value, SelectedCvar.minimum, SelectedCvar.step));
 }
@@ -71,5 +73,23 @@ void TuningPage::MorvexTrackBarChange() {
     MorvexValue.setText(text);
     // Before the first selection no cvar is being edited, and the title row never changes.
     if (SelectedCvar.row > 0)
-        MorvexCvarTable.setValue(SelectedCvar.row, text);
+        setEditedValue(SelectedCvar.row, text);
+}
+
+void TuningPage::setEditedValue(int row, const QString& text) {
+    if (MorvexCvarTable.value(row) == text)
+        return;
+    MorvexCvarTable.setValue(row, text);
+    MorvexCvarTable.setPlaceholder(row, false);
+    if (row == SelectedCvar.row)
+        showDescription();
+}
+
+void TuningPage::showDescription() {
+    QStringList lines = selectedDescription;
+    if (SelectedCvar.row > 0 && MorvexCvarTable.isPlaceholder(SelectedCvar.row))
+        lines << QString() << QStringLiteral("Not set in %1:").arg(CvarConfigFileName)
+              << QStringLiteral("the game keeps its own value.")
+              << QStringLiteral("Save writes it once you change it.");
+    MorvexCvarInfo.setLines(lines);
 }

@@ -47,6 +47,8 @@ void TuningPage::setUp() {
         dialogs.showMessage(QStringLiteral("File cvarlist.ini not found!\n") + pageUnavailable,
                             attention);
         MorvexPage.setEnabled(false);
+        MorvexStatus.setText(
+            QStringLiteral("This page needs the cvar catalogue cvarlist.ini beside the program."));
         return;
     }
     bool first = true;
@@ -66,6 +68,8 @@ void TuningPage::setUp() {
         dialogs.showMessage(QStringLiteral("The correct cvars were not found!\n") + pageUnavailable,
                             attention);
         MorvexPage.setEnabled(false);
+        MorvexStatus.setText(QStringLiteral(
+            "cvarlist.ini names no cvar with a valid min, max and inc for this page."));
     }
     // Without a mod there is no config to read, but the values still start at their minima.
     LoadCvarConfig(cvarConfigPath(), true);
@@ -74,23 +78,31 @@ void TuningPage::setUp() {
 void TuningPage::LoadCvarConfig(const QString& path, bool reset) {
     if (MorvexCvarTable.key(1).isEmpty())
         return;
+    MorvexStatus.setText({});
     const int rows = MorvexCvarTable.rowCount();
     if (reset) {
         const CvarCatalogue cvars = catalogue().held();
-        for (int row = 1; row < rows; ++row)
+        for (int row = 1; row < rows; ++row) {
             MorvexCvarTable.setValue(
                 row, ThousandthsToText(cvars.minimum(MorvexCvarTable.key(row), valueFormat),
                                        valueFormat));
+            MorvexCvarTable.setPlaceholder(row, true);
+        }
     }
     if (!path.isEmpty()) {
         QStringList names;
         for (int row = 1; row < rows; ++row)
             names.append(MorvexCvarTable.key(row));
         const QList<std::optional<QString>> values = readCvarConfig(path, names, valueFormat);
-        for (int row = 1; row < rows; ++row)
-            if (const std::optional<QString>& value = values.at(row - 1))
+        for (int row = 1; row < rows; ++row) {
+            if (const std::optional<QString>& value = values.at(row - 1)) {
                 MorvexCvarTable.setValue(row, *value);
+                MorvexCvarTable.setPlaceholder(row, false);
+            }
+        }
     }
+    if (SelectedCvar.row > 0)
+        showDescription();
     const QString& shown = MorvexCvarTable.value(MorvexCvarTable.currentRow());
     MorvexValue.setText(shown);
     SelectedCvar.value = TextToThousandths(shown, valueFormat);
@@ -113,6 +125,11 @@ void TuningPage::MorvexLoadButtonClick() {
         LoadCvarConfig(file, false);
 }
 
+QString TuningPage::cvarConfigName() const {
+    const std::optional<QString> folder = mods.selectedFolder();
+    return folder ? *folder + u'/' + CvarConfigFileName : CvarConfigFileName;
+}
+
 void TuningPage::MorvexSaveButtonClick() {
     const QString path = cvarConfigPath();
     if (path.isEmpty()) {
@@ -121,8 +138,22 @@ void TuningPage::MorvexSaveButtonClick() {
             attention);
         return;
     }
+    // A value the file does not set and the player did not change is no choice of his: the game
+    // keeps its own.
     CvarRows rows;
     for (int row = 1; row < MorvexCvarTable.rowCount(); ++row)
-        rows.append({MorvexCvarTable.key(row), MorvexCvarTable.value(row)});
-    saveCvarConfig(path, rows, valueFormat);
+        rows.append({MorvexCvarTable.key(row),
+                     MorvexCvarTable.isPlaceholder(row) ? QString() : MorvexCvarTable.value(row)});
+    const int values = saveCvarConfig(path, rows, valueFormat);
+    if (values == 0) {
+        MorvexStatus.setText(QStringLiteral("Nothing saved: no value here is set in %1 or changed.")
+                                 .arg(cvarConfigName()));
+        return;
+    }
+    QString status = values == 1 ? QStringLiteral("1 value saved into %1.").arg(cvarConfigName())
+                                 : QStringLiteral("%1 values saved into %2.")
+                                       .arg(QString::number(values), cvarConfigName());
+    if (!mods.checkedConfigs().contains(CvarConfigFileName))
+        status += QStringLiteral(" The game runs it only when it is checked on Game Mods.");
+    MorvexStatus.setText(status);
 }

@@ -52,6 +52,8 @@ public:
     UpDown MorvexUpDown{-32762, 32762};
     TrackBar MorvexTrackBar{300};
     Button MorvexLoadButton;
+    // What the last Save did, or why the page is disabled.
+    Label MorvexStatus;
     OpenDialog MorvexOpenDialog;
 
 private:
@@ -62,11 +64,18 @@ private:
     QString cvarConfigPath() const;
     // Writes the value into the current row and moves the track bar to it.
     void showSteppedValue();
+    // A value the player gave a row on the page: Save writes it.
+    void setEditedValue(int row, const QString& text);
+    // The selected row's description, and a note when its value is no more than a stand-in.
+    void showDescription();
+    // The mod's cvar config as the player finds it in the game folder.
+    QString cvarConfigName() const;
 
     const QString ProgramFolder;
     Dialogs& dialogs;
     const ModsPage& mods;
     CvarSelection SelectedCvar;
+    QStringList selectedDescription;
     // The user's decimal and digit-group separators for the page's numbers.
     const ValueTextFormat valueFormat;
 };

@@ -1,9 +1,7 @@
 #include "tuning/CvarConfigLine.h"
 
-#include "base/Characters.h"
+#include "tuning/ConfigCommands.h"
 #include "tuning/Thousandths.h"
-
-#include <optional>
 
 const QString CvarConfigFileName = QStringLiteral("morvex_config.cfg");
 
@@ -22,80 +20,31 @@ QString cvarConfigLine(const CvarRow& row, const ValueTextFormat& format) {
 
 namespace {
 
-struct Command {
-    qsizetype start;
-    qsizetype end;
-};
-
-// A quote opened in one command and left open runs to the line's end, so quotes stay paired
-// across the commands before it.
-QList<Command> commandsOf(const QString& line) {
-    QList<Command> commands;
-    qsizetype start = 0;
-    bool quoted = false;
-    qsizetype i = 0;
-    for (; i < line.size(); ++i) {
-        const QChar c = line.at(i);
-        if (c == u'"') {
-            quoted = !quoted;
-        } else if (!quoted && c == u';') {
-            commands.append({start, i});
-            start = i + 1;
-        } else if (!quoted && c == u'/' && i + 1 < line.size() && line.at(i + 1) == u'/') {
-            break;
-        }
-    }
-    commands.append({start, i});
-    return commands;
-}
-
-qsizetype skipBlanks(const QString& line, qsizetype i, qsizetype end) {
-    while (i < end && isBlank(line.at(i)))
-        ++i;
-    return i;
-}
-
-std::optional<CvarSetting> settingOf(const QString& line, Command command) {
-    const qsizetype end = command.end;
-    qsizetype i = skipBlanks(line, command.start, end);
-    const qsizetype keyword = i;
-    while (i < end && !isBlank(line.at(i)))
-        ++i;
-    const QString word = asciiLower(QStringView(line).sliced(keyword, i - keyword));
-    if ((word != u"seta" && word != u"set") || i == end)
-        return std::nullopt;
-    i = skipBlanks(line, i, end);
-    if (i == end)
-        return std::nullopt;
-    CvarSetting setting;
-    setting.nameStart = i;
-    while (i < end && !isBlank(line.at(i)) && line.at(i) != u'"')
-        ++i;
-    setting.nameLength = i - setting.nameStart;
-    i = skipBlanks(line, i, end);
-    if (i == end)
-        return std::nullopt;
-    setting.valueStart = i;
-    if (line.at(i) == u'"') {
-        const qsizetype close = line.indexOf(u'"', i + 1);
-        const qsizetype textEnd = close >= 0 && close < end ? close : end;
-        setting.value = line.sliced(i + 1, textEnd - i - 1);
-        i = textEnd < end ? textEnd + 1 : end;
-    } else {
-        while (i < end && !isBlank(line.at(i)) && line.at(i) != u'"')
-            ++i;
-        setting.value = line.sliced(setting.valueStart, i - setting.valueStart);
-    }
-    setting.valueLength = i - setting.valueStart;
-    return setting;
+bool isSetCommand(const QString& word) {
+    const QString lower = asciiLower(word);
+    return lower == u"set" || lower == u"seta" || lower == u"setu" || lower == u"sets";
 }
 
 } // namespace
 
-QList<CvarSetting> cvarSettings(const QString& line) {
+QList<CvarSetting> cvarSettings(const ConfigText& text, const QSet<QString>& bareNames) {
     QList<CvarSetting> settings;
-    for (const Command& command : commandsOf(line))
-        if (std::optional<CvarSetting> setting = settingOf(line, command))
-            settings.append(std::move(*setting));
+    for (const ConfigCommand& command : configCommands(text)) {
+        const QList<ConfigToken>& tokens = command.tokens;
+        // The game looks for a command of that name before it looks for a cvar.
+        qsizetype nameToken = -1;
+        if (isSetCommand(tokens.front().text))
+            nameToken = 1;
+        else if (bareNames.contains(asciiLower(tokens.front().text)))
+            nameToken = 0;
+        if (nameToken < 0 || tokens.size() < nameToken + 2)
+            continue;
+        const ConfigToken& value = tokens.at(nameToken + 1);
+        QStringList stored;
+        for (qsizetype t = nameToken + 1; t < tokens.size(); ++t)
+            stored.append(tokens.at(t).text);
+        settings.append({tokens.at(nameToken).text, value.start, value.end, value.openQuote,
+                         value.text, stored.join(u' ')});
+    }
     return settings;
 }

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "tuning/ConfigText.h"
 #include "tuning/CvarRow.h"
 #include "tuning/ValueTextFormat.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringView>
 
-// The "seta" lines of a mod's cvar config, as the page writes them and as the game executes them.
+// The commands of a mod's cvar config that set cvars: as the page writes them and as the game runs
+// them.
 
 // The file of a mod folder that the page reads and writes.
 extern const QString CvarConfigFileName;
@@ -19,24 +22,23 @@ QString asciiLower(QStringView text);
 // seta <name in lower case> "<config text of the value>"
 QString cvarConfigLine(const CvarRow& row, const ValueTextFormat& format);
 
-// One command of a line that sets a cvar, as the game runs it, with positions into the line.
+// A command that sets a cvar, as the game runs it: "set", "seta", "setu" or "sets" in any letter
+// case, a name and a value; or, for a name among the cvars asked for (lower-cased), the name and
+// a value, which the game takes as setting that existing cvar. A command with the name alone only
+// shows the cvar and sets nothing.
 struct CvarSetting {
-    // The cvar's name as written.
-    qsizetype nameStart = 0;
-    qsizetype nameLength = 0;
-    // The whole value token, its quotes included.
+    // The name as written, its quotes dropped.
+    QString name;
+    // The value token's units in the text, its quotes included.
     qsizetype valueStart = 0;
-    qsizetype valueLength = 0;
-    // The token's text without its quotes.
+    qsizetype valueEnd = 0;
+    // A quoted value token left open to the command's end.
+    bool openQuote = false;
+    // The value token's text without its quotes: what the page reads as the number.
     QString value;
+    // What the game stores: the value token and every token after it, joined by single spaces.
+    QString storedValue;
 };
 
-// The commands of the line that set a cvar, in line order. The game cuts a line into commands at
-// ";" outside double quotes, and "//" outside quotes ends it. A command sets a cvar when, after
-// blanks (spaces and tabs), it starts with "seta" or "set" in any letter case, blanks and the name,
-// which ends at a blank, a quote or the command's end. Its value is the next token: a quoted string
-// up to its closing quote or the command's end, or a bare word up to a blank or a quote. A command
-// without a value only shows the cvar and sets nothing. Quotes are thus paired alike in the cutting
-// and in the tokens, so a value token replaced by a quoted one leaves the rest of the line as the
-// game runs it.
-QList<CvarSetting> cvarSettings(const QString& line);
+// The settings in the order the game runs the text's commands.
+QList<CvarSetting> cvarSettings(const ConfigText& text, const QSet<QString>& bareNames);

@@ -7,6 +7,7 @@
 #include "tuning/Thousandths.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace {
 
@@ -24,40 +25,31 @@ std::optional<QString> displayedValue(QString value, const ValueTextFormat& form
 
 } // namespace
 
-QList<std::optional<QString>> readCvarValues(const QStringList& lines, const QStringList& names,
+QList<std::optional<QString>> readCvarValues(const ConfigText& text, const QStringList& names,
                                              const ValueTextFormat& format) {
     // Several rows may name the same cvar; each gets what the cvar ends with.
     QHash<QString, QList<qsizetype>> rowsByName;
     for (qsizetype row = 0; row < names.size(); ++row)
         rowsByName[asciiLower(names[row])].append(row);
     QList<std::optional<QString>> values(names.size());
-    for (const QString& line : lines) {
-        for (const CvarSetting& setting : cvarSettings(line)) {
-            const auto rows = rowsByName.constFind(
-                asciiLower(QStringView(line).sliced(setting.nameStart, setting.nameLength)));
-            if (rows == rowsByName.cend())
-                continue;
-            const std::optional<QString> value = displayedValue(setting.value, format);
-            if (!value)
-                continue;
-            for (qsizetype row : *rows)
-                values[row] = value;
-        }
+    const QSet<QString> bareNames(rowsByName.keyBegin(), rowsByName.keyEnd());
+    for (const CvarSetting& setting : cvarSettings(text, bareNames)) {
+        const auto rows = rowsByName.constFind(asciiLower(setting.name));
+        if (rows == rowsByName.cend())
+            continue;
+        const std::optional<QString> value = displayedValue(setting.value, format);
+        if (!value)
+            continue;
+        for (qsizetype row : *rows)
+            values[row] = value;
     }
     return values;
 }
 
-std::optional<QStringList> readCvarConfigLines(const QString& path) {
-    const FileKind kind = fileKind(path);
-    if (kind == FileKind::Missing || kind == FileKind::Folder)
-        return std::nullopt;
-    return TextFile::readLines(path);
-}
-
 QList<std::optional<QString>> readCvarConfig(const QString& path, const QStringList& names,
                                              const ValueTextFormat& format) {
-    const std::optional<QStringList> lines = readCvarConfigLines(path);
-    if (!lines)
+    const FileKind kind = fileKind(path);
+    if (kind == FileKind::Missing || kind == FileKind::Folder)
         return QList<std::optional<QString>>(names.size());
-    return readCvarValues(*lines, names, format);
+    return readCvarValues(ConfigText(TextFile::readBytes(path, kind)), names, format);
 }

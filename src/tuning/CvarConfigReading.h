@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tuning/ConfigText.h"
 #include "tuning/ValueTextFormat.h"
 
 #include <QList>
@@ -10,20 +11,17 @@
 // Reading a mod's cvar config into the tuning page's rows: the page shows what the game ends with
 // after running the file.
 
-// For each cvar name in table order, the displayed value text that the config lines give it, or
-// nothing when no line gives it a number (the row keeps its text). Each command that sets the cvar
-// (cvarSettings, names compared without regard to the case of A to Z) gives the row its value in
-// file order, so the last one holding a number wins. The value, its first "." made "," and its
-// tabs and spaces removed, is read as a decimal number with "," as its point and an optional
-// exponent; rounded half away from zero to three decimals and shown as read, also beyond the
-// Thousandths range.
-QList<std::optional<QString>> readCvarValues(const QStringList& lines, const QStringList& names,
+// For each cvar name in table order, the displayed value text that the file's commands give it,
+// or nothing when none gives it a number (the row keeps its text and counts as not set by the
+// file). Each command that sets the cvar (cvarSettings, names compared without regard to the case
+// of A to Z) gives the row its value in the order the game runs them, so the last one holding a
+// number wins. The value, its first "." made "," and its tabs and spaces removed, is read as a
+// decimal number with "," as its point and an optional exponent; rounded half away from zero to
+// three decimals and shown as read, also beyond the Thousandths range.
+QList<std::optional<QString>> readCvarValues(const ConfigText& text, const QStringList& names,
                                              const ValueTextFormat& format);
 
-// The lines of the config file at path, or nothing when no file is there (a folder does not
+// readCvarValues over the file at path; nothing changes when no file is there (a folder does not
 // count). Throws Error "Cannot open file ..." when a file is there but cannot be read.
-std::optional<QStringList> readCvarConfigLines(const QString& path);
-
-// readCvarValues over the file at path; nothing changes when no file is there.
 QList<std::optional<QString>> readCvarConfig(const QString& path, const QStringList& names,
                                              const ValueTextFormat& format);

@@ -4,93 +4,136 @@
 #include "base/Error.h"
 #include "base/FileKind.h"
 #include "files/TextFile.h"
+#include "tuning/ConfigCommands.h"
+#include "tuning/ConfigText.h"
 #include "tuning/CvarConfigLine.h"
 #include "tuning/Thousandths.h"
 
 #include <QHash>
 #include <QSet>
-#include <QStringDecoder>
+#include <algorithm>
 
 namespace {
 
-// Built from Qt's own decoder rather than typed in, so both directions agree on every byte. Qt's
-// encoder is not used: what it writes for a character the code page lacks depends on the backend.
-const QHash<char16_t, char>& windows1252Bytes() {
-    static const QHash<char16_t, char> table = [] {
-        QHash<char16_t, char> bytes;
-        for (int b = 0; b < 256; ++b) {
-            QStringDecoder decoder("windows-1252", QStringDecoder::Flag::Stateless);
-            const char byte = char(b);
-            const QString decoded = decoder(QByteArrayView(&byte, 1));
-            if (decoded.size() == 1 && decoded.front() != QChar::ReplacementCharacter)
-                bytes.insert(decoded.front().unicode(), byte);
-        }
-        return bytes;
-    }();
-    return table;
+// The settings the game runs, as lower-cased names and values.
+QList<std::pair<QString, QString>> settingsOf(const ConfigText& text, const QSet<QString>& names) {
+    QList<std::pair<QString, QString>> settings;
+    for (const CvarSetting& setting : cvarSettings(text, names))
+        settings.append({asciiLower(setting.name), setting.value});
+    return settings;
 }
 
-void throwCannotCreate(const QString& path, const QString& reason) {
-    throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));
+struct Replacement {
+    qsizetype start;
+    qsizetype end;
+    QString text;
+};
+
+// What may come before the appended lines for the game to run them: a line break after a last line
+// without one, then, inside a "/*" comment that the text leaves open, one of the ways to end it.
+// Which way works depends on how the comment's quotes and slashes fall for the buffer and for the
+// tokens, so each is tried in turn.
+QStringList openingsForAppended(const ConfigText& text) {
+    QString lineEnd;
+    const qsizetype size = text.size();
+    if (size > 0 && text.at(size - 1) != u'\n' && text.at(size - 1) != u'\r')
+        lineEnd = QStringLiteral("\r\n");
+    const ConfigEnd end = configEnd(text);
+    if (!end.inBlockComment)
+        return {lineEnd};
+    const QString quote = end.oddQuotes ? QStringLiteral("\"") : QString();
+    QStringList openings;
+    for (const QString& closing :
+         {quote + QStringLiteral("*/"), QStringLiteral("//") + quote + QStringLiteral("*/"),
+          quote + QStringLiteral("//*/")})
+        openings.append(lineEnd + closing + QStringLiteral("\r\n"));
+    return openings;
 }
 
 } // namespace
 
-QStringList rewriteCvarConfigLines(QStringList lines, const CvarRows& rows,
-                                   const ValueTextFormat& format) {
+std::optional<CvarConfigEdit> editCvarConfig(const QByteArray& old, const CvarRows& rows,
+                                             const ValueTextFormat& format) {
     // Rows that name the same cvar write one value: the last one's.
     QHash<QString, qsizetype> rowOfCvar;
     QStringList cvars;
+    QSet<QString> names;
     for (qsizetype row = 0; row < rows.size(); ++row) {
+        const QString cvar = asciiLower(rows[row].name);
+        names.insert(cvar);
         if (rows[row].value.isEmpty())
             continue;
-        const QString cvar = asciiLower(rows[row].name);
         if (!rowOfCvar.contains(cvar))
             cvars.append(cvar);
         rowOfCvar.insert(cvar, row);
     }
-    QSet<QString> setByALine;
-    for (QString& line : lines) {
-        const QList<CvarSetting> settings = cvarSettings(line);
-        // From the line's end, so that the positions of the settings before stay true.
-        for (auto setting = settings.crbegin(); setting != settings.crend(); ++setting) {
-            const QString cvar = asciiLower(line.sliced(setting->nameStart, setting->nameLength));
-            const auto row = rowOfCvar.constFind(cvar);
-            if (row == rowOfCvar.cend())
-                continue;
-            line.replace(setting->valueStart, setting->valueLength,
-                         u'"' + DisplayToConfigText(rows[*row].value, format) + u'"');
-            setByALine.insert(cvar);
-        }
-    }
+    QHash<QString, QString> configTexts;
     for (const QString& cvar : cvars)
-        if (!setByALine.contains(cvar))
-            lines.append(cvarConfigLine(rows[rowOfCvar.value(cvar)], format));
-    return lines;
-}
+        configTexts.insert(cvar, DisplayToConfigText(rows[rowOfCvar.value(cvar)].value, format));
 
-QByteArray encodeCvarConfig(const QStringList& lines) {
-    const QHash<char16_t, char>& table = windows1252Bytes();
-    QByteArray bytes;
-    for (const QString& line : lines) {
-        for (qsizetype i = 0; i < line.size(); ++i) {
-            const QChar c = line.at(i);
-            // A character outside the BMP is one "?", not one per surrogate.
-            if (c.isHighSurrogate() && i + 1 < line.size() && line.at(i + 1).isLowSurrogate())
-                ++i;
-            bytes.append(table.value(c.unicode(), '?'));
-        }
-        bytes.append("\r\n");
+    const ConfigText text(old);
+    QList<Replacement> replacements;
+    QSet<QString> setByACommand;
+    for (const CvarSetting& setting : cvarSettings(text, names)) {
+        const QString cvar = asciiLower(setting.name);
+        const auto config = configTexts.constFind(cvar);
+        if (config == configTexts.cend())
+            continue;
+        // A quote left open stays open, so the quotes before what follows pair as they did.
+        replacements.append(
+            {setting.valueStart, setting.valueEnd,
+             u'"' + *config + (setting.openQuote ? QString() : QStringLiteral("\""))});
+        setByACommand.insert(cvar);
     }
-    return bytes;
+    QString appended;
+    QList<std::pair<QString, QString>> expected = settingsOf(text, names);
+    for (auto& [cvar, value] : expected)
+        if (const auto config = configTexts.constFind(cvar); config != configTexts.cend())
+            value = *config;
+    for (const QString& cvar : cvars) {
+        if (setByACommand.contains(cvar))
+            continue;
+        appended += cvarConfigLine(rows[rowOfCvar.value(cvar)], format) + QStringLiteral("\r\n");
+        expected.append({cvar, configTexts.value(cvar)});
+    }
+
+    // The game must run the same settings as before, with the new values, and then those
+    // appended.
+    for (const QString& opening :
+         appended.isEmpty() ? QStringList{QString()} : openingsForAppended(text)) {
+        QList<Replacement> all = replacements;
+        if (!appended.isEmpty())
+            all.append({text.size(), text.size(), opening + appended});
+        // Commands come in text order, so the replacements do too.
+        QByteArray bytes;
+        qsizetype copied = 0;
+        for (const Replacement& r : all) {
+            bytes.append(QByteArrayView(old).sliced(copied, text.byteOffset(r.start) - copied));
+            bytes.append(text.encode(r.text));
+            copied = text.byteOffset(r.end);
+        }
+        bytes.append(QByteArrayView(old).sliced(copied));
+        if (settingsOf(ConfigText(bytes), names) == expected)
+            return CvarConfigEdit{bytes, int(cvars.size())};
+    }
+    return std::nullopt;
 }
 
-void saveCvarConfig(const QString& path, const CvarRows& rows, const ValueTextFormat& format) {
+int saveCvarConfig(const QString& path, const CvarRows& rows, const ValueTextFormat& format) {
+    const bool anyValue = std::any_of(rows.cbegin(), rows.cend(),
+                                      [](const CvarRow& row) { return !row.value.isEmpty(); });
+    if (!anyValue)
+        return 0;
     const FileKind kind = fileKind(path);
-    const QStringList old = kind != FileKind::Missing && kind != FileKind::Folder
-                                ? TextFile::readLines(path)
-                                : QStringList();
-    const QByteArray bytes = encodeCvarConfig(rewriteCvarConfigLines(old, rows, format));
-    if (const std::optional<QString> failure = writeFileAtomically(path, bytes))
-        throwCannotCreate(path, *failure);
+    const QByteArray old = kind != FileKind::Missing && kind != FileKind::Folder
+                               ? TextFile::readBytes(path, kind)
+                               : QByteArray();
+    const std::optional<CvarConfigEdit> edit = editCvarConfig(old, rows, format);
+    if (!edit)
+        throw Error(QStringLiteral("Cannot save into \"%1\": the game would not read the values "
+                                   "as the page shows them.")
+                        .arg(path));
+    if (const std::optional<QString> failure = writeFileAtomically(path, edit->bytes))
+        throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(path, *failure));
+    return edit->values;
 }

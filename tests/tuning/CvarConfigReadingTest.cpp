@@ -17,10 +17,18 @@ const ValueTextFormat commaAndSpace{QStringLiteral(","), QStringLiteral(" ")};
 const ValueTextFormat pointAndComma{QStringLiteral("."), QStringLiteral(",")};
 const std::optional<QString> unchanged;
 
+// A file of these lines, each ending in CR LF, in UTF-8.
+ConfigText configOf(const QStringList& lines) {
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += line.toUtf8() + "\r\n";
+    return ConfigText(bytes);
+}
+
 // The single row's new text after reading these lines.
 std::optional<QString> readOne(const QString& name, const QStringList& lines,
                                const ValueTextFormat& format = commaAndSpace) {
-    return readCvarValues(lines, {name}, format).value(0);
+    return readCvarValues(configOf(lines), {name}, format).value(0);
 }
 
 TEST(CvarConfigReading, TakesTheValueOfEachCommandThatSetsTheCvarAsTheGameRunsIt) {
@@ -47,7 +55,49 @@ TEST(CvarConfigReading, TakesTheValueOfEachCommandThatSetsTheCvarAsTheGameRunsIt
         {"commented out without a blank", fov, {"//seta cg_fov 120"}, unchanged},
         {"another command before it", fov, {"bind x quit seta cg_fov 110"}, unchanged},
         {"seta glued to the name", fov, {"setacg_fov 110"}, unchanged},
-        {"another keyword starting with set", fov, {"setu cg_fov 110"}, unchanged},
+        {"setu sets the cvar as set does", fov, {"setu cg_fov 110"}, "110,000"},
+        {"and so does sets", fov, {"SETS cg_fov 110"}, "110,000"},
+        {"another keyword starting with set", fov, {"setenv cg_fov 110"}, unchanged},
+        {"a quoted name is the same name", fov, {"seta \"cg_fov\" 110"}, "110,000"},
+        {"and a quoted command too", fov, {"\"seta\" cg_fov 110"}, "110,000"},
+        {"the cvar's name as the command sets it", fov, {"cg_fov 110"}, "110,000"},
+        {"in any case, quoted or after other commands",
+         fov,
+         {"CG_FOV \"100\"", "echo x; Cg_Fov 105"},
+         "105,000"},
+        {"the name alone as the command shows it", fov, {"cg_fov 90", "cg_fov"}, "90,000"},
+        {"a block comment hides what it holds",
+         fov,
+         {"seta cg_fov 90", "/* old", "seta cg_fov \"3\"", "*/"},
+         "90,000"},
+        {"and the commands after it run", fov, {"/* a */ seta cg_fov 95"}, "95,000"},
+        {"a block comment ends the command it is in",
+         fov,
+         {"seta cg_fov 90", "seta cg_fov /* x */ 80"},
+         "90,000"},
+        {"a command before it on its line runs", fov, {"seta cg_fov 85 /* note"}, "85,000"},
+        {"a block comment left open runs to the end",
+         fov,
+         {"seta cg_fov 90", "/*", "seta cg_fov 80"},
+         "90,000"},
+        {"line comments and semicolons inside it end nothing",
+         fov,
+         {"/* // ; seta cg_fov 1", "*/ seta cg_fov 70"},
+         "70,000"},
+        {"a line comment hides a block comment's start",
+         fov,
+         {"// /*", "seta cg_fov 75"},
+         "75,000"},
+        {"inside quotes it is no comment",
+         fov,
+         {"seta cl_motd \"/*\"", "seta cg_fov 65"},
+         "65,000"},
+        {"a quote inside it hides its end from the buffer, not from the tokens",
+         fov,
+         {"/* don't \" */", "seta cg_fov 60", "\" */"},
+         "60,000"},
+        {"\"/*/\" opens and closes one", fov, {"/*/ seta cg_fov 50"}, "50,000"},
+        {"control characters are blanks", fov, {"seta\fcg_fov\v45"}, "45,000"},
         {"the name alone shows the cvar and sets nothing", fov, {"seta cg_fov"}, unchanged},
         {"the name and blanks alone", fov, {"seta cg_fov \t "}, unchanged},
         {"a longer name whose rest is no number", fov, {"seta cg_fovzoom 22"}, unchanged},
@@ -127,7 +177,8 @@ TEST(CvarConfigReading, ShowsWhatTheGameEndsWithAfterRunningAHandWrittenConfig) 
         "  seta r_gamma \"1.4\"",         "seta  cg_fov \"100\"", "//seta cg_fov 120",
         "seta r_gamma2 \"1.5\""};
     const QList<std::optional<QString>> expected = {"125,000", "100,000", "1,400", "1,500"};
-    EXPECT_EQ(readCvarValues(lines, {"com_maxfps", "cg_fov", "r_gamma", "r_gamma2"}, commaAndSpace),
+    EXPECT_EQ(readCvarValues(configOf(lines), {"com_maxfps", "cg_fov", "r_gamma", "r_gamma2"},
+                             commaAndSpace),
               expected);
 }
 
@@ -135,7 +186,8 @@ TEST(CvarConfigReading, ShowsValuesWithThePagesSeparatorsAndMatchesEveryRowOfALi
     EXPECT_EQ(readOne("cg_fov", {"seta cg_fov 1234.5"}, pointAndComma), "1,234.500");
     const QStringList names = {"Sensitivity", "cg_fov", "SENSITIVITY"};
     const QList<std::optional<QString>> expected = {"2,500", unchanged, "2,500"};
-    EXPECT_EQ(readCvarValues({"seta sensitivity \"2.5\""}, names, commaAndSpace), expected);
+    EXPECT_EQ(readCvarValues(configOf({"seta sensitivity \"2.5\""}), names, commaAndSpace),
+              expected);
 }
 
 TEST(CvarConfigReading, ANameOfNonAsciiLettersMatchesOnlyInItsOwnCase) {
@@ -169,6 +221,28 @@ TEST(CvarConfigReading, ReadsMarkedEncodingsAndEveryLineEnd) {
                             2 + 2 * 26));
     const QList<std::optional<QString>> expected = {"1,000", "2,000", "3,000"};
     EXPECT_EQ(readCvarConfig(path, {"a", "b", "c"}, commaAndSpace), expected);
+}
+
+TEST(CvarConfigReading, StopsWhereTheGameStopsReading) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        std::optional<QString> shown;
+    };
+    const QByteArray longQuote = "seta cl_motd \"" + QByteArray(1100, 'x') + "\"";
+    const Case cases[] = {
+        {"a NUL ends the text", QByteArray("seta cg_fov 90\r\n\0seta cg_fov 80\r\n", 34), "90,000"},
+        {"a UTF-8 mark is no part of the first command", "\xEF\xBB\xBFseta cg_fov 85", "85,000"},
+        {"a command is cut after 1,023 bytes, and its rest runs as another",
+         longQuote + "; seta cg_fov 90", unchanged},
+        {"the byte after the cut is lost and the rest runs on its own, out of the comment",
+         "seta cg_fov 90 //" + QByteArray(1023 - 17, '/') + "9seta cg_fov 80", "80,000"},
+        {"UTF-16 without a mark ends at its first NUL byte",
+         QByteArray("s\0e\0t\0a\0 \0x\0 \0\x31\0", 16), unchanged},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(readCvarValues(ConfigText(c.bytes), {"cg_fov"}, commaAndSpace).value(0), c.shown)
+            << c.name;
 }
 
 TEST(CvarConfigReading, ReadsWindows1252FilesWithCrLfAndLfEnds) {

@@ -1,7 +1,9 @@
 #include "tuning/CvarConfigWriting.h"
 
+#include "EngineCommandBuffer.h"
 #include "base/Error.h"
 #include "support/GameFolder.h"
+#include "tuning/ConfigText.h"
 #include "tuning/CvarConfigLine.h"
 #include "tuning/CvarConfigReading.h"
 
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <random>
+#include <set>
 #include <sys/stat.h>
 
 namespace {
@@ -23,6 +26,29 @@ QString saveError(const QString& path, const CvarRows& rows) {
         return error.message();
     }
     return {};
+}
+
+// The file these lines make, each ended with CR LF.
+QByteArray configBytes(const QStringList& lines) {
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += line.toUtf8() + "\r\n";
+    return bytes;
+}
+
+// The lines of a file whose every line ends in CR LF.
+QStringList linesOf(const QByteArray& bytes) {
+    QStringList lines = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"));
+    EXPECT_TRUE(lines.back().isEmpty()) << "the last line ends in CR LF";
+    lines.removeLast();
+    return lines;
+}
+
+QStringList editedLines(const QStringList& before, const CvarRows& rows) {
+    const std::optional<CvarConfigEdit> edit =
+        editCvarConfig(configBytes(before), rows, commaAndSpace);
+    EXPECT_TRUE(edit.has_value());
+    return edit ? linesOf(edit->bytes) : QStringList();
 }
 
 const CvarRows twoRows = {{QStringLiteral("cg_Fov"), QStringLiteral("110,000")},
@@ -55,6 +81,33 @@ TEST(CvarConfigWriting, GivesEachSettingCommandTheValueInPlaceAndAppendsTheRest)
          {fov},
          {"set cg_fov \"110\"", "seta  cg_fov \"110\"", "seta\tcg_fov \"110\"",
           "seta cg_fov\t\"110\"\t"}},
+        {"so do setu, sets, a quoted name and the cvar's name as the command",
+         {"setu cg_fov 90", "SETS cg_fov 90", "seta \"CG_FOV\" 90", "cg_fov 90 // mine",
+          "\"cg_fov\" \"90\""},
+         {fov},
+         {"setu cg_fov \"110\"", "SETS cg_fov \"110\"", "seta \"CG_FOV\" \"110\"",
+          "cg_fov \"110\" // mine", "\"cg_fov\" \"110\""}},
+        {"the name alone as the command sets nothing",
+         {"cg_fov", "setenv cg_fov 90"},
+         {fov},
+         {"cg_fov", "setenv cg_fov 90", "seta cg_fov \"110\""}},
+        {"a cvar set only inside a block comment is appended, the comment kept",
+         {"/* old", "seta cg_fov \"3\"", "*/", "seta r_gamma 1 /* seta cg_fov 4 */"},
+         {fov},
+         {"/* old", "seta cg_fov \"3\"", "*/", "seta r_gamma 1 /* seta cg_fov 4 */",
+          "seta cg_fov \"110\""}},
+        {"a command after a block comment gets the value",
+         {"/* a */ seta cg_fov 90 /* b */", "seta cg_fov 80/*c*/;"},
+         {fov},
+         {"/* a */ seta cg_fov \"110\" /* b */", "seta cg_fov \"110\"/*c*/;"}},
+        {"after a block comment left open, it is closed before the lines appended",
+         {"seta cg_fov 90", "/* old settings"},
+         twoRows,
+         {"seta cg_fov \"110\"", "/* old settings", "*/", "seta sensitivity \"2.5\""}},
+        {"and an odd quote inside it is matched first",
+         {"/* it's \"quoted"},
+         {fov},
+         {"/* it's \"quoted", "\"*/", "seta cg_fov \"110\""}},
         {"a longer name sharing the start sets another cvar",
          {"seta cg_fovzoom \"22.5\""},
          {fov},
@@ -80,10 +133,10 @@ TEST(CvarConfigWriting, GivesEachSettingCommandTheValueInPlaceAndAppendsTheRest)
          {"seta cl_motd \"a; seta cg_fov 1 // b\"; seta cg_fov \"9 0\" // ; seta cg_fov 1"},
          {fov},
          {"seta cl_motd \"a; seta cg_fov 1 // b\"; seta cg_fov \"110\" // ; seta cg_fov 1"}},
-        {"an unterminated quote is closed",
+        {"a quote left open stays open, so the quotes after it pair as before",
          {"seta cg_fov \"90; seta sensitivity 3"},
          twoRows,
-         {"seta cg_fov \"110\"", "seta sensitivity \"2.5\""}},
+         {"seta cg_fov \"110", "seta sensitivity \"2.5\""}},
         {"only the value token changes",
          {"seta cg_fov 90\"x\" 7", "seta cg_fov 90 100", "seta cg_fov\"90\"//x"},
          {fov},
@@ -119,7 +172,7 @@ TEST(CvarConfigWriting, GivesEachSettingCommandTheValueInPlaceAndAppendsTheRest)
          {"seta cg_fov \"110\""}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(rewriteCvarConfigLines(c.before, c.rows, commaAndSpace), c.after) << c.name;
+        EXPECT_EQ(editedLines(c.before, c.rows), c.after) << c.name;
 }
 
 // A config written by hand, and the page's rows for it as Load fills them: what the game ends with,
@@ -200,95 +253,166 @@ TEST(CvarConfigWriting, AnEditedValueChangesOnlyInTheLinesThatSetItsCvar) {
     EXPECT_EQ(QList<std::optional<QString>>(shown.cbegin(), shown.cend()), read);
 }
 
-// Lines of commands pieced together from what makes the game's cutting and tokens differ, from a
-// fixed seed.
-QStringList scrambledLines(std::mt19937& random) {
+// Config texts pieced together from what makes the game's cutting and tokens differ, from a fixed
+// seed.
+std::string scrambledConfig(std::mt19937& random) {
     const auto pick = [&random](const auto& pieces) {
-        return QLatin1String(pieces[random() % std::size(pieces)]);
+        return std::string(pieces[random() % std::size(pieces)]);
     };
-    static const char* const keywords[] = {"seta",   "SET",  "set",   "echo",
-                                           "\tseta", " set", "seta\""};
-    static const char* const names[] = {"x", "X", "y", "xx", "x\"", "\"x\""};
-    static const char* const blanks[] = {" ", "\t", "", "  "};
+    static const char* const keywords[] = {"seta",   "SET",  "set",  "echo", "\tseta", " set",
+                                           "seta\"", "setu", "Sets", "x",    "\"x\"",  "/*"};
+    static const char* const names[] = {"x", "X", "y", "xx", "x\"", "\"x\"", "/*x", "x*/"};
+    static const char* const blanks[] = {" ", "\t", "", "  ", "\f"};
     static const char* const values[] = {
-        "1",   "2.5", "\"3\"", "\"4 4\"", "\"5",    "6\"z", "\"7;seta y 8\"", "\"", "",
-        "//9", "1//", "\"\"",  "x;",      "\"//\"", ";"};
-    static const char* const rests[] = {"", "", " 5", "\"q\"", " \"r;seta y 2", " \"", "/"};
-    static const char* const breaks[] = {";", " ; ", " // ", ";//", "\";", "/"};
-    QStringList lines;
-    const unsigned count = 1 + random() % 3;
-    for (unsigned l = 0; l < count; ++l) {
-        QString line;
-        const unsigned commands = random() % 4;
-        for (unsigned c = 0; c < commands; ++c) {
-            if (c > 0)
-                line += pick(breaks);
-            line += pick(keywords) + pick(blanks) + pick(names) + pick(blanks) + pick(values) +
-                    pick(rests);
-        }
-        lines.append(line);
+        "1",  "2.5", "\"3\"", "\"4 4\"", "\"5",  "6\"z", "\"7;seta y 8\"",
+        "\"", "",    "//9",   "1//",     "\"\"", "x;",   "\"//\"",
+        ";",  "/*",  "*/",    "9/*"};
+    static const char* const rests[] = {"",    "",  " 5", "\"q\"",      " \"r;seta y 2",
+                                        " \"", "/", "*/", " /* y 3 */", "\r\n*/"};
+    static const char* const breaks[] = {";",  " ; ", " // ", ";//",  "\";",    "/",     "\r\n",
+                                         "\n", "\r",  " /* ", " */ ", "\n/*\n", "*/\r\n"};
+    std::string text;
+    const unsigned commands = random() % 6;
+    for (unsigned c = 0; c < commands; ++c) {
+        if (c > 0)
+            text += pick(breaks);
+        text +=
+            pick(keywords) + pick(blanks) + pick(names) + pick(blanks) + pick(values) + pick(rests);
     }
-    return lines;
+    if (random() % 2)
+        text += "\r\n";
+    return text;
 }
 
-TEST(CvarConfigWriting, WhateverTheLinesHoldTheGameEndsWithTheSavedValueAndNothingElseChanges) {
-    std::mt19937 random(20261216);
+// What the page shows for a cvar that the engine set with these value tokens, in turn.
+std::optional<QString> shownFor(const std::vector<std::string>& tokens) {
+    std::optional<QString> shown;
+    for (const std::string& token : tokens) {
+        const QByteArray line = "seta v \"" + QByteArray::fromStdString(token) + '"';
+        if (std::optional<QString> value =
+                readCvarValues(ConfigText(line), {"v"}, commaAndSpace).value(0))
+            shown = value;
+    }
+    return shown;
+}
+
+TEST(CvarConfigReadingAndWriting, AgreeWithTheEnginesCommandBufferOnAnyText) {
+    std::mt19937 random(20261217);
     const CvarRows rows = {{QStringLiteral("x"), QStringLiteral("7,000")}};
-    const QStringList others = {"y", "xx"};
+    const QStringList names = {"x", "y", "xx"};
+    const std::set<std::string> existing = {"x", "y", "xx"};
+    int appended = 0;
+    int refused = 0;
     for (int round = 0; round < 5000; ++round) {
-        const QStringList before = scrambledLines(random);
-        const QStringList after = rewriteCvarConfigLines(before, rows, commaAndSpace);
-        const std::string shown = before.join(u'|').toStdString();
-        EXPECT_EQ(readCvarValues(after, {"x"}, commaAndSpace).value(0), "7,000") << shown;
-        EXPECT_EQ(readCvarValues(after, others, commaAndSpace),
-                  readCvarValues(before, others, commaAndSpace))
-            << shown;
-        EXPECT_EQ(rewriteCvarConfigLines(after, rows, commaAndSpace), after) << shown;
-        for (qsizetype l = 0; l < before.size(); ++l) {
-            bool setsX = false;
-            for (const CvarSetting& setting : cvarSettings(before[l]))
-                setsX = setsX ||
-                        asciiLower(before[l].sliced(setting.nameStart, setting.nameLength)) == u"x";
-            if (!setsX) {
-                EXPECT_EQ(after.value(l), before[l]) << shown;
-            }
+        const std::string text = scrambledConfig(random);
+        const QByteArray before = QByteArray::fromStdString(text);
+        const auto engineBefore = EngineCommandBuffer::run(text, existing);
+        const QList<std::optional<QString>> read =
+            readCvarValues(ConfigText(before), names, commaAndSpace);
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const auto set = engineBefore.find(names[i].toStdString());
+            EXPECT_EQ(read[i], set == engineBefore.end() ? std::nullopt : shownFor(set->second))
+                << names[i].toStdString() << " in " << text;
         }
+
+        // Refused only where no value in place keeps the game's reading of the rest: a quote left
+        // open around a block comment's end.
+        const std::optional<CvarConfigEdit> edit = editCvarConfig(before, rows, commaAndSpace);
+        if (!edit) {
+            ++refused;
+            continue;
+        }
+        const std::string after = edit->bytes.toStdString();
+        auto engineAfter = EngineCommandBuffer::run(after, existing);
+        ASSERT_TRUE(engineAfter.count("x")) << after;
+        EXPECT_EQ(engineAfter["x"].back(), "7") << after;
+        auto othersBefore = engineBefore;
+        othersBefore.erase("x");
+        engineAfter.erase("x");
+        EXPECT_EQ(engineAfter, othersBefore) << text << "\n--- became ---\n" << after;
+        if (!engineBefore.count("x"))
+            ++appended;
+        EXPECT_EQ(editCvarConfig(edit->bytes, rows, commaAndSpace)->bytes, edit->bytes) << text;
     }
+    EXPECT_GT(appended, 100) << "the texts also hold cases without a command that sets x";
+    EXPECT_LT(refused, 50) << "of 5000";
 }
 
-TEST(CvarConfigWriting, EncodesWindows1252WithCrLfAfterEveryLine) {
-    EXPECT_EQ(encodeCvarConfig({QStringLiteral(u"seta name \"caf\u00E9 \u20AC\""), QString(),
-                                QStringLiteral(u"// \u0416\u4E2D \U0001F600!")}),
-              QByteArray("seta name \"caf\xE9 \x80\"\r\n\r\n// ?? ?!\r\n"));
-    EXPECT_EQ(encodeCvarConfig({}), QByteArray());
-}
-
-TEST(CvarConfigWriting, SavesAnyOldEncodingAsWindows1252AndTwiceGivesTheSameBytes) {
+TEST(CvarConfigWriting, KeepsEveryByteOutsideTheValuesItWritesWhateverTheEncoding) {
     struct Case {
         const char* name;
-        QByteArray old;
+        QByteArray before;
+        QByteArray after;
     };
-    // The same three lines, as other editors save them.
+    const auto utf16 = [](const QString& text, bool littleEndian) {
+        QByteArray bytes;
+        for (QChar c : text) {
+            const char high = char(c.unicode() >> 8);
+            const char low = char(c.unicode() & 0xFF);
+            bytes += littleEndian ? low : high;
+            bytes += littleEndian ? high : low;
+        }
+        return bytes;
+    };
+    const QString cyrillic =
+        QStringLiteral(u"// \u041D\u0430\u0441\u0442\u0440\u043E\u0439\u043A\u0438\n");
+    const QByteArray nulAndAfter = QByteArray(1, '\0') + "seta sensitivity 1\xFF";
     const Case cases[] = {
-        {"Windows-1252, LF ends", "// caf\xE9\nseta cg_fov \"90\"\nseta other 1"},
-        {"UTF-8 with a mark, CR ends",
-         "\xEF\xBB\xBF// caf\xC3\xA9\rseta cg_fov \"90\"\rseta other 1\r"},
-        {"UTF-16 LE with a mark, CR LF ends",
-         utf16le(QStringLiteral(u"// caf\u00E9\r\nseta cg_fov \"90\"\r\nseta other 1"))},
+        {"UTF-8 text in other lines", cyrillic.toUtf8() + "seta cg_fov 90\n",
+         cyrillic.toUtf8() + "seta cg_fov \"110\"\nseta sensitivity \"2.5\"\r\n"},
+        {"LF ends and no break after the last line", "seta cg_fov 90\nbind x \"echo \xC3\xA9\"",
+         "seta cg_fov \"110\"\nbind x \"echo \xC3\xA9\"\r\nseta sensitivity \"2.5\"\r\n"},
+        {"CR ends", "seta cg_fov 90\rseta sensitivity 1\r",
+         "seta cg_fov \"110\"\rseta sensitivity \"2.5\"\r"},
+        {"Windows-1252, its undefined bytes too",
+         "// \xE9\x81\x8D\x8F\x90\x9D\r\nseta cg_fov 9\r\n",
+         "// \xE9\x81\x8D\x8F\x90\x9D\r\nseta cg_fov \"110\"\r\nseta sensitivity \"2.5\"\r\n"},
+        {"what follows a NUL stays after the lines appended", "seta cg_fov 90\r\n" + nulAndAfter,
+         "seta cg_fov \"110\"\r\nseta sensitivity \"2.5\"\r\n" + nulAndAfter},
+        {"UTF-16 LE with its mark",
+         "\xFF\xFE" + utf16(QStringLiteral(u"// \u00E9\r\nseta cg_fov 9"), true),
+         "\xFF\xFE" + utf16(QStringLiteral(u"// \u00E9\r\nseta cg_fov \"110\"\r\nseta sensitivity "
+                                           u"\"2.5\"\r\n"),
+                            true)},
+        {"UTF-16 BE with its mark", "\xFE\xFF" + utf16(QStringLiteral(u"seta cg_fov 9\n"), false),
+         "\xFE\xFF" +
+             utf16(QStringLiteral(u"seta cg_fov \"110\"\nseta sensitivity \"2.5\"\r\n"), false)},
+        {"UTF-16 without a mark is what the game reads: one letter",
+         utf16(QStringLiteral(u"seta cg_fov 9"), true),
+         "s\r\nseta cg_fov \"110\"\r\nseta sensitivity \"2.5\"\r\n" +
+             utf16(QStringLiteral(u"seta cg_fov 9"), true).sliced(1)},
+        {"a UTF-8 mark stays", "\xEF\xBB\xBFseta cg_fov 9",
+         "\xEF\xBB\xBFseta cg_fov \"110\"\r\nseta sensitivity \"2.5\"\r\n"},
     };
-    const QByteArray expected =
-        "// caf\xE9\r\nseta cg_fov \"110\"\r\nseta other 1\r\nseta sensitivity \"2.5\"\r\n";
     for (const Case& c : cases) {
-        GameFolder game;
-        const QString path = game.write(QStringLiteral("mod/") + CvarConfigFileName, c.old);
-        saveCvarConfig(path, twoRows, commaAndSpace);
-        EXPECT_EQ(fileBytes(path), expected) << c.name;
-        saveCvarConfig(path, twoRows, commaAndSpace);
-        EXPECT_EQ(fileBytes(path), expected) << c.name << ", saved again";
-        EXPECT_EQ(QDir(game.pathOf("mod")).entryList(QDir::Files | QDir::Hidden),
-                  QStringList{CvarConfigFileName})
-            << "no temporary file is left behind";
+        const std::optional<CvarConfigEdit> edit = editCvarConfig(c.before, twoRows, commaAndSpace);
+        ASSERT_TRUE(edit.has_value()) << c.name;
+        EXPECT_EQ(edit->bytes, c.after) << c.name;
+        EXPECT_EQ(edit->values, 2) << c.name;
+        EXPECT_EQ(editCvarConfig(c.after, twoRows, commaAndSpace)->bytes, c.after)
+            << c.name << ", saved again";
     }
+}
+
+TEST(CvarConfigWriting, ANameTheFilesEncodingCannotHoldIsRefused) {
+    const CvarRows rows = {{QStringLiteral(u"\u0416cho"), QStringLiteral("1,000")}};
+    EXPECT_FALSE(editCvarConfig("// caf\xE9\r\n", rows, commaAndSpace).has_value());
+    EXPECT_EQ(editCvarConfig("", rows, commaAndSpace)->bytes, QByteArray("seta \xD0\x96"
+                                                                         "cho \"1\"\r\n"));
+}
+
+TEST(CvarConfigWriting, RefusesAnEditThatWouldMoveWhereALongCommandIsCut) {
+    // The game cuts this command after its 1,023rd byte and loses the X; what follows sets r_gamma.
+    // With a longer value the cut comes four bytes earlier, and r_gamma would no longer be set.
+    const QByteArray old = "seta cg_fov 9 " + QByteArray(1009, 'z') + "Xseta r_gamma 1";
+    ASSERT_EQ(readCvarValues(ConfigText(old), {"r_gamma"}, commaAndSpace).value(0), "1,000");
+    EXPECT_FALSE(editCvarConfig(old, twoRows, commaAndSpace).has_value());
+    GameFolder game;
+    const QString path = game.write(CvarConfigFileName, old);
+    const QString message = saveError(path, twoRows);
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Cannot save into \"%1\"").arg(path)))
+        << message.toStdString();
+    EXPECT_EQ(fileBytes(path), old);
 }
 
 TEST(CvarConfigWriting, CreatesTheFileWhenThereIsNone) {

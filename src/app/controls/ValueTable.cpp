@@ -3,7 +3,7 @@
 #include "base/Error.h"
 
 ValueTable::ValueTable(const QString& keyTitle, const QString& valueTitle)
-    : rows{{keyTitle, valueTitle}, {QString(), QString()}} {}
+    : rows{{keyTitle, valueTitle, false}, {QString(), QString(), false}} {}
 
 const ValueTable::Row& ValueTable::at(int row) const {
     if (row < 0 || row >= rowCount())
@@ -40,8 +40,20 @@ void ValueTable::setValue(int row, const QString& text) {
     }
 }
 
+bool ValueTable::isPlaceholder(int row) const {
+    return at(row).placeholder;
+}
+
+void ValueTable::setPlaceholder(int row, bool on) {
+    Row& r = at(row);
+    if (r.placeholder != on) {
+        r.placeholder = on;
+        changed();
+    }
+}
+
 void ValueTable::appendRow(const QString& key, const QString& value) {
-    rows.append({key, value});
+    rows.append({key, value, false});
     changed();
 }
 

@@ -19,6 +19,10 @@ public:
     const QString& value(int row) const;
     void setKey(int row, const QString& text);
     void setValue(int row, const QString& text);
+    // A value that stands in for one not given (drawn apart from given values); off when a row
+    // is made.
+    bool isPlaceholder(int row) const;
+    void setPlaceholder(int row, bool on);
     void appendRow(const QString& key, const QString& value);
 
     int currentRow() const { return current; }
@@ -34,6 +38,7 @@ private:
     struct Row {
         QString key;
         QString value;
+        bool placeholder = false;
     };
     Row& at(int row);
     const Row& at(int row) const;

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "tuning/ConfigText.h"
+
+#include <QList>
+#include <QString>
+
+// The commands of a config file, cut and tokenized as ioquake3 runs an exec'd file
+// (Cbuf_Execute, then Cmd_TokenizeString for each command it cuts off).
+//
+// The buffer cuts a command at a line end, and at ";" outside double quotes; the quotes are
+// counted from the command's start, in comments too. "//" outside quotes runs to the line's end
+// and hides ";"; "/*" outside quotes runs to "*/" across lines, and the command it started ends
+// there. A command longer than 1,023 units is cut to its first 1,023 and the unit after them is
+// lost. The tokenizer then skips units up to " " (control characters too), "//" to the end and
+// "/* */" comments; a token is a quoted string, its quotes dropped, up to the next quote or the
+// command's end, or a run of other units up to a blank, a quote or a comment.
+//
+// One difference from the engine on purpose: a unit from 0x80 up is part of a token, where
+// ioquake3 built with a signed char takes such a byte for a blank; names and values of the
+// catalogue's cvars are ASCII, and a name or value in UTF-8 stays whole.
+
+struct ConfigToken {
+    // Units of the token in the text, its quotes included; a quote left open ends with the
+    // command.
+    qsizetype start = 0;
+    qsizetype end = 0;
+    QString text;
+    // A quoted token whose closing quote never came.
+    bool openQuote = false;
+};
+
+struct ConfigCommand {
+    QList<ConfigToken> tokens;
+};
+
+// Where a config's text leaves the command buffer: what a line appended after it must first end
+// for its commands to run.
+struct ConfigEnd {
+    // Inside a "/*" comment that the text does not close.
+    bool inBlockComment = false;
+    // The command being cut at the end holds an odd number of quotes, so "*/" would not end it.
+    bool oddQuotes = false;
+};
+
+// Every command of the text that holds a token, in the order the game runs them.
+QList<ConfigCommand> configCommands(const ConfigText& text);
+ConfigEnd configEnd(const ConfigText& text);

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+// A model of how ioquake3 runs an exec'd config, written the engine's way (a NUL-terminated buffer
+// that commands are cut off the front of, C strings, token pointers), to check the program's own
+// reading against. It follows code/qcommon/cmd.c (Cbuf_Execute, Cmd_TokenizeString) and cvar.c
+// (Cvar_Set_f, Cvar_Command), but for one choice of the program's: bytes from 0x80 up belong to
+// tokens.
+namespace EngineCommandBuffer {
+
+// For each cvar set while running text (names lower-cased), the first value token of each command
+// that set it, in the order they ran. Names in existing are cvars the game has, which a command of
+// their name followed by a value sets.
+std::map<std::string, std::vector<std::string>> run(const std::string& text,
+                                                    const std::set<std::string>& existing);
+
+} // namespace EngineCommandBuffer
