@@ -86,8 +86,10 @@ void TuningPage::setEditedValue(int row, const QString& text) {
 }
 
 void TuningPage::showDescription() {
+    if (SelectedCvar.row == 0)
+        return;
     QStringList lines = selectedDescription;
-    if (SelectedCvar.row > 0 && MorvexCvarTable.isPlaceholder(SelectedCvar.row))
+    if (MorvexCvarTable.isPlaceholder(SelectedCvar.row))
         lines << QString() << QStringLiteral("Not set in %1:").arg(CvarConfigFileName)
               << QStringLiteral("the game keeps its own value.")
               << QStringLiteral("Save writes it once you change it.");

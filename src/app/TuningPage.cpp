@@ -47,8 +47,9 @@ void TuningPage::setUp() {
         dialogs.showMessage(QStringLiteral("File cvarlist.ini not found!\n") + pageUnavailable,
                             attention);
         MorvexPage.setEnabled(false);
-        MorvexStatus.setText(
-            QStringLiteral("This page needs the cvar catalogue cvarlist.ini beside the program."));
+        MorvexCvarInfo.setLines({QStringLiteral("This page needs the cvar"),
+                                 QStringLiteral("catalogue cvarlist.ini beside"),
+                                 QStringLiteral("the program.")});
         return;
     }
     bool first = true;
@@ -68,8 +69,8 @@ void TuningPage::setUp() {
         dialogs.showMessage(QStringLiteral("The correct cvars were not found!\n") + pageUnavailable,
                             attention);
         MorvexPage.setEnabled(false);
-        MorvexStatus.setText(QStringLiteral(
-            "cvarlist.ini names no cvar with a valid min, max and inc for this page."));
+        MorvexCvarInfo.setLines({QStringLiteral("cvarlist.ini names no cvar"),
+                                 QStringLiteral("with a valid min, max and inc.")});
     }
     // Without a mod there is no config to read, but the values still start at their minima.
     LoadCvarConfig(cvarConfigPath(), true);
@@ -78,7 +79,6 @@ void TuningPage::setUp() {
 void TuningPage::LoadCvarConfig(const QString& path, bool reset) {
     if (MorvexCvarTable.key(1).isEmpty())
         return;
-    MorvexStatus.setText({});
     const int rows = MorvexCvarTable.rowCount();
     if (reset) {
         const CvarCatalogue cvars = catalogue().held();
@@ -101,7 +101,10 @@ void TuningPage::LoadCvarConfig(const QString& path, bool reset) {
             }
         }
     }
-    if (SelectedCvar.row > 0)
+    // What a Save said of the values before no longer holds.
+    if (SelectedCvar.row == 0)
+        MorvexCvarInfo.setLines({});
+    else
         showDescription();
     const QString& shown = MorvexCvarTable.value(MorvexCvarTable.currentRow());
     MorvexValue.setText(shown);
@@ -145,15 +148,18 @@ void TuningPage::MorvexSaveButtonClick() {
         rows.append({MorvexCvarTable.key(row),
                      MorvexCvarTable.isPlaceholder(row) ? QString() : MorvexCvarTable.value(row)});
     const int values = saveCvarConfig(path, rows, valueFormat);
+    // Told on the page, where the player is looking, rather than in a box to click away.
     if (values == 0) {
-        MorvexStatus.setText(QStringLiteral("Nothing saved: no value here is set in %1 or changed.")
-                                 .arg(cvarConfigName()));
+        MorvexCvarInfo.setLines({QStringLiteral("Nothing saved: no value here"),
+                                 QStringLiteral("is set in %1").arg(cvarConfigName()),
+                                 QStringLiteral("or changed on this page.")});
         return;
     }
-    QString status = values == 1 ? QStringLiteral("1 value saved into %1.").arg(cvarConfigName())
-                                 : QStringLiteral("%1 values saved into %2.")
-                                       .arg(QString::number(values), cvarConfigName());
+    QStringList status = {values == 1 ? QStringLiteral("Saved 1 value into")
+                                      : QStringLiteral("Saved %1 values into").arg(values),
+                          cvarConfigName() + u'.'};
     if (!mods.checkedConfigs().contains(CvarConfigFileName))
-        status += QStringLiteral(" The game runs it only when it is checked on Game Mods.");
-    MorvexStatus.setText(status);
+        status << QStringLiteral("The game runs it only when it")
+               << QStringLiteral("is checked on Game Mods.");
+    MorvexCvarInfo.setLines(status);
 }

@@ -45,6 +45,8 @@ public:
 
     Page MorvexPage;
     ValueTable MorvexCvarTable{QStringLiteral("Cvar"), QStringLiteral("Value")};
+    // The selected cvar's description; what the last Save did, or why the page is disabled, in
+    // its place until a cvar is selected.
     Memo MorvexCvarInfo;
     Button MorvexAutoButton;
     Button MorvexSaveButton;
@@ -52,8 +54,6 @@ public:
     UpDown MorvexUpDown{-32762, 32762};
     TrackBar MorvexTrackBar{300};
     Button MorvexLoadButton;
-    // What the last Save did, or why the page is disabled.
-    Label MorvexStatus;
     OpenDialog MorvexOpenDialog;
 
 private:

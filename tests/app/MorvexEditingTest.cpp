@@ -112,7 +112,7 @@ TEST_F(MorvexEditing, AnyKeyRewritesTheValueAndResetsTheUpDown) {
 }
 
 TEST_F(MorvexEditing, TheDescriptionShowsInLines) {
-    make({"a:0:1:1:first\\nsecond\\n", "b:0:1:1"}, "");
+    make({"a:0:1:1:first\\nsecond\\n", "b:0:1:1"}, "seta a 0\r\nseta b 1\r\n");
     select(1);
     EXPECT_EQ(form->tuning.MorvexCvarInfo.lines(), QStringList({"first", "second", ""}));
     select(2);

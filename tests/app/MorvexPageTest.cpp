@@ -23,6 +23,8 @@ protected:
     }
 
     void select(int row) { form->tuning.MorvexCvarTable.userSelect(0, row); }
+    // The description field's lines as one text.
+    QString info() const { return form->tuning.MorvexCvarInfo.lines().join(u' '); }
 };
 
 TEST_F(MorvexPage, RowsComeFromValidEntriesInSlotOrderAndStartAtTheirMinima) {
@@ -80,6 +82,7 @@ TEST_F(MorvexPage, WithoutUsableCvarsThePageIsDisabledWithAMessage) {
         EXPECT_EQ(form->tuning.MorvexCvarTable.rowCount(), 2) << c.name;
         EXPECT_EQ(form->tuning.MorvexCvarTable.key(1), "") << c.name;
         EXPECT_EQ(form->tuning.MorvexValue.text(), "") << c.name;
+        EXPECT_TRUE(info().contains("cvarlist.ini")) << c.name << ": the page says why";
     }
 }
 
@@ -135,8 +138,9 @@ TEST_F(MorvexPage, SaveWritesTheValuesShownIntoTheSelectedMod) {
     select(1);
     form->tuning.MorvexUpDownClick(UpDown::Arrow::Next);
     form->tuning.MorvexSaveButtonClick();
+    // cg_fov, which the file does not set and the player did not change, stays the game's.
     EXPECT_EQ(fileBytes(game.pathOf("zmod/morvex_config.cfg")),
-              "// mine\r\nSETA Com_MaxFps \"130\"\r\nseta other \"1\"\r\nseta cg_fov \"90\"\r\n");
+              "// mine\r\nSETA Com_MaxFps \"130\"\r\nseta other \"1\"\r\n");
 
     clickMod("mymod");
     EXPECT_EQ(column(1), QStringList({"30.000", "90.000"}));
@@ -168,6 +172,80 @@ TEST_F(MorvexPage, ShowsWhatTheGameEndsWithAndAPlainSaveKeepsThePlayersValues) {
     clickMod("mymod");
     clickMod("zmod");
     EXPECT_EQ(column(1), QStringList({"125.000", "100.000", "1.400"}));
+}
+
+QList<bool> notSet(const TuningPage& page) {
+    QList<bool> marks;
+    for (int row = 1; row < page.MorvexCvarTable.rowCount(); ++row)
+        marks.append(page.MorvexCvarTable.isPlaceholder(row));
+    return marks;
+}
+
+TEST_F(MorvexPage, RowsTheFileDoesNotSetAreShownAsNotSetUntilThePlayerChangesThem) {
+    game.writeCatalogue({"a:0:10:1:first", "b:1:10:1", "c:0:10:1"});
+    game.write("zmod/morvex_config.cfg", "seta b 5\r\n");
+    make();
+    clickMod("zmod");
+    EXPECT_EQ(column(1), QStringList({"0.000", "5.000", "0.000"}));
+    EXPECT_EQ(notSet(form->tuning), QList<bool>({true, false, true}));
+    select(1);
+    const QStringList described = form->tuning.MorvexCvarInfo.lines();
+    ASSERT_GT(described.size(), 2);
+    EXPECT_EQ(described.front(), "first");
+    EXPECT_TRUE(described.join(u' ').contains("Not set in morvex_config.cfg"));
+    form->tuning.MorvexUpDownClick(UpDown::Arrow::Previous);
+    EXPECT_EQ(notSet(form->tuning), QList<bool>({true, false, true}))
+        << "an arrow that changes nothing at the bound is no change";
+    form->tuning.MorvexUpDownClick(UpDown::Arrow::Next);
+    EXPECT_EQ(notSet(form->tuning), QList<bool>({false, false, true}));
+    EXPECT_EQ(form->tuning.MorvexCvarInfo.lines(), QStringList({"first"}));
+    form->tuning.MorvexTrackBar.userMove(4);
+    select(3);
+    form->tuning.MorvexTrackBar.userMove(2);
+    EXPECT_EQ(notSet(form->tuning), QList<bool>({false, false, false}));
+
+    // Load marks what the loaded file sets; a mod chosen again starts over.
+    clickMod("mymod");
+    EXPECT_EQ(notSet(form->tuning), QList<bool>({true, true, true}));
+    dialogs.files = {{game.write("mymod/other.cfg", "seta c 3\r\n")}};
+    form->tuning.MorvexLoadButtonClick();
+    EXPECT_EQ(notSet(form->tuning), QList<bool>({true, true, false}));
+}
+
+TEST_F(MorvexPage, OneEditAndSaveOnAModWithoutTheFileWritesExactlyOneLine) {
+    game.writeCatalogue({"s_volume:0:1:0.1", "sensitivity:0.5:20:0.5", "m_pitch:-0.1:0.1:0.01"});
+    make();
+    clickMod("zmod");
+    select(2);
+    for (int i = 0; i < 5; ++i)
+        form->tuning.MorvexUpDownClick(UpDown::Arrow::Next);
+    form->tuning.MorvexSaveButtonClick();
+    EXPECT_EQ(fileBytes(game.pathOf("zmod/morvex_config.cfg")), "seta sensitivity \"3\"\r\n");
+    EXPECT_EQ(info(), "Saved 1 value into zmod/morvex_config.cfg. The game runs it only when it is "
+                      "checked on Game Mods.");
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(MorvexPage, SaveTellsHowManyValuesWentWhereAndWritesNothingWhenNothingIsSet) {
+    game.writeCatalogue({"a:0:10:1", "b:1:10:1"});
+    game.write("zmod/morvex_config.cfg", "seta a 4\r\nseta b 5\r\n");
+    make();
+    clickMod("mymod");
+    form->tuning.MorvexSaveButtonClick();
+    EXPECT_FALSE(QFile::exists(game.pathOf("mymod/morvex_config.cfg")));
+    EXPECT_EQ(info(),
+              "Nothing saved: no value here is set in mymod/morvex_config.cfg or changed on this "
+              "page.");
+
+    clickMod("zmod");
+    EXPECT_EQ(info(), "") << "a mod change starts over";
+    form->mods.ConfigsListBox.setChecked(
+        int(form->mods.ConfigsListBox.items().indexOf("morvex_config.cfg")), true);
+    form->tuning.MorvexSaveButtonClick();
+    EXPECT_EQ(info(), "Saved 2 values into zmod/morvex_config.cfg.");
+    select(1);
+    EXPECT_EQ(form->tuning.MorvexCvarInfo.lines(), QStringList({"not found"}))
+        << "a selection shows the description again";
 }
 
 TEST_F(MorvexPage, SaveAfterAStoppedSetUpLeavesThePlayersValues) {

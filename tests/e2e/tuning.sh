@@ -1,5 +1,5 @@
 # The tuning page with the mouse: pick a cvar, step it up twice with the up-down, drag the track bar
-# to its end and step down once, Save; the mod's config holds exactly the value shown. Another mod
+# to its end and step down once, Save; the mod's config holds exactly the value changed. Another mod
 # shows its own values, and coming back shows the saved one again.
 source "$(dirname "$0")/common.bash"
 source "$here/window_helpers.bash"
@@ -37,8 +37,9 @@ value_cell() {
     local top bottom
     top=$(run_first $(($1 + 1)))
     bottom=$(run_last $(($1 + 1)))
+    # A value that no config sets is drawn in a placeholder's grey, lighter than ink.
     find_runs "$main" "$((page_x + table_left + key_width + 2))" "$top" "$((value_width - 4))" \
-        "$((bottom - top + 1))" x "$ink" 0
+        "$((bottom - top + 1))" x "$line" 0
     echo "$found"
     found=$rows
 }
@@ -82,8 +83,9 @@ xdotool mouseup 1
 up_down down
 screenshot "$main" "$screenshots/tuning.png"
 click "$((page_x + save_left + save_width / 2))" "$((page_y + save_top + save_height / 2))"
-wait_for "Save did not write '$(cat "$game/defrag/morvex_config.cfg" 2>/dev/null)'" saved 'seta com_maxfps "245"' \
-    'seta cg_fov "90"'
+# Only the value the player changed: cg_fov, which no config set, stays the game's.
+wait_for "Save did not write '$(cat "$game/defrag/morvex_config.cfg" 2>/dev/null)'" saved \
+    'seta com_maxfps "245"'
 
 # Selecting the other cvar takes the highlight off the saved one, so its text can be compared.
 select_cvar_row 2

@@ -236,13 +236,19 @@ TEST_F(MainWindowTest, ArrowsAndKeysInTheValueFieldStepTheSelectedCvar) {
     auto* table = find<QTableWidget>("MorvexCvarTable");
     ASSERT_EQ(table->rowCount(), 2);
     emit table->cellPressed(0, 0);
-    EXPECT_EQ(find<QPlainTextEdit>("MorvexCvarInfo")->toPlainText(), "Frames\nper second");
+    EXPECT_TRUE(find<QPlainTextEdit>("MorvexCvarInfo")
+                    ->toPlainText()
+                    .startsWith("Frames\nper second\n\nNot set in morvex_config.cfg"));
+    EXPECT_TRUE(table->item(0, 1)->font().italic()) << "a value the file does not set";
 
     auto* value = find<QLineEdit>("MorvexValue");
     QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
     QCoreApplication::sendEvent(value, &up);
     EXPECT_EQ(value->text(), "35.000");
     EXPECT_EQ(table->item(0, 1)->text(), "35.000");
+    EXPECT_FALSE(table->item(0, 1)->font().italic());
+    EXPECT_TRUE(table->item(1, 1)->font().italic());
+    EXPECT_EQ(find<QPlainTextEdit>("MorvexCvarInfo")->toPlainText(), "Frames\nper second");
 
     auto* arrows = window().findChild<ArrowButtons*>("MorvexUpDown");
     ASSERT_NE(arrows, nullptr);

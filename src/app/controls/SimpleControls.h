@@ -37,9 +37,6 @@ private:
     QString value;
 };
 
-// A line of text that the program writes for the player to read.
-class Label : public Edit {};
-
 // A free text with a list of items the user can pick into it.
 class EditableCombo : public Edit {
 public:

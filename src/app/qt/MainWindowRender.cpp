@@ -46,9 +46,19 @@ void renderTable(QTableWidget* widget, const ValueTable& table) {
             const QString& text = column == 0 ? table.key(row) : table.value(row);
             QTableWidgetItem* item = widget->item(row - 1, column);
             if (!item)
-                widget->setItem(row - 1, column, new QTableWidgetItem(text));
+                widget->setItem(row - 1, column, item = new QTableWidgetItem(text));
             else if (item->text() != text)
                 item->setText(text);
+        }
+        // A stand-in value is drawn in the grey of a placeholder text, in italics.
+        QTableWidgetItem* value = widget->item(row - 1, 1);
+        const bool placeholder = table.isPlaceholder(row);
+        if (value->font().italic() != placeholder) {
+            QFont font = value->font();
+            font.setItalic(placeholder);
+            value->setFont(font);
+            value->setForeground(placeholder ? widget->palette().brush(QPalette::PlaceholderText)
+                                             : QBrush());
         }
     }
     widget->setCurrentCell(table.currentRow() - 1, 0);
