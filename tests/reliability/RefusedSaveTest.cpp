@@ -1,6 +1,7 @@
 // Saves the system refuses — a file size limit, a full disk, a folder the user may not write, a
 // folder standing in the file's place: each writer reports it, the old file stays as it was, and
-// nothing is left beside it.
+// nothing is left beside it. A file the user may write in a folder that refuses new files is
+// written in place instead.
 #include "base/Error.h"
 #include "files/IniFile.h"
 #include "launch/MapCommandFile.h"
@@ -35,6 +36,8 @@ struct Writer {
     const char* name;
     const char* file;
     std::function<QString(const QString& path)> save;
+    // A part of what a successful save writes.
+    QByteArray written;
 };
 
 QString errorOf(const std::function<void()>& call) {
@@ -48,19 +51,30 @@ QString errorOf(const std::function<void()>& call) {
 
 const QByteArray big(200000, 'x');
 
+// As many cvars as make a file as big, each on its own line as the game runs them.
+const CvarRows manyCvars = [] {
+    CvarRows rows;
+    for (int i = 0; i < 8000; ++i)
+        rows.append({QStringLiteral("cvar_of_a_long_name_%1").arg(i), QStringLiteral("1.000")});
+    return rows;
+}();
+
 const Writer writers[] = {
     {"settings", "Tarvolin.ini",
      [](const QString& path) {
          return errorOf([&] { IniFile(path).writeString("Configuration", "Exe", big); });
-     }},
+     },
+     big},
     {"cvar config", "morvex_config.cfg",
      [](const QString& path) {
-         return errorOf([&] { saveCvarConfig(path, {{"com_maxfps", QString(big)}}, {".", ","}); });
-     }},
+         return errorOf([&] { saveCvarConfig(path, manyCvars, {".", ","}); });
+     },
+     "seta cvar_of_a_long_name_7999 \"1\"\r\n"},
     {"map command file", "createmap.tarvolin",
      [](const QString& path) {
          return writeMapCommandFile(path, big) ? QString() : QStringLiteral("not written");
-     }},
+     },
+     big},
 };
 
 // Runs the save in a child process set up by prepare (a limit or another user), so the limit ends
@@ -136,6 +150,69 @@ TEST(RefusedSave, FolderTheUserMayNotWriteIsReportedAndKeepsTheOldFile) {
                 _exit(4);
         });
         expectRefusedAndKept(writer, game.path(), report, "old content\r\n", before);
+    }
+}
+
+// A folder only its owner may write, holding a file everyone may write, as a shared game folder
+// with the player's own config in it.
+void refuseNewFilesButNotTheFile(const QString& folder, const QString& path) {
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                      QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                      QFileDevice::ExeOther);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                    QFileDevice::ReadOther | QFileDevice::WriteOther);
+}
+
+TEST(RefusedSave, AFileTheUserMayWriteInAFolderHeMayNotIsWrittenInPlace) {
+    const passwd* nobody = getpwnam("nobody");
+    if (geteuid() != 0 || !nobody)
+        GTEST_SKIP() << "needs root to act as another user";
+    for (const Writer& writer : writers) {
+        GameFolder game;
+        const QString path = game.write(writer.file, "old content, longer than nothing\r\n");
+        refuseNewFilesButNotTheFile(game.path(), path);
+        const QStringList before = entries(game.path());
+        const QString report = saveInChild(writer, path, [nobody] {
+            if (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)
+                _exit(4);
+        });
+        EXPECT_EQ(report, "") << writer.name;
+        EXPECT_TRUE(contents(path).contains(writer.written))
+            << writer.name << ": the new content is there";
+        EXPECT_EQ(entries(game.path()), before) << writer.name << ": nothing beside the file";
+    }
+}
+
+TEST(RefusedSave, AFullDiskRefusesAnInPlaceSaveBeforeAByteChanges) {
+    const passwd* nobody = getpwnam("nobody");
+    if (geteuid() != 0 || !nobody)
+        GTEST_SKIP() << "needs root to act as another user";
+    for (const Writer& writer : writers) {
+        GameFolder game;
+        const QString disk = game.makeFolder("disk");
+        if (mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=64k") != 0)
+            GTEST_SKIP() << "cannot mount a small file system here";
+        const QString path = disk + u'/' + QLatin1String(writer.file);
+        {
+            QFile old(path);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old content\r\n");
+        }
+        {
+            QFile filler(disk + QStringLiteral("/filler"));
+            ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            const QByteArray block(1024, 'f');
+            while (filler.write(block) == block.size())
+                ;
+        }
+        refuseNewFilesButNotTheFile(disk, path);
+        const QStringList before = entries(disk);
+        const QString report = saveInChild(writer, path, [nobody] {
+            if (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)
+                _exit(4);
+        });
+        expectRefusedAndKept(writer, disk, report, "old content\r\n", before);
+        umount(QFile::encodeName(disk).constData());
     }
 }
 
