@@ -42,6 +42,15 @@ for size in 16 32 48 64 128 256; do
         fail "the ${size}x${size} icon is $(identify -format '%wx%h' "$png")"
 done
 
+# A catalogue of common cvars for the tuning page; a second install keeps the player's own.
+grep -q '^count=[1-9]' "$game/cvarlist.ini" && grep -q '^cvar0=' "$game/cvarlist.ini" ||
+    fail "no catalogue of cvars beside the program: $(cat "$game/cvarlist.ini" 2>&1)"
+printf '[cvars]\r\ncount=1\r\ncvar0=mine\r\n' >"$game/cvarlist.ini"
+cmake --install "$build" --prefix "$game" >"$work/install.log" 2>&1 ||
+    fail "a second install failed: $(cat "$work/install.log")"
+[ "$(cat "$game/cvarlist.ini")" = "$(printf '[cvars]\r\ncount=1\r\ncvar0=mine\r')" ] ||
+    fail "a second install replaced the player's catalogue: $(cat "$game/cvarlist.ini")"
+
 desktop-file-validate "$entry" || fail "desktop-file-validate rejects the entry: $(cat "$entry")"
 [ "$(key Type "$entry")" = Application ] || fail "Type is '$(key Type "$entry")'"
 [ "$(key Name "$entry")" = Tarvolin ] || fail "Name is '$(key Name "$entry")'"
