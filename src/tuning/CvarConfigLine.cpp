@@ -43,8 +43,8 @@ QList<CvarSetting> cvarSettings(const ConfigText& text, const QSet<QString>& bar
         QStringList stored;
         for (qsizetype t = nameToken + 1; t < tokens.size(); ++t)
             stored.append(tokens.at(t).text);
-        settings.append({tokens.at(nameToken).text, value.start, value.end, value.openQuote,
-                         value.text, stored.join(u' ')});
+        settings.append({tokens.at(nameToken).text, value.start, tokens.back().end,
+                         tokens.back().openQuote, value.text, stored.join(u' ')});
     }
     return settings;
 }

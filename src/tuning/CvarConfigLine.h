@@ -29,14 +29,15 @@ QString cvarConfigLine(const CvarRow& row, const ValueTextFormat& format);
 struct CvarSetting {
     // The name as written, its quotes dropped.
     QString name;
-    // The value token's units in the text, its quotes included.
+    // The units of the value in the text: from its first token to the end of the command's last,
+    // quotes included, which the game takes as the value.
     qsizetype valueStart = 0;
     qsizetype valueEnd = 0;
-    // A quoted value token left open to the command's end.
+    // The value's last token is a quote left open to the command's end.
     bool openQuote = false;
-    // The value token's text without its quotes: what the page reads as the number.
+    // The value's first token without its quotes: what the page reads as the number.
     QString value;
-    // What the game stores: the value token and every token after it, joined by single spaces.
+    // What the game stores: the value's tokens joined by single spaces.
     QString storedValue;
 };
 

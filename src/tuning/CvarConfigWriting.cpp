@@ -15,11 +15,11 @@
 
 namespace {
 
-// The settings the game runs, as lower-cased names and values.
+// The settings the game runs, as lower-cased names and the values it stores.
 QList<std::pair<QString, QString>> settingsOf(const ConfigText& text, const QSet<QString>& names) {
     QList<std::pair<QString, QString>> settings;
     for (const CvarSetting& setting : cvarSettings(text, names))
-        settings.append({asciiLower(setting.name), setting.value});
+        settings.append({asciiLower(setting.name), setting.storedValue});
     return settings;
 }
 

@@ -18,13 +18,13 @@ struct CvarConfigEdit {
 };
 
 // The file's bytes with every command that sets a row's cvar (cvarSettings, names compared without
-// regard to the case of A to Z) given the row's config text in double quotes as its value token,
-// in place and in the file's encoding. Rows naming the same cvar give it the later row's value. A
-// cvar that no command sets gets a "seta" line appended, in table order, each ending in CR LF,
-// where the game still runs it: after what the text leaves open (a last line, a "/*" comment) and
-// before a NUL. Rows with an empty value are not written, so the game keeps its own values for
-// them. Nothing when the edit would change what the game reads from the file's other commands
-// (a command cut at its 1,023rd unit moves with a longer value).
+// regard to the case of A to Z) given the row's config text in double quotes as its value, in
+// place of the value's tokens and in the file's encoding. Rows naming the same cvar give it the
+// later row's value. A cvar that no command sets gets a "seta" line appended, in table order, each
+// ending in CR LF, where the game still runs it: after what the text leaves open (a last line, a
+// "/*" comment) and before a NUL. Rows with an empty value are not written, so the game keeps its
+// own values for them. Nothing when the edit would change what the game reads from the file's other
+// commands (a command cut at its 1,023rd unit moves with a longer value).
 std::optional<CvarConfigEdit> editCvarConfig(const QByteArray& old, const CvarRows& rows,
                                              const ValueTextFormat& format);
 

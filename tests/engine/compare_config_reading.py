@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Runs generated config files through ioquake3's dedicated server and through the program's reading,
-and reports every cvar on which they disagree. By hand only (the engine and its data are large):
+and reports every cvar on which they disagree; then saves x=7 into each file as the tuning page
+does and checks that the engine then ends with x "7" and every other cvar as before. By hand only
+(the engine and its data are large):
 
     apt-get install openarena-server
     python3 tests/engine/compare_config_reading.py build/default/tests/tarvolin_config_values 300
@@ -59,8 +61,13 @@ def engine_values(folder, name):
     return values
 
 
-def program_values(tool, path):
-    out = subprocess.run([tool, path] + NAMES, capture_output=True, check=True).stdout
+def program_values(tool, path, save=None):
+    command = [tool] + (["--save", save] if save else []) + [path] + NAMES
+    result = subprocess.run(command, capture_output=True)
+    if result.returncode == 3:
+        return None
+    result.check_returncode()
+    out = result.stdout
     values = {}
     for line in out.decode("latin-1").splitlines():
         m = re.match(r'^(x|y|xx) "(.*)"$', line)
@@ -78,7 +85,7 @@ def main():
         for pk3 in os.listdir(DATA):
             if pk3.endswith(".pk3"):
                 os.symlink(os.path.join(DATA, pk3), os.path.join(folder, "baseoa", pk3))
-        differing = 0
+        differing = refused = bad_saves = 0
         for i in range(count):
             # The last lines end a block comment left open, whatever its quotes, so that the
             # engine still runs the commands after the file.
@@ -92,8 +99,22 @@ def main():
             if engine != program:
                 differing += 1
                 print("--- %s\n%r\nengine:  %s\nprogram: %s" % (name, text, engine, program))
-        print("%d of %d files read differently" % (differing, count))
-        return 1 if differing else 0
+                continue
+            after_program = program_values(tool, path, "x=7.000")
+            if after_program is None:
+                refused += 1
+                continue
+            after = engine_values(folder, name)
+            expected = dict(engine, x="7")
+            if after != expected or after_program != after:
+                bad_saves += 1
+                with open(path, "rb") as f:
+                    saved = f.read()
+                print("--- save of %s\n%r\nbecame %r\nengine:  %s\nexpected: %s" %
+                      (name, text, saved, after, expected))
+        print("%d of %d files read differently; of the saves, %d refused and %d wrong" %
+              (differing, count, refused, bad_saves))
+        return 1 if differing or bad_saves else 0
 
 
 if __name__ == "__main__":

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <random>
@@ -137,10 +138,10 @@ TEST(CvarConfigWriting, GivesEachSettingCommandTheValueInPlaceAndAppendsTheRest)
          {"seta cg_fov \"90; seta sensitivity 3"},
          twoRows,
          {"seta cg_fov \"110", "seta sensitivity \"2.5\""}},
-        {"only the value token changes",
-         {"seta cg_fov 90\"x\" 7", "seta cg_fov 90 100", "seta cg_fov\"90\"//x"},
+        {"the value's tokens change, all of them, as the game stores them all",
+         {"seta cg_fov 90\"x\" 7", "seta cg_fov 90 100 ", "seta cg_fov\"90\"//x"},
          {fov},
-         {"seta cg_fov \"110\"\"x\" 7", "seta cg_fov \"110\" 100", "seta cg_fov\"110\"//x"}},
+         {"seta cg_fov \"110\"", "seta cg_fov \"110\" ", "seta cg_fov\"110\"//x"}},
         {"other lines keep their letters and spacing",
          {"", "// My Config", "  bind MOUSE1 +attack  ", "seta Name \"Ranger\""},
          {fov},
@@ -284,11 +285,12 @@ std::string scrambledConfig(std::mt19937& random) {
     return text;
 }
 
-// What the page shows for a cvar that the engine set with these value tokens, in turn.
-std::optional<QString> shownFor(const std::vector<std::string>& tokens) {
+// What the page shows for a cvar that the engine set with these values, in turn: the number of
+// each value's first token.
+std::optional<QString> shownFor(const std::vector<EngineCommandBuffer::Value>& values) {
     std::optional<QString> shown;
-    for (const std::string& token : tokens) {
-        const QByteArray line = "seta v \"" + QByteArray::fromStdString(token) + '"';
+    for (const EngineCommandBuffer::Value& value : values) {
+        const QByteArray line = "seta v \"" + QByteArray::fromStdString(value.front()) + '"';
         if (std::optional<QString> value =
                 readCvarValues(ConfigText(line), {"v"}, commaAndSpace).value(0))
             shown = value;
@@ -325,7 +327,7 @@ TEST(CvarConfigReadingAndWriting, AgreeWithTheEnginesCommandBufferOnAnyText) {
         const std::string after = edit->bytes.toStdString();
         auto engineAfter = EngineCommandBuffer::run(after, existing);
         ASSERT_TRUE(engineAfter.count("x")) << after;
-        EXPECT_EQ(engineAfter["x"].back(), "7") << after;
+        EXPECT_EQ(engineAfter["x"].back(), EngineCommandBuffer::Value{"7"}) << after;
         auto othersBefore = engineBefore;
         othersBefore.erase("x");
         engineAfter.erase("x");
@@ -336,6 +338,8 @@ TEST(CvarConfigReadingAndWriting, AgreeWithTheEnginesCommandBufferOnAnyText) {
     }
     EXPECT_GT(appended, 100) << "the texts also hold cases without a command that sets x";
     EXPECT_LT(refused, 50) << "of 5000";
+    std::printf("generated configs: %d of 5000 had no command setting x, %d saves refused\n",
+                appended, refused);
 }
 
 TEST(CvarConfigWriting, KeepsEveryByteOutsideTheValuesItWritesWhateverTheEncoding) {

@@ -70,9 +70,9 @@ std::string lower(std::string s) {
 
 } // namespace
 
-std::map<std::string, std::vector<std::string>> run(const std::string& input,
-                                                    const std::set<std::string>& existing) {
-    std::map<std::string, std::vector<std::string>> set;
+std::map<std::string, std::vector<Value>> run(const std::string& input,
+                                              const std::set<std::string>& existing) {
+    std::map<std::string, std::vector<Value>> set;
     // The buffer holds the text up to its first NUL.
     std::vector<char> buffer(input.c_str(), input.c_str() + std::strlen(input.c_str()));
     int cursize = int(buffer.size());
@@ -123,9 +123,9 @@ std::map<std::string, std::vector<std::string>> run(const std::string& input,
         const std::string command = lower(argv[0]);
         if (command == "set" || command == "seta" || command == "setu" || command == "sets") {
             if (argv.size() >= 3)
-                set[lower(argv[1])].push_back(argv[2]);
+                set[lower(argv[1])].push_back(Value(argv.begin() + 2, argv.end()));
         } else if (existing.count(command) && argv.size() >= 2) {
-            set[command].push_back(argv[1]);
+            set[command].push_back(Value(argv.begin() + 1, argv.end()));
         }
     }
     return set;

@@ -12,10 +12,13 @@
 // tokens.
 namespace EngineCommandBuffer {
 
-// For each cvar set while running text (names lower-cased), the first value token of each command
-// that set it, in the order they ran. Names in existing are cvars the game has, which a command of
-// their name followed by a value sets.
-std::map<std::string, std::vector<std::string>> run(const std::string& text,
-                                                    const std::set<std::string>& existing);
+// The value tokens of one command that set a cvar; the game stores them joined by single spaces.
+using Value = std::vector<std::string>;
+
+// For each cvar set while running text (names lower-cased), the value of each command that set it,
+// in the order they ran. Names in existing are cvars the game has, which a command of their name
+// followed by a value sets.
+std::map<std::string, std::vector<Value>> run(const std::string& text,
+                                              const std::set<std::string>& existing);
 
 } // namespace EngineCommandBuffer
