@@ -54,6 +54,11 @@ void ModsPage::ListModConfigs() {
     ConfigsListBox.addAll(configs);
 }
 
+void ModsPage::showNewConfig(const QString& name) {
+    if (lastListed == ModList.itemIndex() && !ConfigsListBox.items().contains(name))
+        ConfigsListBox.add(name);
+}
+
 void ModsPage::resetMapBox() {
     // What the last Get showed is gone, and its names need not stay in memory.
     // Dropped, not cleared: clearing a list that shares its data allocates a new one as large.

@@ -27,6 +27,9 @@ public:
 
     // Relists the selected mod's config files, unchecked.
     void ListModConfigs();
+    // A config file just made in the selected mod's folder joins its list, unchecked, and the
+    // other configs keep their check marks.
+    void showNewConfig(const QString& name);
     void ModListClick();
     // Lists the maps of baseq3 and of the selected mod.
     void GetButtonClick();

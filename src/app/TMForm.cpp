@@ -24,6 +24,8 @@ TMForm::TMForm(const GameLocation& location, Dialogs& dialogs, ProcessStarter& s
       gameOptions(&collation), tuning(ProgramFolder, dialogs, locale, mods),
       programOptions(ProgramFolder, dialogs, mods, gameOptions) {
     historyOrder.setCaseSensitivity(Qt::CaseSensitive);
+    // A cvar config that Save makes is one the player can now check.
+    tuning.onConfigCreated = [this](const QString& name) { mods.showNewConfig(name); };
 
     const GameScan::Mods scan = GameScan::scanMods(WorkingFolder, ProgramFolder);
     unreadableDescriptions = scan.unreadableDescriptions;

@@ -3,6 +3,7 @@
 #include "app/TuningPage.h"
 
 #include "app/ModsPage.h"
+#include "base/FileKind.h"
 #include "tuning/CvarConfigLine.h"
 #include "tuning/CvarConfigReading.h"
 #include "tuning/CvarConfigWriting.h"
@@ -147,7 +148,10 @@ void TuningPage::MorvexSaveButtonClick() {
     for (int row = 1; row < MorvexCvarTable.rowCount(); ++row)
         rows.append({MorvexCvarTable.key(row),
                      MorvexCvarTable.isPlaceholder(row) ? QString() : MorvexCvarTable.value(row)});
+    const bool existed = fileKind(path) != FileKind::Missing;
     const int values = saveCvarConfig(path, rows, valueFormat);
+    if (!existed && values > 0 && onConfigCreated)
+        onConfigCreated(CvarConfigFileName);
     // Told on the page, where the player is looking, rather than in a box to click away.
     if (values == 0) {
         MorvexCvarInfo.setLines({QStringLiteral("Nothing saved: no value here"),

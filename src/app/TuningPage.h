@@ -11,6 +11,7 @@
 
 #include <QLocale>
 #include <QString>
+#include <functional>
 
 class ModsPage;
 
@@ -39,6 +40,9 @@ public:
     // key is a virtual-key code: 38 is the up arrow, 40 the down arrow.
     void MorvexValueKeyDown(int key);
     void MorvexTrackBarChange();
+
+    // Told the file name when Save made the selected mod's cvar config, which was not there before.
+    std::function<void(const QString&)> onConfigCreated;
 
     // The cvar being edited.
     const CvarSelection& selectedCvar() const { return SelectedCvar; }

@@ -214,13 +214,19 @@ TEST_F(MorvexPage, RowsTheFileDoesNotSetAreShownAsNotSetUntilThePlayerChangesThe
 
 TEST_F(MorvexPage, OneEditAndSaveOnAModWithoutTheFileWritesExactlyOneLine) {
     game.writeCatalogue({"s_volume:0:1:0.1", "sensitivity:0.5:20:0.5", "m_pitch:-0.1:0.1:0.01"});
+    game.write("zmod/mine.cfg");
     make();
     clickMod("zmod");
+    form->mods.ConfigsListBox.setChecked(0, true);
     select(2);
     for (int i = 0; i < 5; ++i)
         form->tuning.MorvexUpDownClick(UpDown::Arrow::Next);
     form->tuning.MorvexSaveButtonClick();
     EXPECT_EQ(fileBytes(game.pathOf("zmod/morvex_config.cfg")), "seta sensitivity \"3\"\r\n");
+    EXPECT_EQ(form->mods.ConfigsListBox.items(), QStringList({"mine.cfg", "morvex_config.cfg"}))
+        << "the new config is listed, to be checked";
+    EXPECT_TRUE(form->mods.ConfigsListBox.isChecked(0));
+    EXPECT_FALSE(form->mods.ConfigsListBox.isChecked(1));
     EXPECT_EQ(info(), "Saved 1 value into zmod/morvex_config.cfg. The game runs it only when it is "
                       "checked on Game Mods.");
     EXPECT_TRUE(dialogs.shown.isEmpty());
