@@ -59,8 +59,10 @@ template <typename OnCommand> ConfigEnd cutCommands(const ConfigText& text, OnCo
     return ConfigEnd{inStar, (quotes & 1) != 0};
 }
 
+// ioquake3 compares a signed char with ' ', so a byte from 0x80 up is a blank to it as much as a
+// control character is.
 bool isSpaceUnit(char16_t c) {
-    return c <= u' ';
+    return c <= u' ' || c >= 0x80;
 }
 
 // Cmd_TokenizeString over the units [cut.start, cut.end).

@@ -12,13 +12,11 @@
 // counted from the command's start, in comments too. "//" outside quotes runs to the line's end
 // and hides ";"; "/*" outside quotes runs to "*/" across lines, and the command it started ends
 // there. A command longer than 1,023 units is cut to its first 1,023 and the unit after them is
-// lost. The tokenizer then skips units up to " " (control characters too), "//" to the end and
-// "/* */" comments; a token is a quoted string, its quotes dropped, up to the next quote or the
-// command's end, or a run of other units up to a blank, a quote or a comment.
-//
-// One difference from the engine on purpose: a unit from 0x80 up is part of a token, where
-// ioquake3 built with a signed char takes such a byte for a blank; names and values of the
-// catalogue's cvars are ASCII, and a name or value in UTF-8 stays whole.
+// lost. The tokenizer then skips blanks (units up to " ", control characters too, and units from
+// 0x80 up, which ioquake3 reads as negative chars), "//" to the end and "/* */" comments; a token
+// is a quoted string, its quotes dropped, up to the next quote or the command's end, or a run of
+// other units up to a blank, a quote or a comment. So a name or a bare value is never more than
+// ASCII; a quoted value keeps any bytes.
 
 struct ConfigToken {
     // Units of the token in the text, its quotes included; a quote left open ends with the

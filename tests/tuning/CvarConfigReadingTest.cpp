@@ -190,10 +190,13 @@ TEST(CvarConfigReading, ShowsValuesWithThePagesSeparatorsAndMatchesEveryRowOfALi
               expected);
 }
 
-TEST(CvarConfigReading, ANameOfNonAsciiLettersMatchesOnlyInItsOwnCase) {
-    const QString name = QStringLiteral(u"\u00C9cho");
-    EXPECT_EQ(readOne(name, {QStringLiteral(u"SETA \u00C9CHO 1")}), "1,000");
-    EXPECT_EQ(readOne(name, {QStringLiteral(u"seta \u00E9cho 1")}), unchanged);
+TEST(CvarConfigReading, ALetterOutsideAsciiIsABlankAsInTheGame) {
+    EXPECT_EQ(readOne(QStringLiteral(u"\u00C9cho"), {QStringLiteral(u"SETA \u00C9cho 1")}),
+              unchanged);
+    EXPECT_EQ(readOne("sensitivity", {QStringLiteral(u"seta sensitivity\u00E9 3")}), "3,000");
+    EXPECT_EQ(readOne("sensitivity", {QStringLiteral(u"seta\u00A0sensitivity 4\u00A0x")}), "4,000");
+    EXPECT_EQ(readOne("cg_fov", {QStringLiteral(u"seta cg_fov \"1\u00E90\"")}), unchanged)
+        << "inside quotes it is a letter of the value";
 }
 
 TEST(CvarConfigReading, AMissingFileOrAFolderChangesNoRow) {

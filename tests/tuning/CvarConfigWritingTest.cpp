@@ -157,10 +157,6 @@ TEST(CvarConfigWriting, GivesEachSettingCommandTheValueInPlaceAndAppendsTheRest)
          {{QStringLiteral("R_Gamma"), QStringLiteral("1,200")},
           {QStringLiteral("r_gamma"), QStringLiteral("1,500")}},
          {"seta R_GAMMA \"1.5\""}},
-        {"only A to Z are lower-cased",
-         {QStringLiteral(u"seta \u00E9CHO \"1\"")},
-         {{QStringLiteral(u"\u00C9cho"), QStringLiteral("2,000")}},
-         {QStringLiteral(u"seta \u00E9CHO \"1\""), QStringLiteral(u"seta \u00C9cho \"2\"")}},
         {"a row without a value writes nothing",
          {"seta cg_fov 90 // mine", "seta sensitivity \"3\""},
          {{QStringLiteral("cg_fov"), QString()},
@@ -263,7 +259,7 @@ std::string scrambledConfig(std::mt19937& random) {
     static const char* const keywords[] = {"seta",   "SET",  "set",  "echo", "\tseta", " set",
                                            "seta\"", "setu", "Sets", "x",    "\"x\"",  "/*"};
     static const char* const names[] = {"x", "X", "y", "xx", "x\"", "\"x\"", "/*x", "x*/"};
-    static const char* const blanks[] = {" ", "\t", "", "  ", "\f"};
+    static const char* const blanks[] = {" ", "\t", "", "  ", "\f", "\xE9", "\xC3\xA9"};
     static const char* const values[] = {
         "1",  "2.5", "\"3\"", "\"4 4\"", "\"5",  "6\"z", "\"7;seta y 8\"",
         "\"", "",    "//9",   "1//",     "\"\"", "x;",   "\"//\"",
@@ -398,11 +394,13 @@ TEST(CvarConfigWriting, KeepsEveryByteOutsideTheValuesItWritesWhateverTheEncodin
     }
 }
 
-TEST(CvarConfigWriting, ANameTheFilesEncodingCannotHoldIsRefused) {
-    const CvarRows rows = {{QStringLiteral(u"\u0416cho"), QStringLiteral("1,000")}};
-    EXPECT_FALSE(editCvarConfig("// caf\xE9\r\n", rows, commaAndSpace).has_value());
-    EXPECT_EQ(editCvarConfig("", rows, commaAndSpace)->bytes, QByteArray("seta \xD0\x96"
-                                                                         "cho \"1\"\r\n"));
+TEST(CvarConfigWriting, ANameTheGameCannotReadIsRefused) {
+    // The game takes the letters outside ASCII for blanks, so it would set "cho".
+    for (const QString& name : {QStringLiteral(u"\u00C9cho"), QStringLiteral(u"\u0416cho")}) {
+        const CvarRows rows = {{name, QStringLiteral("1,000")}};
+        EXPECT_FALSE(editCvarConfig("", rows, commaAndSpace).has_value()) << name.toStdString();
+        EXPECT_FALSE(editCvarConfig("// caf\xE9\r\n", rows, commaAndSpace).has_value()) << name.toStdString();
+    }
 }
 
 TEST(CvarConfigWriting, RefusesAnEditThatWouldMoveWhereALongCommandIsCut) {

@@ -9,8 +9,9 @@ namespace {
 constexpr int maxCmdLine = 1024;
 constexpr int maxTokens = 1024;
 
+// As on x86, where char is signed: bytes from 0x80 up are below ' '.
 bool isSpace(char c) {
-    return static_cast<unsigned char>(c) <= ' ';
+    return static_cast<signed char>(c) <= ' ';
 }
 
 std::vector<std::string> tokenize(const char* text) {

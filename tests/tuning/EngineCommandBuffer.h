@@ -8,8 +8,7 @@
 // A model of how ioquake3 runs an exec'd config, written the engine's way (a NUL-terminated buffer
 // that commands are cut off the front of, C strings, token pointers), to check the program's own
 // reading against. It follows code/qcommon/cmd.c (Cbuf_Execute, Cmd_TokenizeString) and cvar.c
-// (Cvar_Set_f, Cvar_Command), but for one choice of the program's: bytes from 0x80 up belong to
-// tokens.
+// (Cvar_Set_f, Cvar_Command), built for x86, where a char is signed.
 namespace EngineCommandBuffer {
 
 // The value tokens of one command that set a cvar; the game stores them joined by single spaces.
