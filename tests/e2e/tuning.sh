@@ -94,8 +94,14 @@ sleep 0.2
 shown=$(value_cell 1)
 [ -n "$shown" ] || fail "the saved cvar's value cell shows nothing"
 
+# The mod's configs now include the saved morvex_config.cfg, which Save made.
+three_configs_listed() {
+    find_runs "$main" "$((page_x + configs_left + 2))" "$((page_y + mod_list_top + 2))" \
+        "$((list_width - 4))" "$((list_height - 4))" y "$ink" 0
+    [ "$(run_count)" -eq 3 ]
+}
 show_page 1
-wait_for "the Game Mods page did not come up" configs_listed
+wait_for "the Game Mods page did not list the saved config" three_configs_listed
 find_runs "$main" "$((page_x + mod_list_left + 2))" "$((page_y + mod_list_top + 2))" \
     "$((list_width - 4))" "$((list_height - 4))" y "$ink" 0
 defrag_row=$(mod_row defrag)
@@ -111,12 +117,6 @@ wait_for "the Game Mods page did not come up" has_ink "$main" \
 find_runs "$main" "$((page_x + mod_list_left + 2))" "$((page_y + mod_list_top + 2))" \
     "$((list_width - 4))" "$((list_height - 4))" y "$ink" 0
 click "$((page_x + mod_list_left + list_width / 2))" "$(run_middle "$defrag_row")"
-# Its configs now include the saved morvex_config.cfg.
-three_configs_listed() {
-    find_runs "$main" "$((page_x + configs_left + 2))" "$((page_y + mod_list_top + 2))" \
-        "$((list_width - 4))" "$((list_height - 4))" y "$ink" 0
-    [ "$(run_count)" -eq 3 ]
-}
 wait_for "the mod's configs were not listed again" three_configs_listed
 show_page 3
 wait_for "coming back to the mod does not show the saved value" saved_value_shown

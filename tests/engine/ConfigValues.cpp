@@ -45,8 +45,9 @@ int main(int argc, char** argv) {
         last.insert(asciiLower(setting.name), setting.storedValue);
     for (int i = first + 1; i < argc; ++i) {
         const QString name = asciiLower(QString::fromLocal8Bit(argv[i]));
+        // In the file's own bytes, as the engine prints them.
         if (last.contains(name))
-            std::printf("%s \"%s\"\n", argv[i], last.value(name).toUtf8().constData());
+            std::printf("%s \"%s\"\n", argv[i], text.encode(last.value(name)).constData());
     }
     return 0;
 }

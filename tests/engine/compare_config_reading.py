@@ -55,7 +55,8 @@ def engine_values(folder, name):
         timeout=20).stdout.decode("latin-1")
     values = {}
     for line in out.splitlines():
-        m = re.match(r'^[ A-Z?]{5,12}? (x|y|xx) "(.*)"$', line)
+        # Nine columns of flags, a blank, the name: a name that starts with blanks is another cvar.
+        m = re.match(r'^.{9} (x|y|xx) "(.*)"$', line)
         if m:
             values[m.group(1)] = m.group(2)
     return values
