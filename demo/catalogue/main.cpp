@@ -1,6 +1,6 @@
-// Writes the catalogue of common cvars that `cmake --install` puts beside the program, in the number
-// format of the one who installs it, which the program reads the catalogue's bounds in. Writes
-// nothing over a catalogue that is there already: it is the player's own.
+// Writes the catalogue of common cvars that `cmake --install` puts beside the program, in the
+// number format of the one who installs it, which the program reads the catalogue's bounds in.
+// Writes nothing over a catalogue that is there already: it is the player's own.
 
 #include "../generator/Catalogue.h"
 #include "../generator/Failure.h"
