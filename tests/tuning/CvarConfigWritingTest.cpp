@@ -399,7 +399,8 @@ TEST(CvarConfigWriting, ANameTheGameCannotReadIsRefused) {
     for (const QString& name : {QStringLiteral(u"\u00C9cho"), QStringLiteral(u"\u0416cho")}) {
         const CvarRows rows = {{name, QStringLiteral("1,000")}};
         EXPECT_FALSE(editCvarConfig("", rows, commaAndSpace).has_value()) << name.toStdString();
-        EXPECT_FALSE(editCvarConfig("// caf\xE9\r\n", rows, commaAndSpace).has_value()) << name.toStdString();
+        EXPECT_FALSE(editCvarConfig("// caf\xE9\r\n", rows, commaAndSpace).has_value())
+            << name.toStdString();
     }
 }
 
