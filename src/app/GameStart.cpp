@@ -16,18 +16,16 @@ namespace {
 // Such a name stays listed, so the player sees it, but no start could hand it to the game whole:
 // the game would load another mod or execute another file than the one checked.
 void refuseNamesTheGameCannotTake(const ParameterInputs& inputs) {
-    const auto refuse = [](const QString& what, const QString& name) {
-        throw Error(QStringLiteral("Cannot start the game. The %1 \"%2\" holds a double quote, a "
-                                   "line break or a byte that is not UTF-8, which cannot be passed "
-                                   "to the game; rename it to use it")
-                        .arg(what, name));
+    const auto refuseUnpassable = [](const QString& what, const QString& name) {
+        if (const std::optional<QString> why = whyNotPassable(name))
+            throw Error(QStringLiteral("Cannot start the game. The %1 \"%2\" holds %3, which "
+                                       "cannot be passed to the game; rename it to use it")
+                            .arg(what, name, *why));
     };
-    if (inputs.modFolder && !isPassableName(*inputs.modFolder))
-        refuse(QStringLiteral("mod folder"), *inputs.modFolder);
-    for (const QString& config : inputs.checkedConfigs) {
-        if (!isPassableName(config))
-            refuse(QStringLiteral("config"), config);
-    }
+    if (inputs.modFolder)
+        refuseUnpassable(QStringLiteral("mod folder"), *inputs.modFolder);
+    for (const QString& config : inputs.checkedConfigs)
+        refuseUnpassable(QStringLiteral("config"), config);
 }
 
 } // namespace

@@ -27,10 +27,14 @@ struct ParameterInputs {
 // Mod folder, config and map names are passed whole when they are passable: see quotedName.
 QString parameterText(const ParameterInputs& inputs);
 
-// False for a name holding a double quote or a line break. The engine reads a quoted word up to the
-// next double quote and begins a new command at every line break, quoted or not, so such a name
-// cannot reach it whole in any form. False too for a name holding a replacement character: a file
-// name that is not valid UTF-8 reads that way, and the game cannot open the file by it.
+// Why name cannot reach the engine whole, in words that finish "The config "x" holds ...";
+// nothing when it can. The engine reads a quoted word up to the next double quote and begins a new
+// command at every line break, quoted or not. It gets its command line as arguments split at runs
+// of blanks and joined again with single spaces, so two blanks in a row become one and a tab
+// becomes a space; other control characters end an unquoted word. A file name that is not valid
+// UTF-8 reads with a replacement character, and the game cannot open the file by it.
+std::optional<QString> whyNotPassable(QStringView name);
+
 bool isPassableName(QStringView name);
 
 // name as one word of an engine command: inside double quotes when it holds a blank, a tab, ";" or

@@ -105,8 +105,7 @@ TEST_F(StartGame, ModOrConfigNamedWithADoubleQuoteIsListedAndRefusedByName) {
     ASSERT_GE(checked, 0) << "the config stays listed";
     form->mods.ConfigsListBox.setChecked(checked, true);
     EXPECT_EQ(startError(), "Cannot start the game. The config \"bad\"name.cfg\" holds a double "
-                            "quote, a line break or a byte that is not UTF-8, which cannot be "
-                            "passed to the game; rename it to use it");
+                            "quote, which cannot be passed to the game; rename it to use it");
 
     const int mod = int(form->mods.folders().indexOf("say \"hi\""));
     ASSERT_GE(mod, 0) << "the mod stays listed";
@@ -114,11 +113,48 @@ TEST_F(StartGame, ModOrConfigNamedWithADoubleQuoteIsListedAndRefusedByName) {
     form->mods.ModListClick();
     chooseMap("m");
     EXPECT_EQ(startError(), "Cannot start the game. The mod folder \"say \"hi\"\" holds a double "
-                            "quote, a line break or a byte that is not UTF-8, which cannot be "
-                            "passed to the game; rename it to use it");
+                            "quote, which cannot be passed to the game; rename it to use it");
     EXPECT_FALSE(form->closeRequested());
     EXPECT_TRUE(starter.starts.isEmpty());
     EXPECT_FALSE(QFile::exists(game.pathOf("say \"hi\"/createmap.tarvolin")));
+}
+
+// The engine would get "my mod" and "a b.cfg": the game's command line reaches it split at runs of
+// blanks and joined again with single spaces.
+TEST_F(StartGame, ModOrConfigWhoseBlanksTheEngineWouldChangeIsListedAndRefusedByName) {
+    game.writeExecutable("quake3.exe", engine);
+    game.writeArchive("my  mod/pak.pk3", {"maps/m.bsp"});
+    const struct {
+        QString config;
+        QString why;
+    } configs[] = {
+        {"a  b.cfg", "two blanks in a row"},
+        {"x\ty.cfg", "a tab"},
+        {"bell\a.cfg", "a control character"},
+    };
+    for (const auto& c : configs)
+        game.write("defrag/" + c.config);
+    make();
+    form->gameOptions.ExecutableBox.setItemIndex(0);
+    for (const auto& c : configs) {
+        clickMod("baseq3");
+        clickMod("defrag");
+        const int checked = int(form->mods.ConfigsListBox.items().indexOf(c.config));
+        ASSERT_GE(checked, 0) << "the config stays listed: " << c.config.toStdString();
+        form->mods.ConfigsListBox.setChecked(checked, true);
+        const QString refusal = "Cannot start the game. The config \"" + c.config + "\" holds " +
+                                c.why + ", which cannot be passed to the game; rename it to use it";
+        EXPECT_EQ(startError(), refusal);
+        EXPECT_EQ(form->startPreview(), refusal) << "the Start tip says why";
+    }
+
+    clickMod("my  mod");
+    chooseMap("m");
+    EXPECT_EQ(startError(), "Cannot start the game. The mod folder \"my  mod\" holds two blanks "
+                            "in a row, which cannot be passed to the game; rename it to use it");
+    EXPECT_FALSE(form->closeRequested());
+    EXPECT_TRUE(starter.starts.isEmpty());
+    EXPECT_FALSE(QFile::exists(game.pathOf("my  mod/createmap.tarvolin")));
 }
 
 TEST_F(StartGame, ConfigNamedInBytesThatAreNoUtf8IsListedAndRefused) {
