@@ -43,7 +43,7 @@ StartPlan TMForm::planStart() const {
         if (!isSafeMapName(name))
             throw Error(
                 QStringLiteral("The map name \"%1\" cannot be given to the game").arg(name));
-        inputs.map = ChosenMap{name};
+        inputs.map = ChosenMap{name, false, mods.gameNameOf(mods.MapBox.itemIndex())};
     }
     refuseNamesTheGameCannotTake(inputs);
     if (gameOptions.ExecutableBox.count() == 0)

@@ -3,7 +3,10 @@
 #include "base/Error.h"
 #include "discovery/MapList.h"
 #include "discovery/MapOrigins.h"
+#include "discovery/StoredMapName.h"
 
+#include <QFile>
+#include <algorithm>
 #include <optional>
 
 void ModsPage::GetButtonClick() {
@@ -105,4 +108,21 @@ QString ModsPage::mapOrigin(int index) const {
                       : QStringLiteral("The game finds none of these by the name ")) +
                      name;
     return lines.join(u'\n');
+}
+
+QByteArray ModsPage::gameNameOf(int index) const {
+    const QString& name = MapBox.item(index);
+    const qint32 source = MapBox.tag(index);
+    const MapSources& sources = shownMaps.sources;
+    if (!sources.contains(source) || sources.isLoose(source))
+        return QFile::encodeName(name);
+    // Code page 437 and UTF-8 store ASCII as it is, so the archive need not be read again.
+    if (std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        return name.toLatin1();
+    if (std::optional<QByteArray> stored = storedMapName(sources.pathOf(source), name))
+        return *std::move(stored);
+    throw Error(
+        QStringLiteral("Cannot start the game. The map \"%1\" is no longer found in \"%2\"; "
+                       "press Get to list the maps again")
+            .arg(name, sources.pathOf(source)));
 }

@@ -29,9 +29,8 @@ bool isPassableName(QStringView name) {
 }
 
 QString quotedName(const QString& name) {
-    const bool endsWord = std::any_of(name.begin(), name.end(), [](QChar c) {
-        return c == u' ' || c == u'\t' || c == u';' || c == u'+';
-    });
+    const bool endsWord = std::any_of(name.begin(), name.end(),
+                                      [](QChar c) { return cutsUnquotedWord(c.unicode()); });
     return endsWord ? u'"' + name + u'"' : name;
 }
 

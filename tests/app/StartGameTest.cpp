@@ -1,6 +1,7 @@
 #include "launch/StandardRules.h"
 #include "support/ErrorOf.h"
 #include "support/FormFixture.h"
+#include "support/RawZip.h"
 
 #include <QFile>
 #include <algorithm>
@@ -74,6 +75,81 @@ TEST_F(StartGame, MapGoesOnTheCommandLineWhenItsFileCannotBeWritten) {
     ASSERT_EQ(starter.starts.size(), 1);
     EXPECT_EQ(starter.starts.at(0).arguments,
               QStringList({"+set", "fs_game", "defrag", "++map", "q3dm17"}));
+}
+
+// The game compares a map's name byte for byte: a loose file's as the file system spells it
+// (UTF-8), an archive entry's as the archive stores it. A name outside ASCII is quoted, as the
+// engine reads each of its bytes as a blank otherwise.
+TEST_F(StartGame, MapCommandFileNamesTheMapInTheBytesTheGameLooksItUpBy) {
+    game.writeExecutable("quake3.exe", engine);
+    game.write("baseq3/old.pk3", zipBytes({{"maps/caf\x82.bsp"}}));
+    game.write("baseq3/new.pk3", zipBytes({{"maps/\xC3\xBC"
+                                            "ber.bsp",
+                                            utf8Flag}}));
+    game.write("defrag/maps/na\xC3\xAFve.bsp");
+    const struct {
+        QString map;
+        QByteArray file;
+    } cases[] = {
+        {"q3dm17", "map q3dm17"},
+        {"café", "map \"caf\x82\""},
+        {"über", "map \"\xC3\xBC"
+                 "ber\""},
+        {"naïve", "map \"na\xC3\xAFve\""},
+    };
+    for (const auto& c : cases) {
+        make();
+        form->gameOptions.ExecutableBox.setItemIndex(0);
+        chooseMap(c.map);
+        ASSERT_EQ(form->mods.MapBox.text(), c.map);
+        starter.starts.clear();
+        form->StartButtonClick();
+        ASSERT_EQ(starter.starts.size(), 1) << c.map.toStdString();
+        EXPECT_TRUE(starter.starts.at(0).arguments.endsWith("createmap.tarvolin"));
+        EXPECT_EQ(fileBytes(game.pathOf("defrag/createmap.tarvolin")), c.file)
+            << c.map.toStdString();
+    }
+}
+
+// The command line reaches the engine in UTF-8, which names a loose map as the file system does,
+// but not an entry an archive stores in code page 437.
+TEST_F(StartGame, MapWhoseFileCannotBeWrittenGoesOnTheCommandLineOnlyWhenItsBytesCan) {
+    game.writeExecutable("quake3.exe", engine);
+    game.write("baseq3/old.pk3", zipBytes({{"maps/caf\x82.bsp"}}));
+    game.write("defrag/maps/na\xC3\xAFve.bsp");
+    game.makeFolder("defrag/createmap.tarvolin");
+    make();
+    form->gameOptions.ExecutableBox.setItemIndex(0);
+    form->gameOptions.RulesBox.setChecked(false);
+    chooseMap("naïve");
+    form->StartButtonClick();
+    ASSERT_EQ(starter.starts.size(), 1);
+    EXPECT_EQ(starter.starts.at(0).arguments,
+              QStringList({"+set", "fs_game", "defrag", "++map", "\"naïve\""}));
+
+    make();
+    form->gameOptions.ExecutableBox.setItemIndex(0);
+    chooseMap("café");
+    EXPECT_EQ(startError(), "Cannot start the game. The map command file \"" +
+                                game.pathOf("defrag/createmap.tarvolin") +
+                                "\" could not be written, and the map \"café\" cannot be named to "
+                                "the game on its command line");
+    EXPECT_EQ(starter.starts.size(), 1) << "nothing more started";
+    EXPECT_FALSE(form->closeRequested());
+}
+
+TEST_F(StartGame, MapWhoseArchiveNoLongerHoldsItIsRefusedUntilGetListsAgain) {
+    game.writeExecutable("quake3.exe", engine);
+    const QString archive = game.write("baseq3/old.pk3", zipBytes({{"maps/caf\x82.bsp"}}));
+    make();
+    form->gameOptions.ExecutableBox.setItemIndex(0);
+    chooseMap("café");
+    game.write("baseq3/old.pk3", zipBytes({{"maps/other.bsp"}}));
+    const QString refusal = "Cannot start the game. The map \"café\" is no longer found in \"" +
+                            archive + "\"; press Get to list the maps again";
+    EXPECT_EQ(startError(), refusal);
+    EXPECT_EQ(form->startPreview(), refusal);
+    EXPECT_TRUE(starter.starts.isEmpty());
 }
 
 TEST_F(StartGame, NothingStartedIsReportedAndTheWindowStaysOpen) {

@@ -58,7 +58,8 @@ TEST(ParameterText, ConfigsKeepTheOrderTheyAreGivenIn) {
 }
 
 // The engine ends a word at a blank, a command at ";" and a command-line command at "+", unless
-// they stand inside double quotes; every other name goes in as it always did.
+// they stand inside double quotes, and takes each byte of a letter outside ASCII for a blank
+// there too; every other name goes in as it always did.
 TEST(ParameterText, ModConfigAndMapNamesThatWouldBeCutAreQuoted) {
     const struct {
         const char* name;
@@ -67,7 +68,9 @@ TEST(ParameterText, ModConfigAndMapNamesThatWouldBeCutAreQuoted) {
         {"defrag", "defrag"},
         {"my-mod_2.0(x)[y]'z'$w", "my-mod_2.0(x)[y]'z'$w"},
         {"df/run1", "df/run1"},
-        {"über", "über"},
+        {"über", "\"über\""},
+        {"café.cfg", "\"café.cfg\""},
+        {"карта", "\"карта\""},
         {"my mod", "\"my mod\""},
         {"My Settings (copy).cfg", "\"My Settings (copy).cfg\""},
         {"a;b.cfg", "\"a;b.cfg\""},
