@@ -43,7 +43,16 @@ StartPlan TMForm::planStart() const {
         if (!isSafeMapName(name))
             throw Error(
                 QStringLiteral("The map name \"%1\" cannot be given to the game").arg(name));
-        inputs.map = ChosenMap{name, false, mods.gameNameOf(mods.MapBox.itemIndex())};
+        const QByteArray gameName = mods.gameNameOf(mods.MapBox.itemIndex());
+        // Listed all the same, as the player has it; the game would only answer "Can't find map".
+        if (mapPathLength(gameName.size()) > longestGamePath)
+            throw Error(QStringLiteral("Cannot start the game. The map \"%1\" has too long a name "
+                                       "for the game: \"maps/%1.bsp\" takes %2 bytes, and the "
+                                       "game reads at most %3 of a path")
+                            .arg(name)
+                            .arg(mapPathLength(gameName.size()))
+                            .arg(longestGamePath));
+        inputs.map = ChosenMap{name, false, gameName};
     }
     refuseNamesTheGameCannotTake(inputs);
     if (gameOptions.ExecutableBox.count() == 0)

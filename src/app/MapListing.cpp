@@ -2,6 +2,7 @@
 #include "app/ModsPage.h"
 #include "base/Error.h"
 #include "discovery/MapList.h"
+#include "discovery/MapName.h"
 #include "discovery/MapOrigins.h"
 #include "discovery/StoredMapName.h"
 
@@ -99,6 +100,17 @@ QString ModsPage::mapOrigin(int index) const {
             anyLoaded = anyLoaded || origin.loaded;
             lines << line;
         }
+    }
+    try {
+        const qsizetype length = mapPathLength(gameNameOf(index).size());
+        if (length > longestGamePath)
+            lines << QStringLiteral("The game cannot load it: \"maps/%1.bsp\" takes %2 bytes, "
+                                    "and the game reads at most %3 of a path")
+                         .arg(name)
+                         .arg(length)
+                         .arg(longestGamePath);
+    } catch (const Error&) {
+        // No longer in its archive: the lines above say where it was looked for.
     }
     // A loose file whose ending is not written ".bsp" is listed, but the game opens
     // "maps/<name>.bsp" by that exact path; an archive that cannot be read again is unknown.

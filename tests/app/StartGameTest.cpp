@@ -152,6 +152,59 @@ TEST_F(StartGame, MapWhoseArchiveNoLongerHoldsItIsRefusedUntilGetListsAgain) {
     EXPECT_TRUE(starter.starts.isEmpty());
 }
 
+// The game cuts a path at 63 bytes, so "maps/<name>.bsp" must fit in them, counted in the bytes the
+// game looks the map up by: a letter outside ASCII takes two in UTF-8 and one in code page 437.
+TEST_F(StartGame, MapTooLongForTheGameStaysListedAndStartRefusesItWithTheReason) {
+    game.writeExecutable("quake3.exe", engine);
+    const QString fits = QString(54, u'a');
+    const QString tooLong = QString(55, u'a');
+    const QString utf8TooLong = QString(27, u'\u00E9') + u'a';
+    const QString cp437Fits = QString(54, u'\u00E9');
+    game.writeArchive("baseq3/long.pk3",
+                      {"maps/" + fits + ".bsp", "maps/" + tooLong + ".bsp",
+                       "maps/" + QString(27, u'\u00E9') + ".bsp", "maps/" + utf8TooLong + ".bsp"});
+    game.write("baseq3/old.pk3", zipBytes({{"maps/" + QByteArray(54, '\x82') + ".bsp"}}));
+    const struct {
+        QString map;
+        std::optional<int> tooLongBy; // the bytes of "maps/<name>.bsp" when refused
+    } cases[] = {
+        {fits, std::nullopt},
+        {tooLong, 64},
+        {QString(27, u'\u00E9'), std::nullopt},
+        {utf8TooLong, 64},
+        {cp437Fits, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        make();
+        form->gameOptions.ExecutableBox.setItemIndex(0);
+        chooseMap(c.map);
+        ASSERT_EQ(form->mods.MapBox.text(), c.map) << "listed all the same";
+        const int index = form->mods.MapBox.itemIndex();
+        const QString tipLine = QStringLiteral("The game cannot load it: \"maps/%1.bsp\" takes %2 "
+                                               "bytes, and the game reads at most 63 of a path")
+                                    .arg(c.map)
+                                    .arg(c.tooLongBy.value_or(0));
+        starter.starts.clear();
+        if (c.tooLongBy) {
+            const QString refusal = QStringLiteral("Cannot start the game. The map \"%1\" has too "
+                                                   "long a name for the game: \"maps/%1.bsp\" "
+                                                   "takes %2 bytes, and the game reads at most 63 "
+                                                   "of a path")
+                                        .arg(c.map)
+                                        .arg(*c.tooLongBy);
+            EXPECT_EQ(form->startPreview(), refusal);
+            EXPECT_EQ(startError(), refusal);
+            EXPECT_TRUE(starter.starts.isEmpty());
+            EXPECT_TRUE(form->mods.mapOrigin(index).split(u'\n').contains(tipLine))
+                << form->mods.mapOrigin(index).toStdString();
+        } else {
+            form->StartButtonClick();
+            EXPECT_EQ(starter.starts.size(), 1) << c.map.toStdString();
+            EXPECT_FALSE(form->mods.mapOrigin(index).contains("The game cannot load it"));
+        }
+    }
+}
+
 TEST_F(StartGame, NothingStartedIsReportedAndTheWindowStaysOpen) {
     make();
     EXPECT_EQ(startError(), QStringLiteral("Cannot start the game. No game executable was found "
