@@ -26,5 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(!"listed an archive libzip refuses");
     }
     FUZZ_CHECK(reader.mapEntries() == *quick);
+    // The stored names are read from the same directory, one for each entry libzip lists.
+    const std::optional<std::vector<QByteArray>> stored = ZipDirectory::storedNames(
+        size, [&](std::uint64_t offset, std::size_t length, unsigned char* into) {
+            if (offset > size || length > size - offset)
+                return false;
+            std::memcpy(into, data + offset, length);
+            return true;
+        });
+    FUZZ_CHECK(stored && qsizetype(stored->size()) == reader.entryNames().size());
     return 0;
 }

@@ -89,11 +89,12 @@ std::vector<std::string> commandsOf(const std::string& line) {
 }
 
 // The words of a command: runs of characters above the space, or a double-quoted run (without its
-// quotes), as the engine's tokenizer takes them; "//" outside quotes begins a comment.
+// quotes), as the engine's tokenizer takes them; "//" outside quotes begins a comment. The engine
+// compares signed chars, so every byte of a character outside ASCII counts as a blank there.
 std::vector<std::string> wordsOf(std::string_view command) {
     std::vector<std::string> words;
     std::size_t i = 0;
-    const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+    const auto blank = [](char c) { return static_cast<signed char>(c) <= ' '; };
     while (i < command.size()) {
         while (i < command.size() && blank(command[i]))
             ++i;

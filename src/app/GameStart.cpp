@@ -16,18 +16,16 @@ namespace {
 // Such a name stays listed, so the player sees it, but no start could hand it to the game whole:
 // the game would load another mod or execute another file than the one checked.
 void refuseNamesTheGameCannotTake(const ParameterInputs& inputs) {
-    const auto refuse = [](const QString& what, const QString& name) {
-        throw Error(QStringLiteral("Cannot start the game. The %1 \"%2\" holds a double quote, a "
-                                   "line break or a byte that is not UTF-8, which cannot be passed "
-                                   "to the game; rename it to use it")
-                        .arg(what, name));
+    const auto refuseUnpassable = [](const QString& what, const QString& name) {
+        if (const std::optional<QString> why = whyNotPassable(name))
+            throw Error(QStringLiteral("Cannot start the game. The %1 \"%2\" holds %3, which "
+                                       "cannot be passed to the game; rename it to use it")
+                            .arg(what, name, *why));
     };
-    if (inputs.modFolder && !isPassableName(*inputs.modFolder))
-        refuse(QStringLiteral("mod folder"), *inputs.modFolder);
-    for (const QString& config : inputs.checkedConfigs) {
-        if (!isPassableName(config))
-            refuse(QStringLiteral("config"), config);
-    }
+    if (inputs.modFolder)
+        refuseUnpassable(QStringLiteral("mod folder"), *inputs.modFolder);
+    for (const QString& config : inputs.checkedConfigs)
+        refuseUnpassable(QStringLiteral("config"), config);
 }
 
 } // namespace
@@ -45,7 +43,16 @@ StartPlan TMForm::planStart() const {
         if (!isSafeMapName(name))
             throw Error(
                 QStringLiteral("The map name \"%1\" cannot be given to the game").arg(name));
-        inputs.map = ChosenMap{name};
+        const QByteArray gameName = mods.gameNameOf(mods.MapBox.itemIndex());
+        // Listed all the same, as the player has it; the game would only answer "Can't find map".
+        if (mapPathLength(gameName.size()) > longestGamePath)
+            throw Error(QStringLiteral("Cannot start the game. The map \"%1\" has too long a name "
+                                       "for the game: \"maps/%1.bsp\" takes %2 bytes, and the "
+                                       "game reads at most %3 of a path")
+                            .arg(name)
+                            .arg(mapPathLength(gameName.size()))
+                            .arg(longestGamePath));
+        inputs.map = ChosenMap{name, false, gameName};
     }
     refuseNamesTheGameCannotTake(inputs);
     if (gameOptions.ExecutableBox.count() == 0)

@@ -2,8 +2,12 @@
 #include "app/ModsPage.h"
 #include "base/Error.h"
 #include "discovery/MapList.h"
+#include "discovery/MapName.h"
 #include "discovery/MapOrigins.h"
+#include "discovery/StoredMapName.h"
 
+#include <QFile>
+#include <algorithm>
 #include <optional>
 
 void ModsPage::GetButtonClick() {
@@ -97,6 +101,17 @@ QString ModsPage::mapOrigin(int index) const {
             lines << line;
         }
     }
+    try {
+        const qsizetype length = mapPathLength(gameNameOf(index).size());
+        if (length > longestGamePath)
+            lines << QStringLiteral("The game cannot load it: \"maps/%1.bsp\" takes %2 bytes, "
+                                    "and the game reads at most %3 of a path")
+                         .arg(name)
+                         .arg(length)
+                         .arg(longestGamePath);
+    } catch (const Error&) {
+        // No longer in its archive: the lines above say where it was looked for.
+    }
     // A loose file whose ending is not written ".bsp" is listed, but the game opens
     // "maps/<name>.bsp" by that exact path; an archive that cannot be read again is unknown.
     if (!anyLoaded)
@@ -105,4 +120,21 @@ QString ModsPage::mapOrigin(int index) const {
                       : QStringLiteral("The game finds none of these by the name ")) +
                      name;
     return lines.join(u'\n');
+}
+
+QByteArray ModsPage::gameNameOf(int index) const {
+    const QString& name = MapBox.item(index);
+    const qint32 source = MapBox.tag(index);
+    const MapSources& sources = shownMaps.sources;
+    if (!sources.contains(source) || sources.isLoose(source))
+        return QFile::encodeName(name);
+    // Code page 437 and UTF-8 store ASCII as it is, so the archive need not be read again.
+    if (std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        return name.toLatin1();
+    if (std::optional<QByteArray> stored = storedMapName(sources.pathOf(source), name))
+        return *std::move(stored);
+    throw Error(
+        QStringLiteral("Cannot start the game. The map \"%1\" is no longer found in \"%2\"; "
+                       "press Get to list the maps again")
+            .arg(name, sources.pathOf(source)));
 }

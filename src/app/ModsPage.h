@@ -39,6 +39,10 @@ public:
     // loose file; with every other place that holds a map of that name, in the order the game
     // searches them, and which one the game loads. Empty for the placeholder.
     QString mapOrigin(int index) const;
+    // The bytes the game looks the map at index in MapBox up by (see storedMapName): a loose map's
+    // name in UTF-8, an archive entry's as the archive stores it. Throws an Error telling to press
+    // Get again when the archive no longer holds the map.
+    QByteArray gameNameOf(int index) const;
 
     // The folder of the selected mod; nothing when no mod is selected.
     std::optional<QString> selectedFolder() const;

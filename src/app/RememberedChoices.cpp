@@ -51,6 +51,9 @@ void TMForm::RestoreSettings() {
                 mods.ConfigsListBox.setChecked(i, true);
 
     programOptions.showStoredProfile(choices.profile);
+    // The game keeps what the rules set in its own config (com_maxfps among them), so a box the
+    // player unchecked must not come back checked behind his back.
+    gameOptions.RulesBox.setChecked(choices.rulesChecked);
 
     gameOptions.CommandLine.items.addAll(stored.history);
 }
@@ -65,6 +68,7 @@ void TMForm::storeChoices() {
         choices.configs = ProfileRecord::barList(mods.checkedConfigs());
     }
     choices.profile = programOptions.ProfilesBox.text();
+    choices.rulesChecked = gameOptions.RulesBox.isChecked();
     file.writeChoices(choices, gameOptions.ExecutableBox.count() > 0, withMod);
 
     // A command line already in the history keeps its place; only the control's text is emptied.

@@ -2,8 +2,11 @@
 
 #include "base/FileKind.h"
 #include "discovery/FolderSearch.h"
+#include "discovery/NameOrder.h"
 #include "discovery/ProgramFile.h"
 #include "files/TextFile.h"
+
+#include <algorithm>
 
 namespace GameScan {
 
@@ -58,6 +61,8 @@ Mods scanMods(const QString& workingFolder, const QString& programFolder) {
                     displayNameOf(e.name, programFolder, found.unreadableDescriptions), e.name});
             return true;
         });
+    std::sort(found.mods.begin(), found.mods.end(),
+              [](const Mod& a, const Mod& b) { return listsBefore(a.folder, b.folder); });
     return found;
 }
 
@@ -88,6 +93,7 @@ QStringList scanExecutables(const QString& workingFolder, const QString& ownName
                                  names.append(e.name);
                              return true;
                          });
+    std::sort(names.begin(), names.end(), listsBefore);
     return names;
 }
 

@@ -22,8 +22,8 @@ struct Mods {
     QStringList undecodableFolders;
 };
 
-// Folders of workingFolder that directly hold a ".pk3", in the file system's order; names come from
-// programFolder/<folder>/description.txt.
+// Folders of workingFolder that directly hold a ".pk3", in the order of listsBefore by folder
+// name; names come from programFolder/<folder>/description.txt.
 Mods scanMods(const QString& workingFolder, const QString& programFolder);
 
 // One error text naming every description that could not be read, with its reason; empty when
@@ -33,7 +33,8 @@ QString unreadableDescriptionsReport(const QStringList& failures);
 // One error text naming every folder left out for its name; empty when there are none.
 QString undecodableFoldersReport(const QStringList& folders);
 
-// Names of "*.exe" entries and of programs in workingFolder, except the running program's own.
+// Names of "*.exe" entries and of programs in workingFolder, except the running program's own, in
+// the order of listsBefore.
 QStringList scanExecutables(const QString& workingFolder, const QString& ownName);
 
 } // namespace GameScan

@@ -14,6 +14,15 @@
 // with "/" between its parts: "maps/Q3DM7.BSP" gives "Q3DM7", "MAPS\df\run1.bsp" gives "df/run1".
 QString mapNameOf(QStringView path);
 
+// The most bytes of a path the game reads: it copies a path into a buffer of MAX_QPATH (64) bytes,
+// cutting what does not fit, so a map whose "maps/<name>.bsp" is longer is never found.
+constexpr qsizetype longestGamePath = 63;
+
+// The bytes of "maps/<name>.bsp", the path the game opens for a map whose name takes nameBytes.
+constexpr qsizetype mapPathLength(qsizetype nameBytes) {
+    return nameBytes + 9;
+}
+
 // False for an empty name and for one holding ";", a double quote, "+" or a control character:
 // given to the game as "map <name>" or "+map <name>", such a name would run further console
 // commands chosen by whoever made the archive.

@@ -171,9 +171,33 @@ std::optional<QStringList> listDirectory(const unsigned char* p, std::size_t siz
     return names;
 }
 
-} // namespace
+// The stored name of every entry of a directory of count headers filling exactly its bytes.
+std::optional<std::vector<QByteArray>> storedNamesOf(const unsigned char* p, std::size_t size,
+                                                     std::size_t count) {
+    std::vector<QByteArray> names;
+    names.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (size < headerSize || std::memcmp(p, headerMagic, 4) != 0)
+            return std::nullopt;
+        const std::size_t nameLength = get16(p + 28);
+        const std::size_t entrySize =
+            headerSize + nameLength + get16(p + 30) + std::size_t(get16(p + 32));
+        if (entrySize > size)
+            return std::nullopt;
+        names.emplace_back(reinterpret_cast<const char*>(p + headerSize), qsizetype(nameLength));
+        p += entrySize;
+        size -= entrySize;
+    }
+    if (size != 0)
+        return std::nullopt;
+    return names;
+}
 
-std::optional<QStringList> mapEntries(std::uint64_t size, const ReadAt& readAt) {
+// What list gives for the directory of the archive of size bytes read through readAt, when the
+// archive is plain; nothing otherwise.
+template <class List>
+auto readDirectory(std::uint64_t size, const ReadAt& readAt, List list)
+    -> decltype(list(nullptr, 0, 0)) {
     if (size < endRecordSize)
         return std::nullopt;
     thread_local std::vector<unsigned char> tail;
@@ -218,24 +242,23 @@ std::optional<QStringList> mapEntries(std::uint64_t size, const ReadAt& readAt) 
         return std::nullopt;
 
     if (directoryStart >= tailStart)
-        return listDirectory(first + (directoryStart - tailStart), std::size_t(directorySize),
-                             count);
+        return list(first + (directoryStart - tailStart), std::size_t(directorySize), count);
     // libzip reads a directory entry by entry; one that claims more than any pk3 holds is left to
     // it rather than read whole into memory.
     if (directorySize > largestDirectory)
         return std::nullopt;
     directory.resize(std::size_t(directorySize));
-    std::optional<QStringList> names;
+    decltype(list(nullptr, 0, 0)) names;
     if (readAt(directoryStart, std::size_t(directorySize), directory.data()))
-        names = listDirectory(directory.data(), std::size_t(directorySize), count);
+        names = list(directory.data(), std::size_t(directorySize), count);
     // Each listing thread keeps its buffer for the next archive, but not one of megabytes.
     if (directory.capacity() > keptBuffer)
         directory = {};
     return names;
 }
 
-std::optional<QStringList> mapEntries(int fd, std::uint64_t size) {
-    return mapEntries(size, [fd](std::uint64_t offset, std::size_t length, unsigned char* into) {
+ReadAt preadFrom(int fd) {
+    return [fd](std::uint64_t offset, std::size_t length, unsigned char* into) {
         std::size_t done = 0;
         while (done < length) {
             const ssize_t got = pread(fd, into + done, length - done, off_t(offset + done));
@@ -246,7 +269,25 @@ std::optional<QStringList> mapEntries(int fd, std::uint64_t size) {
             done += std::size_t(got);
         }
         return true;
-    });
+    };
+}
+
+} // namespace
+
+std::optional<QStringList> mapEntries(std::uint64_t size, const ReadAt& readAt) {
+    return readDirectory(size, readAt, listDirectory);
+}
+
+std::optional<QStringList> mapEntries(int fd, std::uint64_t size) {
+    return mapEntries(size, preadFrom(fd));
+}
+
+std::optional<std::vector<QByteArray>> storedNames(std::uint64_t size, const ReadAt& readAt) {
+    return readDirectory(size, readAt, storedNamesOf);
+}
+
+std::optional<std::vector<QByteArray>> storedNames(int fd, std::uint64_t size) {
+    return storedNames(size, preadFrom(fd));
 }
 
 } // namespace ZipDirectory

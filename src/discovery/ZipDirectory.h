@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QByteArray>
 #include <QStringList>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 // Lists the map entries of a plain ZIP archive straight from its central directory, without
 // libzip: libzip converts every entry's date with mktime(), which holds a process-wide lock, so
@@ -27,5 +29,11 @@ std::optional<QStringList> mapEntries(std::uint64_t size, const ReadAt& readAt);
 
 // The same for the open file fd of size bytes, read with pread.
 std::optional<QStringList> mapEntries(int fd, std::uint64_t size);
+
+// The name of every entry as the archive stores it, undecoded, in directory order: the bytes the
+// game compares when it looks for a file in the archive. Read from a plain archive as mapEntries
+// reads it, here whatever its names' encoding and extra fields; nothing for any other.
+std::optional<std::vector<QByteArray>> storedNames(std::uint64_t size, const ReadAt& readAt);
+std::optional<std::vector<QByteArray>> storedNames(int fd, std::uint64_t size);
 
 } // namespace ZipDirectory

@@ -231,6 +231,14 @@ void ZipReader::close() {
 }
 
 QStringList ZipReader::mapEntries() const {
+    return names(endsWithBspIgnoringCase);
+}
+
+QStringList ZipReader::entryNames() const {
+    return names([](const char*) { return true; });
+}
+
+template <class Keep> QStringList ZipReader::names(Keep keep) const {
     QStringList names;
     if (!archive)
         return names;
@@ -239,7 +247,7 @@ QStringList ZipReader::mapEntries() const {
         const char* name = zip_get_name(archive.get(), zip_uint64_t(i), ZIP_FL_ENC_STRICT);
         if (!name)
             throw ArchiveError(openPath, QString::fromUtf8(zip_strerror(archive.get())), false);
-        if (endsWithBspIgnoringCase(name))
+        if (keep(name))
             names.append(QString::fromUtf8(name));
     }
     return names;

@@ -57,8 +57,13 @@ public:
     // Names of the entries ending in ".bsp" in any letter case, wherever they are in the archive,
     // in the order of the central directory. Empty when no archive is open.
     QStringList mapEntries() const;
+    // The names of all entries, in the same order and decoded the same way.
+    QStringList entryNames() const;
 
 private:
+    // The names of the entries whose libzip name keep(const char*) holds for.
+    template <class Keep> QStringList names(Keep keep) const;
+
     struct Discard {
         void operator()(zip* archive) const;
     };

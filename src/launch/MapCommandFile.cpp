@@ -3,25 +3,19 @@
 #include "base/AtomicFile.h"
 #include "launch/ParameterText.h"
 
-#include <QStringEncoder>
+#include <algorithm>
 
 const QString MapCommandFileName = QStringLiteral("createmap.tarvolin");
 
-std::optional<QByteArray> mapCommandFileContent(const QString& mapName) {
-    // The engine reads script files as single bytes in the system's code page; a name it would read
-    // back differently must not be written at all.
-    QStringEncoder encoder("windows-1252", QStringEncoder::Flag::Stateless);
-    QByteArray bytes = encoder(QStringLiteral("map ") + quotedName(mapName));
-    if (!encoder.isValid() || encoder.hasError())
-        return std::nullopt;
-    return bytes;
+QByteArray mapCommandFileContent(const QByteArray& gameName) {
+    const bool quoted = std::any_of(gameName.begin(), gameName.end(), [](char c) {
+        return cutsUnquotedWord(static_cast<unsigned char>(c));
+    });
+    return QByteArray("map ") + (quoted ? '"' + gameName + '"' : gameName);
 }
 
-bool writeMapCommandFile(const QString& path, const QString& mapName) {
-    const std::optional<QByteArray> bytes = mapCommandFileContent(mapName);
-    if (!bytes)
-        return false;
+bool writeMapCommandFile(const QString& path, const QByteArray& gameName) {
     // Renamed over the old one: a full disk or a crash never leaves the engine a half-written
     // command.
-    return !writeFileAtomically(path, *bytes);
+    return !writeFileAtomically(path, mapCommandFileContent(gameName));
 }

@@ -5,16 +5,32 @@
 
 #include <algorithm>
 
+std::optional<QString> whyNotPassable(QStringView name) {
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        if (c == u'"')
+            return QStringLiteral("a double quote");
+        if (c == u'\n' || c == u'\r')
+            return QStringLiteral("a line break");
+        if (c == u'\t')
+            return QStringLiteral("a tab");
+        if (c.category() == QChar::Other_Control)
+            return QStringLiteral("a control character");
+        if (c == u' ' && i > 0 && name[i - 1] == u' ')
+            return QStringLiteral("two blanks in a row");
+        if (c == QChar::ReplacementCharacter)
+            return QStringLiteral("a byte that is not UTF-8");
+    }
+    return std::nullopt;
+}
+
 bool isPassableName(QStringView name) {
-    return std::none_of(name.begin(), name.end(), [](QChar c) {
-        return c == u'"' || c == u'\n' || c == u'\r' || c == QChar::ReplacementCharacter;
-    });
+    return !whyNotPassable(name);
 }
 
 QString quotedName(const QString& name) {
-    const bool endsWord = std::any_of(name.begin(), name.end(), [](QChar c) {
-        return c == u' ' || c == u'\t' || c == u';' || c == u'+';
-    });
+    const bool endsWord = std::any_of(name.begin(), name.end(),
+                                      [](QChar c) { return cutsUnquotedWord(c.unicode()); });
     return endsWord ? u'"' + name + u'"' : name;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -12,6 +13,12 @@ struct ChosenMap {
     QString name{};
     // Whether the map command file was written; if not, the map goes on the command line.
     bool commandFileWritten = false;
+    // The bytes the game compares when it looks for the map: a loose map's name as the file
+    // system spells it, an archive entry's as the archive stores it. Empty for name in UTF-8, the
+    // file system's spelling.
+    QByteArray gameName{};
+
+    QByteArray bytesForTheGame() const { return gameName.isEmpty() ? name.toUtf8() : gameName; }
 };
 
 struct ParameterInputs {
@@ -27,14 +34,26 @@ struct ParameterInputs {
 // Mod folder, config and map names are passed whole when they are passable: see quotedName.
 QString parameterText(const ParameterInputs& inputs);
 
-// False for a name holding a double quote or a line break. The engine reads a quoted word up to the
-// next double quote and begins a new command at every line break, quoted or not, so such a name
-// cannot reach it whole in any form. False too for a name holding a replacement character: a file
-// name that is not valid UTF-8 reads that way, and the game cannot open the file by it.
+// Why name cannot reach the engine whole, in words that finish "The config "x" holds ...";
+// nothing when it can. The engine reads a quoted word up to the next double quote and begins a new
+// command at every line break, quoted or not. It gets its command line as arguments split at runs
+// of blanks and joined again with single spaces, so two blanks in a row become one and a tab
+// becomes a space; other control characters end an unquoted word. A file name that is not valid
+// UTF-8 reads with a replacement character, and the game cannot open the file by it.
+std::optional<QString> whyNotPassable(QStringView name);
+
 bool isPassableName(QStringView name);
 
-// name as one word of an engine command: inside double quotes when it holds a blank, a tab, ";" or
-// "+" (which would otherwise end the word, the command or the command line's command), and as it
-// is otherwise, so that ordinary names are passed exactly as they always were. The engine, which
-// joins its arguments with single spaces, rebuilds a quoted name split at its blanks.
+// Whether the engine ends an unquoted word at the character or byte c: a blank ends the word, ";"
+// the command and "+" the command line's command. ioquake3 reads its text as signed chars, so
+// each byte of a character outside ASCII reads as less than a space, that is as a blank: "café"
+// unquoted reaches it as "caf".
+constexpr bool cutsUnquotedWord(char32_t c) {
+    return c == U' ' || c == U'\t' || c == U';' || c == U'+' || c >= 0x80;
+}
+
+// name as one word of an engine command: inside double quotes when it holds a character that
+// cutsUnquotedWord, and as it is otherwise, so that ordinary names are passed exactly as they
+// always were. The engine, which joins its arguments with single spaces, rebuilds a quoted name
+// split at its blanks.
 QString quotedName(const QString& name);

@@ -1,5 +1,7 @@
 #include "launch/StartDescription.h"
 
+#include "launch/ParameterText.h"
+
 #include <QStringDecoder>
 
 QString startDescription(const StartPlan& plan) {
@@ -7,9 +9,15 @@ QString startDescription(const StartPlan& plan) {
     for (const QString& argument : plan.arguments)
         text += u'\n' + argument;
     if (plan.mapFile) {
-        QStringDecoder decoder("windows-1252", QStringDecoder::Flag::Stateless);
-        text += QStringLiteral("\n\nMap command file %1:\n").arg(plan.mapFile->path) +
-                decoder(plan.mapFile->content);
+        text += QStringLiteral("\n\nMap command file %1:\n").arg(plan.mapFile->path);
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString content = utf8(plan.mapFile->content);
+        // An archive's own encoding shows as the name it stands for.
+        if (utf8.hasError())
+            text += QStringLiteral("map ") + quotedName(plan.mapFile->mapName) +
+                    QStringLiteral("\n(the name in the bytes its archive stores it in)");
+        else
+            text += content;
     }
     return text;
 }

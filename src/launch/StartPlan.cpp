@@ -1,5 +1,6 @@
 #include "launch/StartPlan.h"
 
+#include "base/Error.h"
 #include "launch/CommandLineSplit.h"
 #include "launch/MapCommandFile.h"
 
@@ -7,14 +8,20 @@ StartPlan planStart(const QString& program, const QString& workingFolder, Parame
     StartPlan plan{program, {}, workingFolder};
     if (inputs.map) {
         inputs.map->commandFileWritten = false;
-        plan.argumentsWithoutMapFile = splitCommandLine(parameterText(inputs));
+        const QByteArray gameName = inputs.map->bytesForTheGame();
+        const bool nameFitsTheCommandLine = gameName == inputs.map->name.toUtf8();
+        if (nameFitsTheCommandLine)
+            plan.argumentsWithoutMapFile = splitCommandLine(parameterText(inputs));
         if (inputs.modFolder) {
-            if (std::optional<QByteArray> content = mapCommandFileContent(inputs.map->name)) {
-                plan.mapFile = PlannedMapFile{workingFolder + u'/' + *inputs.modFolder + u'/' +
-                                                  MapCommandFileName,
-                                              inputs.map->name, *std::move(content)};
-                inputs.map->commandFileWritten = true;
-            }
+            plan.mapFile =
+                PlannedMapFile{workingFolder + u'/' + *inputs.modFolder + u'/' + MapCommandFileName,
+                               inputs.map->name, gameName, mapCommandFileContent(gameName)};
+            inputs.map->commandFileWritten = true;
+        } else if (!nameFitsTheCommandLine) {
+            throw Error(QStringLiteral("Cannot start the game. The map \"%1\" can only be named "
+                                       "to the game by the map command file, which goes into the "
+                                       "selected mod's folder, and no mod is selected")
+                            .arg(inputs.map->name));
         }
     }
     plan.arguments = splitCommandLine(parameterText(inputs));
@@ -24,9 +31,14 @@ StartPlan planStart(const QString& program, const QString& workingFolder, Parame
 }
 
 void performStart(const StartPlan& plan, ProcessStarter& starter) {
-    const bool mapFileWritten =
-        plan.mapFile && writeMapCommandFile(plan.mapFile->path, plan.mapFile->mapName);
-    starter.start(plan.program,
-                  !plan.mapFile || mapFileWritten ? plan.arguments : plan.argumentsWithoutMapFile,
-                  plan.workingFolder);
+    if (plan.mapFile && !writeMapCommandFile(plan.mapFile->path, plan.mapFile->gameName)) {
+        if (!plan.argumentsWithoutMapFile)
+            throw Error(QStringLiteral("Cannot start the game. The map command file \"%1\" could "
+                                       "not be written, and the map \"%2\" cannot be named to "
+                                       "the game on its command line")
+                            .arg(plan.mapFile->path, plan.mapFile->mapName));
+        starter.start(plan.program, *plan.argumentsWithoutMapFile, plan.workingFolder);
+        return;
+    }
+    starter.start(plan.program, plan.arguments, plan.workingFolder);
 }

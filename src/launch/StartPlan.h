@@ -14,7 +14,8 @@
 struct PlannedMapFile {
     QString path;
     QString mapName;
-    QByteArray content; // what writing mapName puts into the file
+    QByteArray gameName; // the bytes the game looks the map up by
+    QByteArray content;  // what writing gameName puts into the file
 };
 
 struct StartPlan {
@@ -24,16 +25,19 @@ struct StartPlan {
     // Written just before the start; the arguments name it.
     std::optional<PlannedMapFile> mapFile{};
     // The arguments when the map file cannot be written after all: the map goes on the command
-    // line instead. Equal to arguments when there is no map file.
-    QStringList argumentsWithoutMapFile{};
+    // line instead. Nothing when the map's name cannot go there: the command line reaches the
+    // engine in UTF-8, and an archive may store the name in other bytes. Equal to arguments when
+    // there is no map file.
+    std::optional<QStringList> argumentsWithoutMapFile{};
 };
 
 // The start of program in workingFolder with the inputs' parameter text; the chosen map's
 // commandFileWritten is ignored and decided here. The map command file goes into the mod's folder;
-// without a mod there is no folder for it, and a name the file cannot hold goes on the command line
-// as well.
+// without a mod there is no folder for it, and the map goes on the command line, or when its name
+// cannot, the start is refused with an Error.
 StartPlan planStart(const QString& program, const QString& workingFolder, ParameterInputs inputs);
 
 // Writes the planned map command file, then starts the program; the map goes on the command line
-// when the file cannot be written. Throws what starter throws.
+// when the file cannot be written, or when its name cannot go there either, an Error says so and
+// nothing is started. Throws what starter throws.
 void performStart(const StartPlan& plan, ProcessStarter& starter);

@@ -10,6 +10,7 @@ const QString exeKey = QStringLiteral("Exe");
 const QString modKey = QStringLiteral("Mod");
 const QString configsKey = QStringLiteral("Configs");
 const QString profileKey = QStringLiteral("Profile");
+const QString rulesKey = QStringLiteral("Rules");
 const QString commandLine = QStringLiteral("CommandLine");
 const QString profiles = QStringLiteral("Profiles");
 const QString countKey = QStringLiteral("Count");
@@ -41,7 +42,8 @@ SettingsFile::Stored SettingsFile::read() const {
     Stored result;
     result.choices = {
         stored.readString(configuration, exeKey), stored.readString(configuration, modKey),
-        stored.readString(configuration, configsKey), stored.readString(configuration, profileKey)};
+        stored.readString(configuration, configsKey), stored.readString(configuration, profileKey),
+        stored.readInteger(configuration, rulesKey, 1) != 0};
     result.profiles =
         stored.numberedValues(profiles, recordPrefix, stored.readInteger(profiles, countKey, 0));
     for (int i = 0; i < historyLength; ++i)
@@ -56,7 +58,8 @@ void SettingsFile::writeChoices(const Choices& choices, bool withExecutable, boo
         values.append({exeKey, choices.executable});
     if (withMod)
         values.append({{modKey, choices.modFolder}, {configsKey, choices.configs}});
-    values.append({profileKey, choices.profile});
+    values.append({{profileKey, choices.profile},
+                   {rulesKey, choices.rulesChecked ? QStringLiteral("1") : QStringLiteral("0")}});
     file.writeStrings(configuration, values);
 }
 

@@ -16,6 +16,9 @@ public:
         QString modFolder;
         QString configs; // "|" + each checked config + "|"
         QString profile; // the selected entry of the profile selector
+        // Whether the standard rules go to the game; a file from before this was stored, or a
+        // value that is no number, says yes, as the box starts checked.
+        bool rulesChecked = true;
     };
 
     // programFolder ends with "/".
@@ -37,7 +40,7 @@ public:
     Stored read() const;
 
     // Only what the window lists is known: without an executable "Exe" keeps what the file holds,
-    // and without a mod "Mod" and "Configs" do.
+    // and without a mod "Mod" and "Configs" do. The rules box is always written.
     void writeChoices(const Choices& choices, bool withExecutable, bool withMod) const;
     // The first historyLength entries, "" for the keys beyond the last entry.
     void writeHistory(const QStringList& entries) const;

@@ -1,3 +1,4 @@
+#include "discovery/GameScan.h"
 #include "discovery/ProgramFile.h"
 #include "support/FormFixture.h"
 
@@ -187,6 +188,21 @@ TEST_F(ExecutableScan, ListsExeNamesAndProgramsExceptItselfSortedIgnoringCase) {
                                "Static", "tarvolin.exe", "Zeta"}));
     EXPECT_EQ(form.gameOptions.ExecutableBox.itemIndex(), -1);
     EXPECT_EQ(utf8(form.mods.folders()), utf8(QStringList{"baseq3"}));
+}
+
+// The drop-down sorts in the player's language; among names it takes for the same, and for
+// whoever reads the scan, the engines come as the game's home platform lists its folder.
+TEST_F(ExecutableScan, EnginesComeInTheOrderOfTheirFileNamesLettersIgnoringCase) {
+    const QStringList expected = {"Engine",        "engine",    "IOQ3.exe",
+                                  "ioq3.exe",      "ioq3a.exe", "Quake3.x86_64",
+                                  "quake3.x86_64", "quake3e",   "quake3e.x86_64"};
+    // Made in an order that is neither this one nor its reverse.
+    for (const int i : {2, 7, 0, 5, 8, 3, 1, 6, 4})
+        game.writeExecutable(expected.at(i), "#!/bin/sh\n");
+
+    EXPECT_EQ(utf8(GameScan::scanExecutables(game.path(), "tarvolin")), utf8(expected));
+    const TMForm& form = build();
+    EXPECT_EQ(utf8(form.gameOptions.ExecutableBox.items()), utf8(expected));
 }
 
 TEST_F(ExecutableScan, ProgramsOwnNameIsLeftOutWhereverItRuns) {

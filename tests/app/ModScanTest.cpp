@@ -4,7 +4,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSet>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -227,30 +227,44 @@ TEST_F(ModScan, DescriptionOfAFolderThatIsNoModIsNeverRead) {
     EXPECT_EQ(form->mods.folders(), QStringList{"mod"});
 }
 
-TEST_F(ModScan, ModsKeepTheFileSystemOrderWithNamesParallelToFolders) {
+TEST_F(ModScan, ModsAreListedByFolderNameWithNamesParallelToFolders) {
     const SplitGame split;
-    QSet<QString> modFolders;
     std::map<QString, QString> expected;
+    QStringList byName;
     for (int i = 0; i < 16; ++i) {
         const QString mod = QStringLiteral("mod%1").arg(i);
         split.work.write(mod + "/pak0.pk3");
         split.program.write(mod + "/description.txt",
                             QStringLiteral("Mod number %1").arg(i).toUtf8());
-        modFolders.insert(mod);
+        byName.append(mod);
         expected.emplace(mod, QStringLiteral("Mod number %1").arg(i));
         split.work.makeFolder(QStringLiteral("other%1").arg(i));
     }
-
-    QStringList onDisk;
-    for (const QString& name :
-         QDir(split.work.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted))
-        if (modFolders.contains(name))
-            onDisk.append(name);
+    std::sort(byName.begin(), byName.end());
 
     const TMForm& form = build(split.location());
-    EXPECT_EQ(form.mods.folders(), onDisk);
+    EXPECT_EQ(form.mods.folders(), byName) << "mod0, mod1, mod10 to mod15, mod2 to mod9";
     EXPECT_EQ(displayNamesByFolder(form), expected);
     EXPECT_EQ(form.mods.ModList.itemIndex(), -1);
+}
+
+// By folder name, not by the name shown: "Quake lll Arena" is baseq3. Letters go without regard
+// to case, everything else by its code, as the game's home platform lists a folder: "_" comes
+// after the letters there, as their capitals come before it.
+TEST_F(ModScan, ModsComeInTheOrderOfTheirFolderNamesLettersIgnoringCase) {
+    const QStringList expected = {"baseq3", "cpma", "defrag", "mod-2", "modA",
+                                  "mod_x",  "OSP",  "osp2",   "Zeta",  "émile"};
+    // Made in an order that is neither this one nor its reverse, as any file system's own order
+    // is likely to be.
+    for (const int i : {6, 1, 8, 3, 0, 9, 5, 2, 7, 4})
+        game.write(expected.at(i) + "/pak0.pk3");
+    game.write("defrag/description.txt", "DeFRaG");
+
+    const TMForm& form = build();
+    EXPECT_EQ(form.mods.folders(), expected);
+    EXPECT_EQ(form.mods.ModList.items(),
+              QStringList({"Quake lll Arena", "cpma", "DeFRaG", "mod-2", "modA", "mod_x", "OSP",
+                           "osp2", "Zeta", "émile"}));
 }
 
 TEST_F(ModScan, GameFolderWithoutModsOrProgramsLeavesTheListsEmpty) {

@@ -52,8 +52,8 @@ TEST_F(RememberedChoices, WithoutAFileTheFirstEntriesAreChosenAndNoFileIsMade) {
 
 TEST_F(RememberedChoices, WhatStartSavesIsWhatTheNextRunRestores) {
     const QStringList lines =
-        QStringList{"[Configuration]", "Exe=game.exe", "Mod=mymod", "Configs=|fast.cfg|",
-                    "Profile=fast"} +
+        QStringList{"[Configuration]",    "Exe=game.exe", "Mod=mymod",
+                    "Configs=|fast.cfg|", "Profile=fast", "Rules=1"} +
         historyLines({"set sv_fps 125", "set g_speed 320"}) +
         QStringList{"[Profiles]", "Count=1", "Profile0=|fast|game.exe|mymod|fast.cfg|"};
     store(lines);
@@ -74,6 +74,51 @@ TEST_F(RememberedChoices, WhatStartSavesIsWhatTheNextRunRestores) {
     form->SaveSettings();
     EXPECT_TRUE(form->closeRequested());
     EXPECT_EQ(fileText(settingsPath()), crlfLines(lines));
+}
+
+// The game keeps com_maxfps from the rules in its own config, so a player who unchecked the box
+// must find it unchecked next time; nothing stored leaves it checked, as at a first start.
+TEST_F(RememberedChoices, RulesBoxComesBackAsItWasAtStartAndCheckedWhenNothingIsStored) {
+    make();
+    EXPECT_TRUE(form->gameOptions.RulesBox.isChecked()) << "no file";
+    form->gameOptions.RulesBox.setChecked(false);
+    form->SaveSettings();
+    EXPECT_TRUE(fileText(settingsPath()).contains("\r\nRules=0\r\n"));
+    make();
+    EXPECT_FALSE(form->gameOptions.RulesBox.isChecked());
+    form->gameOptions.RulesBox.setChecked(true);
+    form->SaveSettings();
+    make();
+    EXPECT_TRUE(form->gameOptions.RulesBox.isChecked());
+
+    const struct {
+        QStringList stored;
+        bool checked;
+    } cases[] = {
+        {{"[Configuration]", "Exe=game.exe"}, true}, {{"[Configuration]", "Rules="}, true},
+        {{"[Configuration]", "Rules=yes"}, true},    {{"[Configuration]", "Rules=1"}, true},
+        {{"[Configuration]", "rules=0"}, false},     {{"[Configuration]", "Rules=\"0\""}, false},
+        {{"[Profiles]", "Rules=0"}, true},
+    };
+    for (const auto& c : cases) {
+        store(c.stored);
+        make();
+        EXPECT_EQ(form->gameOptions.RulesBox.isChecked(), c.checked)
+            << c.stored.join(u'|').toStdString();
+    }
+}
+
+// A failed start saves the choices as well, the box among them; the three clear buttons leave it.
+TEST_F(RememberedChoices, RulesBoxIsStoredByAFailedStartAndKeptByTheClearButtons) {
+    make();
+    form->gameOptions.RulesBox.setChecked(false);
+    form->gameOptions.ExecutableBox.setItemIndex(-1);
+    EXPECT_TRUE(errorOf([&] { form->StartButtonClick(); }));
+    form->programOptions.ClearCMDButtonClick();
+    form->programOptions.ClearModButtonClick();
+    form->programOptions.ClearConfigsButtonClick();
+    make();
+    EXPECT_FALSE(form->gameOptions.RulesBox.isChecked());
 }
 
 TEST_F(RememberedChoices, StoredChoicesThatAreGoneFallBackToTheFirstEntries) {
@@ -271,7 +316,8 @@ TEST_F(RememberedChoices, HistoryKeepsTenNewestFirstAndNeverMovesAKnownLine) {
         EXPECT_EQ(fileText(settingsPath()),
                   crlfLines(historyLines(c.saved) +
                             QStringList{"[Configuration]", "Exe=game.exe", "Mod=mymod", "Configs=|",
-                                        "Profile=Custom", "[Profiles]", "Count=0", "Profile0="}))
+                                        "Profile=Custom", "Rules=1", "[Profiles]", "Count=0",
+                                        "Profile0="}))
             << c.name;
         if (c.saved == c.stored) {
             EXPECT_EQ(form->gameOptions.CommandLine.text(), "") << c.name;
@@ -299,7 +345,7 @@ TEST_F(RememberedChoices, StartWithoutModsOrEnginesKeepsTheStoredChoices) {
     EXPECT_FALSE(noMods.closeRequested());
     EXPECT_EQ(fileText(bare.pathOf("Tarvolin.ini")),
               crlfLines(QStringList{"[Configuration]", "Exe=game.exe", "Mod=mymod",
-                                    "Configs=|a.cfg|", "Profile=Custom"} +
+                                    "Configs=|a.cfg|", "Profile=Custom", "Rules=1"} +
                         historyLines({"+set x 1"}) +
                         QStringList{"[Profiles]", "Count=0", "Profile0="}));
 }

@@ -1,6 +1,7 @@
 #include "launch/StandardRules.h"
 #include "support/ErrorOf.h"
 #include "support/FormFixture.h"
+#include "support/RawZip.h"
 
 #include <QFile>
 #include <algorithm>
@@ -76,6 +77,134 @@ TEST_F(StartGame, MapGoesOnTheCommandLineWhenItsFileCannotBeWritten) {
               QStringList({"+set", "fs_game", "defrag", "++map", "q3dm17"}));
 }
 
+// The game compares a map's name byte for byte: a loose file's as the file system spells it
+// (UTF-8), an archive entry's as the archive stores it. A name outside ASCII is quoted, as the
+// engine reads each of its bytes as a blank otherwise.
+TEST_F(StartGame, MapCommandFileNamesTheMapInTheBytesTheGameLooksItUpBy) {
+    game.writeExecutable("quake3.exe", engine);
+    game.write("baseq3/old.pk3", zipBytes({{"maps/caf\x82.bsp"}}));
+    game.write("baseq3/new.pk3", zipBytes({{"maps/\xC3\xBC"
+                                            "ber.bsp",
+                                            utf8Flag}}));
+    game.write("defrag/maps/na\xC3\xAFve.bsp");
+    const struct {
+        QString map;
+        QByteArray file;
+    } cases[] = {
+        {"q3dm17", "map q3dm17"},
+        {"café", "map \"caf\x82\""},
+        {"über", "map \"\xC3\xBC"
+                 "ber\""},
+        {"naïve", "map \"na\xC3\xAFve\""},
+    };
+    for (const auto& c : cases) {
+        make();
+        form->gameOptions.ExecutableBox.setItemIndex(0);
+        chooseMap(c.map);
+        ASSERT_EQ(form->mods.MapBox.text(), c.map);
+        starter.starts.clear();
+        form->StartButtonClick();
+        ASSERT_EQ(starter.starts.size(), 1) << c.map.toStdString();
+        EXPECT_TRUE(starter.starts.at(0).arguments.endsWith("createmap.tarvolin"));
+        EXPECT_EQ(fileBytes(game.pathOf("defrag/createmap.tarvolin")), c.file)
+            << c.map.toStdString();
+    }
+}
+
+// The command line reaches the engine in UTF-8, which names a loose map as the file system does,
+// but not an entry an archive stores in code page 437.
+TEST_F(StartGame, MapWhoseFileCannotBeWrittenGoesOnTheCommandLineOnlyWhenItsBytesCan) {
+    game.writeExecutable("quake3.exe", engine);
+    game.write("baseq3/old.pk3", zipBytes({{"maps/caf\x82.bsp"}}));
+    game.write("defrag/maps/na\xC3\xAFve.bsp");
+    game.makeFolder("defrag/createmap.tarvolin");
+    make();
+    form->gameOptions.ExecutableBox.setItemIndex(0);
+    form->gameOptions.RulesBox.setChecked(false);
+    chooseMap("naïve");
+    form->StartButtonClick();
+    ASSERT_EQ(starter.starts.size(), 1);
+    EXPECT_EQ(starter.starts.at(0).arguments,
+              QStringList({"+set", "fs_game", "defrag", "++map", "\"naïve\""}));
+
+    make();
+    form->gameOptions.ExecutableBox.setItemIndex(0);
+    chooseMap("café");
+    EXPECT_EQ(startError(), "Cannot start the game. The map command file \"" +
+                                game.pathOf("defrag/createmap.tarvolin") +
+                                "\" could not be written, and the map \"café\" cannot be named to "
+                                "the game on its command line");
+    EXPECT_EQ(starter.starts.size(), 1) << "nothing more started";
+    EXPECT_FALSE(form->closeRequested());
+}
+
+TEST_F(StartGame, MapWhoseArchiveNoLongerHoldsItIsRefusedUntilGetListsAgain) {
+    game.writeExecutable("quake3.exe", engine);
+    const QString archive = game.write("baseq3/old.pk3", zipBytes({{"maps/caf\x82.bsp"}}));
+    make();
+    form->gameOptions.ExecutableBox.setItemIndex(0);
+    chooseMap("café");
+    game.write("baseq3/old.pk3", zipBytes({{"maps/other.bsp"}}));
+    const QString refusal = "Cannot start the game. The map \"café\" is no longer found in \"" +
+                            archive + "\"; press Get to list the maps again";
+    EXPECT_EQ(startError(), refusal);
+    EXPECT_EQ(form->startPreview(), refusal);
+    EXPECT_TRUE(starter.starts.isEmpty());
+}
+
+// The game cuts a path at 63 bytes, so "maps/<name>.bsp" must fit in them, counted in the bytes the
+// game looks the map up by: a letter outside ASCII takes two in UTF-8 and one in code page 437.
+TEST_F(StartGame, MapTooLongForTheGameStaysListedAndStartRefusesItWithTheReason) {
+    game.writeExecutable("quake3.exe", engine);
+    const QString fits = QString(54, u'a');
+    const QString tooLong = QString(55, u'a');
+    const QString utf8TooLong = QString(27, u'\u00E9') + u'a';
+    const QString cp437Fits = QString(54, u'\u00E9');
+    game.writeArchive("baseq3/long.pk3",
+                      {"maps/" + fits + ".bsp", "maps/" + tooLong + ".bsp",
+                       "maps/" + QString(27, u'\u00E9') + ".bsp", "maps/" + utf8TooLong + ".bsp"});
+    game.write("baseq3/old.pk3", zipBytes({{"maps/" + QByteArray(54, '\x82') + ".bsp"}}));
+    const struct {
+        QString map;
+        std::optional<int> tooLongBy; // the bytes of "maps/<name>.bsp" when refused
+    } cases[] = {
+        {fits, std::nullopt},
+        {tooLong, 64},
+        {QString(27, u'\u00E9'), std::nullopt},
+        {utf8TooLong, 64},
+        {cp437Fits, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        make();
+        form->gameOptions.ExecutableBox.setItemIndex(0);
+        chooseMap(c.map);
+        ASSERT_EQ(form->mods.MapBox.text(), c.map) << "listed all the same";
+        const int index = form->mods.MapBox.itemIndex();
+        const QString tipLine = QStringLiteral("The game cannot load it: \"maps/%1.bsp\" takes %2 "
+                                               "bytes, and the game reads at most 63 of a path")
+                                    .arg(c.map)
+                                    .arg(c.tooLongBy.value_or(0));
+        starter.starts.clear();
+        if (c.tooLongBy) {
+            const QString refusal = QStringLiteral("Cannot start the game. The map \"%1\" has too "
+                                                   "long a name for the game: \"maps/%1.bsp\" "
+                                                   "takes %2 bytes, and the game reads at most 63 "
+                                                   "of a path")
+                                        .arg(c.map)
+                                        .arg(*c.tooLongBy);
+            EXPECT_EQ(form->startPreview(), refusal);
+            EXPECT_EQ(startError(), refusal);
+            EXPECT_TRUE(starter.starts.isEmpty());
+            EXPECT_TRUE(form->mods.mapOrigin(index).split(u'\n').contains(tipLine))
+                << form->mods.mapOrigin(index).toStdString();
+        } else {
+            form->StartButtonClick();
+            EXPECT_EQ(starter.starts.size(), 1) << c.map.toStdString();
+            EXPECT_FALSE(form->mods.mapOrigin(index).contains("The game cannot load it"));
+        }
+    }
+}
+
 TEST_F(StartGame, NothingStartedIsReportedAndTheWindowStaysOpen) {
     make();
     EXPECT_EQ(startError(), QStringLiteral("Cannot start the game. No game executable was found "
@@ -105,8 +234,7 @@ TEST_F(StartGame, ModOrConfigNamedWithADoubleQuoteIsListedAndRefusedByName) {
     ASSERT_GE(checked, 0) << "the config stays listed";
     form->mods.ConfigsListBox.setChecked(checked, true);
     EXPECT_EQ(startError(), "Cannot start the game. The config \"bad\"name.cfg\" holds a double "
-                            "quote, a line break or a byte that is not UTF-8, which cannot be "
-                            "passed to the game; rename it to use it");
+                            "quote, which cannot be passed to the game; rename it to use it");
 
     const int mod = int(form->mods.folders().indexOf("say \"hi\""));
     ASSERT_GE(mod, 0) << "the mod stays listed";
@@ -114,11 +242,48 @@ TEST_F(StartGame, ModOrConfigNamedWithADoubleQuoteIsListedAndRefusedByName) {
     form->mods.ModListClick();
     chooseMap("m");
     EXPECT_EQ(startError(), "Cannot start the game. The mod folder \"say \"hi\"\" holds a double "
-                            "quote, a line break or a byte that is not UTF-8, which cannot be "
-                            "passed to the game; rename it to use it");
+                            "quote, which cannot be passed to the game; rename it to use it");
     EXPECT_FALSE(form->closeRequested());
     EXPECT_TRUE(starter.starts.isEmpty());
     EXPECT_FALSE(QFile::exists(game.pathOf("say \"hi\"/createmap.tarvolin")));
+}
+
+// The engine would get "my mod" and "a b.cfg": the game's command line reaches it split at runs of
+// blanks and joined again with single spaces.
+TEST_F(StartGame, ModOrConfigWhoseBlanksTheEngineWouldChangeIsListedAndRefusedByName) {
+    game.writeExecutable("quake3.exe", engine);
+    game.writeArchive("my  mod/pak.pk3", {"maps/m.bsp"});
+    const struct {
+        QString config;
+        QString why;
+    } configs[] = {
+        {"a  b.cfg", "two blanks in a row"},
+        {"x\ty.cfg", "a tab"},
+        {"bell\a.cfg", "a control character"},
+    };
+    for (const auto& c : configs)
+        game.write("defrag/" + c.config);
+    make();
+    form->gameOptions.ExecutableBox.setItemIndex(0);
+    for (const auto& c : configs) {
+        clickMod("baseq3");
+        clickMod("defrag");
+        const int checked = int(form->mods.ConfigsListBox.items().indexOf(c.config));
+        ASSERT_GE(checked, 0) << "the config stays listed: " << c.config.toStdString();
+        form->mods.ConfigsListBox.setChecked(checked, true);
+        const QString refusal = "Cannot start the game. The config \"" + c.config + "\" holds " +
+                                c.why + ", which cannot be passed to the game; rename it to use it";
+        EXPECT_EQ(startError(), refusal);
+        EXPECT_EQ(form->startPreview(), refusal) << "the Start tip says why";
+    }
+
+    clickMod("my  mod");
+    chooseMap("m");
+    EXPECT_EQ(startError(), "Cannot start the game. The mod folder \"my  mod\" holds two blanks "
+                            "in a row, which cannot be passed to the game; rename it to use it");
+    EXPECT_FALSE(form->closeRequested());
+    EXPECT_TRUE(starter.starts.isEmpty());
+    EXPECT_FALSE(QFile::exists(game.pathOf("my  mod/createmap.tarvolin")));
 }
 
 TEST_F(StartGame, ConfigNamedInBytesThatAreNoUtf8IsListedAndRefused) {

@@ -1,10 +1,10 @@
 #include "support/ErrorOf.h"
 #include "support/FormFixture.h"
+#include "support/RawZip.h"
 #include "support/Recorder.h"
 
 #include <QFile>
 #include <QProcess>
-#include <QStringDecoder>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -90,7 +90,6 @@ TEST_F(StartPreview, ShowsAndCopiesExactlyWhatStartRuns) {
         {"defrag", false, {"it's.cfg"}, R"(set x 'it''s' $HOME \a\\b "a  b")", ""},
         {"defrag", false, {}, "set y `echo hi`; echo |&* ~ =x !\t\ttab", "my map"},
         {"baseq3", true, {}, "", QString::fromUtf8("café")},
-        // Windows-1252 has no Cyrillic: the map goes on the command line and no file is planned.
         {"baseq3", false, {}, "set a \"\"", QString::fromUtf8("карта")},
     };
     for (const Choices& c : cases) {
@@ -112,9 +111,8 @@ TEST_F(StartPreview, ShowsAndCopiesExactlyWhatStartRuns) {
         EXPECT_EQ(preview.arguments, started.arguments);
         EXPECT_EQ(copied, started.arguments);
         if (started.arguments.endsWith("createmap.tarvolin")) {
-            QStringDecoder windows1252("windows-1252");
             EXPECT_EQ(preview.mapFileLines, QStringList({"Map command file " + mapFile + ":",
-                                                         windows1252(fileBytes(mapFile))}));
+                                                         QString::fromUtf8(fileBytes(mapFile))}));
         } else {
             EXPECT_TRUE(preview.mapFileLines.isEmpty())
                 << preview.mapFileLines.join(u'|').toStdString();
@@ -154,6 +152,20 @@ TEST_F(StartPreview, MapGoesOnTheCommandLineWhenItsPlannedFileCannotBeWritten) {
     form->StartButtonClick();
     ASSERT_EQ(starter.starts.size(), 1);
     EXPECT_EQ(starter.starts.at(0).arguments.mid(3), QStringList({"++map", "q3dm17"}));
+}
+
+// The bytes of an archive that stores names in code page 437 mean nothing as text; the tip shows
+// the name they stand for.
+TEST_F(StartPreview, MapFileInAnArchivesOwnBytesShowsTheNameItStandsFor) {
+    game.write("baseq3/old.pk3", zipBytes({{"maps/caf\x82s.bsp"}}));
+    choose({"defrag", false, {}, "", QString::fromUtf8("cafés")});
+    const Preview preview = readPreview(form->startPreview());
+    const QString mapFile = game.pathOf("defrag/createmap.tarvolin");
+    EXPECT_EQ(preview.mapFileLines,
+              QStringList({"Map command file " + mapFile + ":", QString::fromUtf8("map \"cafés\""),
+                           "(the name in the bytes its archive stores it in)"}));
+    form->StartButtonClick();
+    EXPECT_EQ(fileBytes(mapFile), QByteArray("map \"caf\x82s\""));
 }
 
 } // namespace

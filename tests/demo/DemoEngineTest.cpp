@@ -86,6 +86,21 @@ TEST(DemoEngine, FindsTheMapOfTheCommandFileInTheModAndOnTheCommandLine) {
                      "mod: [baseq3] (fs_game not set)", "map: [q3dm17]", ""}));
 }
 
+// ioquake3 reads its text as signed chars: each byte of "é" is below the space, so unquoted it ends
+// the word as a blank does.
+TEST(DemoEngine, NameOutsideAsciiReachesTheEngineWholeOnlyInQuotes) {
+    const GameFolder game;
+    game.write(QString::fromUtf8("baseq3/café.cfg"), "");
+    const QString folder = game.path();
+    const QStringList unquoted = engineLog(game, {"+exec", QString::fromUtf8("café.cfg")});
+    EXPECT_TRUE(unquoted.contains("exec [caf.cfg]: not found in [baseq3]"))
+        << unquoted.join(u'\n').toStdString();
+    const QStringList quoted = engineLog(game, {"+exec", QString::fromUtf8("\"café.cfg\"")});
+    EXPECT_TRUE(quoted.contains(QString::fromUtf8("exec [café.cfg]: found at [") + folder +
+                                QString::fromUtf8("/baseq3/café.cfg]")))
+        << quoted.join(u'\n').toStdString();
+}
+
 TEST(DemoEngine, CommandsBeyondTheEnginesLimitRunWithTheLastOneAndTheMapIsLost) {
     const GameFolder game;
     QStringList arguments;

@@ -197,8 +197,8 @@ PY
     cp "$binary" "$game/tarvolin"
 }
 
-# The mod list's row (from 1) of a mod folder: mods are listed in the order the file system gives
-# the game folder's entries.
+# The mod list's row (from 1) of a mod folder: mods are listed by folder name, letters compared
+# as capitals and everything else by its code, names the same but for case by their code.
 mod_row() {
     "$python" - "$game" "$1" <<'PY'
 import glob
@@ -208,6 +208,9 @@ import sys
 game, wanted = sys.argv[1:]
 mods = [e for e in os.listdir(game) if os.path.isdir(os.path.join(game, e))
         and glob.glob(glob.escape(os.path.join(game, e)) + "/*.pk3")]
+def capitals(name):
+    return "".join(c.upper() if len(c.upper()) == 1 else c for c in name)
+mods.sort(key=lambda name: (capitals(name), name))
 print(mods.index(wanted) + 1)
 PY
 }

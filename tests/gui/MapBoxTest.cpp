@@ -139,4 +139,41 @@ TEST_F(MapBoxTest, TypingInTheOpenListHighlightsTheFirstMatchAndEnterPicksIt) {
     EXPECT_EQ(form().mods.MapBox.itemIndex(), Tourney2);
 }
 
+// The tip shows the entry under the pointer; keys move the highlight and leave the pointer where
+// it is, so the tip follows the highlight instead of describing another map.
+TEST_F(MapBoxTest, TheTipOverTheOpenListFollowsTheHighlightWhenKeysMoveIt) {
+    QApplication::setKeyboardInputInterval(60'000);
+    maps->setCurrentIndex(Dm17Base);
+    maps->showPopup();
+    QAbstractItemView* view = maps->view();
+    ASSERT_TRUE(view->isVisible());
+    const QRect rect = view->visualRect(maps->model()->index(Dm17Base, 0));
+    QHelpEvent hover(QEvent::ToolTip, rect.center(), view->viewport()->mapToGlobal(rect.center()));
+    QApplication::sendEvent(view->viewport(), &hover);
+    ASSERT_TRUE(QToolTip::isVisible());
+    ASSERT_EQ(QToolTip::text(), toolTipOf(Dm17Base));
+
+    typeOpen("q3t");
+    ASSERT_EQ(view->currentIndex().row(), Tourney2);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), toolTipOf(Tourney2)) << "typing a name";
+
+    QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : view;
+    QTest::keyClick(keys, Qt::Key_Up);
+    ASSERT_EQ(view->currentIndex().row(), Dm17Mod);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), toolTipOf(Dm17Mod)) << "an arrow key";
+
+    QTest::keyClick(keys, Qt::Key_Home);
+    ASSERT_EQ(view->currentIndex().row(), Placeholder);
+    // Qt lets a tip fade out rather than vanish.
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 10'000))
+        << "the placeholder has no tip";
+
+    // No tip shown, none brought up by the keys.
+    QTest::keyClick(keys, Qt::Key_Down);
+    EXPECT_EQ(view->currentIndex().row(), Ctf1);
+    EXPECT_FALSE(QToolTip::isVisible());
+}
+
 } // namespace

@@ -72,6 +72,23 @@ TEST_F(StartTip, ShowsTheStartAsTheChoicesNowMakeIt) {
     EXPECT_EQ(hoverStart(), "Cannot start the game. No game executable is selected");
 }
 
+TEST_F(StartTip, TellsWhyAMapWithTooLongANameCannotBeStarted) {
+    const QString name(55, u'x');
+    game.writeArchive("baseq3/long.pk3", {"maps/" + name + ".bsp"});
+    rebuild();
+    window().show();
+    find<QComboBox>("ExecutableBox")->setCurrentIndex(0);
+    find<QListWidget>("ModList")->setCurrentRow(int(form().mods.folders().indexOf("defrag")));
+    find<QTabWidget>("Pages")->setCurrentIndex(1);
+    find<QPushButton>("GetButton")->click();
+    auto* maps = find<QComboBox>("MapBox");
+    maps->setCurrentIndex(maps->findText(name));
+    ASSERT_EQ(form().mods.MapBox.text(), name);
+    EXPECT_EQ(hoverStart(), "Cannot start the game. The map \"" + name +
+                                "\" has too long a name for the game: \"maps/" + name +
+                                ".bsp\" takes 64 bytes, and the game reads at most 63 of a path");
+}
+
 TEST_F(StartTip, ContextMenuCopiesTheCommandLine) {
     EXPECT_EQ(start()->contextMenuPolicy(), Qt::ActionsContextMenu);
     find<QListWidget>("ModList")->setCurrentRow(int(form().mods.folders().indexOf("defrag")));

@@ -9,30 +9,31 @@
 
 namespace {
 
-// A name with a blank is quoted: the engine's "map" command takes its first word only.
-TEST(MapCommandFile, HoldsExactlyTheMapCommandInWindows1252) {
+// The name is quoted when it holds a blank (the engine's "map" command takes its first word only)
+// or a byte outside ASCII, which the engine reads as a blank: unquoted, "café" loads "caf".
+TEST(MapCommandFile, HoldsTheMapCommandWithTheNameInTheBytesGiven) {
     struct Case {
-        QString map;
+        QByteArray gameName;
         QByteArray bytes;
     };
     const Case cases[] = {
-        {QStringLiteral("q3dm17"), QByteArray("map q3dm17")},
-        {QStringLiteral("df/run1"), QByteArray("map df/run1")},
-        {QString::fromUtf8("café€5"), QByteArray("map caf\xE9\x80"
-                                                 "5")},
-        {QString::fromUtf8("café €5"), QByteArray("map \"caf\xE9 \x80"
-                                                  "5\"")},
-        {QStringLiteral("my map"), QByteArray("map \"my map\"")},
-        {QString(), QByteArray("map ")},
+        {"q3dm17", "map q3dm17"},
+        {"df/run1", "map df/run1"},
+        {"caf\xC3\xA9", "map \"caf\xC3\xA9\""},      // UTF-8, as a loose file's name
+        {"caf\x82", "map \"caf\x82\""},              // code page 437, as an old archive's
+        {"\xD0\xBA\xD0\xB0\xD1\x80\xD1\x82\xD0\xB0", // "карта"
+         "map \"\xD0\xBA\xD0\xB0\xD1\x80\xD1\x82\xD0\xB0\""},
+        {"my map", "map \"my map\""},
+        {"a;b", "map \"a;b\""},
+        {"a+b", "map \"a+b\""},
+        {"", "map "},
     };
     GameFolder game;
     const QString path = game.pathOf(MapCommandFileName);
     for (const Case& c : cases) {
-        ASSERT_TRUE(writeMapCommandFile(path, c.map)) << c.map.toStdString();
-        const QByteArray written = fileBytes(path);
-        EXPECT_EQ(written, c.bytes) << c.map.toStdString();
-        const bool quoted = c.map.contains(u' ');
-        EXPECT_EQ(written.size(), 4 + c.map.size() + (quoted ? 2 : 0));
+        EXPECT_EQ(mapCommandFileContent(c.gameName), c.bytes) << c.gameName.toStdString();
+        ASSERT_TRUE(writeMapCommandFile(path, c.gameName)) << c.gameName.toStdString();
+        EXPECT_EQ(fileBytes(path), c.bytes) << c.gameName.toStdString();
     }
 }
 
@@ -40,7 +41,7 @@ TEST(MapCommandFile, ReplacesALongerOlderFileCompletely) {
     GameFolder game;
     const QString path =
         game.write(MapCommandFileName, QByteArray("map a_much_longer_map_name_from_before\r\n"));
-    ASSERT_TRUE(writeMapCommandFile(path, QStringLiteral("q3dm1")));
+    ASSERT_TRUE(writeMapCommandFile(path, "q3dm1"));
     EXPECT_EQ(fileBytes(path), QByteArray("map q3dm1"));
     EXPECT_EQ(QDir(game.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{MapCommandFileName})
@@ -57,20 +58,11 @@ TEST(MapCommandFile, IsNotWrittenWhereNoFileCanBeAndLeavesWhatStandsThere) {
         plainFile + u'/' + MapCommandFileName,
     };
     for (const QString& path : places)
-        EXPECT_FALSE(writeMapCommandFile(path, QStringLiteral("q3dm17"))) << path.toStdString();
+        EXPECT_FALSE(writeMapCommandFile(path, "q3dm17")) << path.toStdString();
     EXPECT_TRUE(QFileInfo(game.pathOf(QStringLiteral("folder"))).isDir());
     EXPECT_EQ(fileBytes(game.pathOf(QStringLiteral("folder/inside.txt"))), QByteArray("keep"));
     EXPECT_EQ(fileBytes(plainFile), QByteArray("plain"));
     EXPECT_FALSE(QFileInfo::exists(game.pathOf(QStringLiteral("missing"))));
-}
-
-TEST(MapCommandFile, NameWindows1252CannotExpressIsNotWrittenAndTheOldFileStays) {
-    GameFolder game;
-    const QString path = game.write(MapCommandFileName, QByteArray("map q3dm1"));
-    for (const char* name : {"карта", "q3dm17 карта", "map😀", "地图"}) {
-        EXPECT_FALSE(writeMapCommandFile(path, QString::fromUtf8(name))) << name;
-        EXPECT_EQ(fileBytes(path), QByteArray("map q3dm1")) << name;
-    }
 }
 
 } // namespace

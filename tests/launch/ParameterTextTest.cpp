@@ -58,7 +58,8 @@ TEST(ParameterText, ConfigsKeepTheOrderTheyAreGivenIn) {
 }
 
 // The engine ends a word at a blank, a command at ";" and a command-line command at "+", unless
-// they stand inside double quotes; every other name goes in as it always did.
+// they stand inside double quotes, and takes each byte of a letter outside ASCII for a blank
+// there too; every other name goes in as it always did.
 TEST(ParameterText, ModConfigAndMapNamesThatWouldBeCutAreQuoted) {
     const struct {
         const char* name;
@@ -67,7 +68,9 @@ TEST(ParameterText, ModConfigAndMapNamesThatWouldBeCutAreQuoted) {
         {"defrag", "defrag"},
         {"my-mod_2.0(x)[y]'z'$w", "my-mod_2.0(x)[y]'z'$w"},
         {"df/run1", "df/run1"},
-        {"über", "über"},
+        {"über", "\"über\""},
+        {"café.cfg", "\"café.cfg\""},
+        {"карта", "\"карта\""},
         {"my mod", "\"my mod\""},
         {"My Settings (copy).cfg", "\"My Settings (copy).cfg\""},
         {"a;b.cfg", "\"a;b.cfg\""},
@@ -93,21 +96,38 @@ TEST(ParameterText, ModConfigAndMapNamesThatWouldBeCutAreQuoted) {
     }
 }
 
-TEST(ParameterText, NamesWithADoubleQuoteOrALineBreakCannotBePassed) {
+// The engine gets the command line split at runs of blanks and joined with single spaces, so a
+// name whose blanks are not single spaces could only reach it changed.
+TEST(ParameterText, NamesTheEngineCannotGetWholeAreNotPassableAndSayWhy) {
     const struct {
         QString name;
-        bool passable;
+        std::optional<QString> why;
     } cases[] = {
-        {QStringLiteral("defrag"), true},
-        {QStringLiteral("my mod; x+y"), true},
-        {QString(), true},
-        {QStringLiteral("my\"mod"), false},
-        {QStringLiteral("\""), false},
-        {QStringLiteral("two\nlines.cfg"), false},
-        {QStringLiteral("cr\r.cfg"), false},
+        {QStringLiteral("defrag"), std::nullopt},
+        {QStringLiteral("my mod; x+y"), std::nullopt},
+        {QStringLiteral(" lead and trail "), std::nullopt},
+        {QString::fromUtf8("café über"), std::nullopt},
+        {QString(), std::nullopt},
+        {QStringLiteral("my\"mod"), QStringLiteral("a double quote")},
+        {QStringLiteral("\""), QStringLiteral("a double quote")},
+        {QStringLiteral("two\nlines.cfg"), QStringLiteral("a line break")},
+        {QStringLiteral("cr\r.cfg"), QStringLiteral("a line break")},
+        {QStringLiteral("my  mod"), QStringLiteral("two blanks in a row")},
+        {QStringLiteral("a  b.cfg"), QStringLiteral("two blanks in a row")},
+        {QStringLiteral("end  "), QStringLiteral("two blanks in a row")},
+        {QStringLiteral("x\ty.cfg"), QStringLiteral("a tab")},
+        {QStringLiteral("x \ty.cfg"), QStringLiteral("a tab")},
+        {QStringLiteral("bell\a.cfg"), QStringLiteral("a control character")},
+        {QStringLiteral("esc\x1b[1m"), QStringLiteral("a control character")},
+        {QStringLiteral("del\x7f"), QStringLiteral("a control character")},
+        {QString::fromUtf8("c1\u0085"), QStringLiteral("a control character")},
+        {QStringLiteral("caf\uFFFD.cfg"), QStringLiteral("a byte that is not UTF-8")},
+        {QStringLiteral("first\" then  two"), QStringLiteral("a double quote")},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(isPassableName(c.name), c.passable) << c.name.toStdString();
+    for (const auto& c : cases) {
+        EXPECT_EQ(whyNotPassable(c.name), c.why) << c.name.toStdString();
+        EXPECT_EQ(isPassableName(c.name), !c.why) << c.name.toStdString();
+    }
 }
 
 TEST(ParameterText, NoModNoRulesNoConfigsGivesThePlusAndTheMap) {

@@ -121,7 +121,7 @@ TEST(KilledSave, MapCommandFileIsAlwaysTheOldOrTheNewOne) {
     game.makeFolder("defrag");
     const QString path = game.pathOf("defrag/createmap.tarvolin");
     killWhileSaving(path, [&](int version) {
-        writeMapCommandFile(path, version ? QStringLiteral("q3dm17") : QStringLiteral("df/run1"));
+        writeMapCommandFile(path, version ? QByteArray("q3dm17") : QByteArray("df/run1"));
     });
 }
 

@@ -21,6 +21,7 @@
 #include <QStyleOptionGroupBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTextDocument>
 
 namespace {
 
@@ -180,6 +181,8 @@ void MainWindow::createAllPages() {
 void MainWindow::createGameOptionsControls() {
     rulesBox = place<QCheckBox>(gameOptionsPage, "RulesBox", QStringLiteral("Load standart rules"),
                                 3, 7, 118, 17);
+    rulesBox->setToolTip(
+        Qt::convertFromPlainText(form.gameOptions.rulesBoxTip(), Qt::WhiteSpacePre));
     placeLabel(gameOptionsPage, "ExecutableLabel", QStringLiteral("Executable"), 3, 33, 53, 13);
     executableBox = placeList(gameOptionsPage, "ExecutableBox", 65, 30, 405);
     placeLabel(gameOptionsPage, "CreateMapLabel", QStringLiteral("Create map"), 3, 60, 56, 13);

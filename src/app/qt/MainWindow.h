@@ -12,6 +12,7 @@
 class ArrowButtons;
 class QCheckBox;
 class QKeyEvent;
+class QModelIndex;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -61,6 +62,9 @@ private:
     // A key typed into the map list, closed or open, that finds a map by the start of its name;
     // false when the key is left to the list.
     bool findMapByTyping(const QKeyEvent& key, bool listOpen);
+    // While a tip is shown over the open map list: the tip of the highlighted entry instead, or
+    // none when it has none.
+    void showTipOfHighlightedMap(const QModelIndex& highlighted);
 
     TMForm& form;
     Dialogs& dialogs;

@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextDocument>
+#include <QToolTip>
 #include <algorithm>
 
 namespace {
@@ -178,10 +179,33 @@ void MainWindow::bindUserActions() {
             [this](int index) { dispatch([this, index] { form.Pages.setActivePage(index); }); });
 }
 
+void MainWindow::showTipOfHighlightedMap(const QModelIndex& highlighted) {
+    QAbstractItemView* list = mapBox->view();
+    if (!QToolTip::isVisible() || !list->isVisible())
+        return;
+    const QString tip =
+        highlighted.isValid() ? highlighted.data(Qt::ToolTipRole).toString() : QString();
+    if (tip.isEmpty()) {
+        QToolTip::hideText();
+        return;
+    }
+    // Beside the entry it describes, and gone once the pointer leaves that entry, as a tip the
+    // pointer brought up would be.
+    const QRect entry = list->visualRect(highlighted);
+    QToolTip::showText(list->viewport()->mapToGlobal(entry.bottomLeft()), tip, list->viewport(),
+                       entry);
+}
+
 void MainWindow::bindGameOptionsActions() {
     mapBox->installEventFilter(this);
     // The open list takes the keys itself.
     mapBox->view()->installEventFilter(this);
+    // A tip shows the entry under the pointer, and keys (typing a name, the arrows) move the
+    // highlight without moving the pointer: the tip then follows the highlight, or it would
+    // describe one map beside another highlighted. The pointer moving the highlight to the entry
+    // under it makes the same tip.
+    connect(mapBox->view()->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { showTipOfHighlightedMap(current); });
     connect(getButton, &QPushButton::clicked, this,
             [this] { dispatch([this] { form.mods.GetButtonClick(); }); });
     connect(executableBox, &QComboBox::currentIndexChanged, this, [this](int index) {
