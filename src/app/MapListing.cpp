@@ -101,16 +101,15 @@ QString ModsPage::mapOrigin(int index) const {
             lines << line;
         }
     }
-    try {
-        const qsizetype length = mapPathLength(gameNameOf(index).size());
+    // A map no longer in its archive has the lines above, which say where it was looked for.
+    if (const std::optional<QByteArray> gameName = storedGameName(index)) {
+        const qsizetype length = mapPathLength(gameName->size());
         if (length > longestGamePath)
             lines << QStringLiteral("The game cannot load it: \"maps/%1.bsp\" takes %2 bytes, "
                                     "and the game reads at most %3 of a path")
                          .arg(name)
                          .arg(length)
                          .arg(longestGamePath);
-    } catch (const Error&) {
-        // No longer in its archive: the lines above say where it was looked for.
     }
     // A loose file whose ending is not written ".bsp" is listed, but the game opens
     // "maps/<name>.bsp" by that exact path; an archive that cannot be read again is unknown.
@@ -122,7 +121,7 @@ QString ModsPage::mapOrigin(int index) const {
     return lines.join(u'\n');
 }
 
-QByteArray ModsPage::gameNameOf(int index) const {
+std::optional<QByteArray> ModsPage::storedGameName(int index) const {
     const QString& name = MapBox.item(index);
     const qint32 source = MapBox.tag(index);
     const MapSources& sources = shownMaps.sources;
@@ -131,8 +130,15 @@ QByteArray ModsPage::gameNameOf(int index) const {
     // Code page 437 and UTF-8 store ASCII as it is, so the archive need not be read again.
     if (std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x80; }))
         return name.toLatin1();
-    if (std::optional<QByteArray> stored = storedMapName(sources.pathOf(source), name))
+    return storedMapName(sources.pathOf(source), name);
+}
+
+QByteArray ModsPage::gameNameOf(int index) const {
+    if (std::optional<QByteArray> stored = storedGameName(index))
         return *std::move(stored);
+    const QString& name = MapBox.item(index);
+    const MapSources& sources = shownMaps.sources;
+    const qint32 source = MapBox.tag(index);
     throw Error(
         QStringLiteral("Cannot start the game. The map \"%1\" is no longer found in \"%2\"; "
                        "press Get to list the maps again")

@@ -40,8 +40,10 @@ public:
     // searches them, and which one the game loads. Empty for the placeholder.
     QString mapOrigin(int index) const;
     // The bytes the game looks the map at index in MapBox up by (see storedMapName): a loose map's
-    // name in UTF-8, an archive entry's as the archive stores it. Throws an Error telling to press
-    // Get again when the archive no longer holds the map.
+    // name in UTF-8, an archive entry's as the archive stores it. Nothing when its archive no
+    // longer holds the map.
+    std::optional<QByteArray> storedGameName(int index) const;
+    // The same, throwing an Error that tells to press Get again instead of giving nothing.
     QByteArray gameNameOf(int index) const;
 
     // The folder of the selected mod; nothing when no mod is selected.

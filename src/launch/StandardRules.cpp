@@ -41,11 +41,12 @@ QString standardRulesDescription() {
         if (setting.cvar == keptByTheGame)
             kept = setting.cvar + u' ' + setting.value;
     }
+    // One sentence a line: the tip wraps a long one to its own width.
     lines << QStringLiteral("The configs checked on Game Mods run after these and may change them.")
-          << QStringLiteral("The game keeps %1 afterwards: it writes it into q3config.cfg when it")
+          << QStringLiteral("The game keeps %1 afterwards: it writes it into q3config.cfg when it "
+                            "quits, over your own value, and starts with it again even with this "
+                            "box unchecked.")
                  .arg(kept)
-          << QStringLiteral("quits, over your own value, and starts with it again even with this")
-          << QStringLiteral("box unchecked.")
           << QStringLiteral("Tarvolin remembers this box from one Start to the next.");
     return lines.join(u'\n');
 }
