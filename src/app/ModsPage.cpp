@@ -1,17 +1,12 @@
-// Picking a mod: its config files, a fresh map list, the tuning page's values and the profile
-// selector.
+// Picking a mod: its config files and a fresh map list; the form tells the other pages.
 #include "app/ModsPage.h"
 
-#include "app/ProgramOptionsPage.h"
-#include "app/TuningPage.h"
-#include "base/Error.h"
 #include "discovery/FolderSearch.h"
 
 ModsPage::ModsPage(const QString& workingFolder, const QString& programFolder,
-                   const Collation* collation, TuningPage& tuning,
-                   ProgramOptionsPage& programOptions)
+                   const Collation* collation)
     : ConfigsListBox(collation), MapBox(collation), WorkingFolder(workingFolder),
-      ProgramFolder(programFolder), tuning(tuning), programOptions(programOptions) {
+      ProgramFolder(programFolder) {
     MapBox.setPinnedFirst(MapListPlaceholder);
     resetMapBox();
 }
@@ -31,7 +26,7 @@ std::optional<QString> ModsPage::selectedFolder() const {
 QString ModsPage::selectedModFolder() const {
     if (std::optional<QString> folder = selectedFolder())
         return *folder;
-    throw Error(QStringLiteral("List index out of bounds (%1)").arg(ModList.itemIndex()));
+    throw ItemList::indexError(ModList.itemIndex());
 }
 
 QStringList ModsPage::checkedConfigs() const {
@@ -74,10 +69,11 @@ void ModsPage::ModListClick() {
         return;
     ListModConfigs();
     resetMapBox();
-    tuning.loadModConfig();
-    programOptions.switchToCustom();
+    if (onModPicked)
+        onModPicked();
 }
 
 void ModsPage::ConfigsListBoxClickCheck() {
-    programOptions.switchToCustom();
+    if (onConfigsChecked)
+        onConfigsChecked();
 }

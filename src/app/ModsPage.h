@@ -7,18 +7,17 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
-
-class TuningPage;
-class ProgramOptionsPage;
 
 // The mods, the selected mod's config files and its maps (the map list is drawn on the game
 // options tab, but it belongs to the selected mod). The list of mod folders runs parallel to
-// ModList by index; the other pages ask for the selected folder and the checked configs by name.
+// ModList by index. It knows no other page: what a pick means for them the form says, through the
+// two handlers below.
 class ModsPage {
 public:
-    ModsPage(const QString& workingFolder, const QString& programFolder, const Collation* collation,
-             TuningPage& tuning, ProgramOptionsPage& programOptions);
+    ModsPage(const QString& workingFolder, const QString& programFolder,
+             const Collation* collation);
     ModsPage(const ModsPage&) = delete;
     ModsPage& operator=(const ModsPage&) = delete;
 
@@ -34,6 +33,10 @@ public:
     // Lists the maps of baseq3 and of the selected mod.
     void GetButtonClick();
     void ConfigsListBoxClickCheck();
+
+    // Told after ModListClick listed another mod's configs, and after a check mark changed.
+    std::function<void()> onModPicked;
+    std::function<void()> onConfigsChecked;
 
     // Where the map at index in MapBox comes from: its archive and the entry inside it, or its
     // loose file; with every other place that holds a map of that name, in the order the game
@@ -71,8 +74,6 @@ private:
 
     const QString WorkingFolder;
     const QString ProgramFolder;
-    TuningPage& tuning;
-    ProgramOptionsPage& programOptions;
     QStringList modFolders;
     int lastListed = -2;
     // What the last Get put in MapBox, to tell whether the next one would change it: the listing,

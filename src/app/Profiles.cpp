@@ -1,7 +1,5 @@
 // Named profiles: one executable, one mod and its checked configs under a name, applied by
 // picking the name in the profile selector and written to Tarvolin.ini at once.
-#include "app/GameOptions.h"
-#include "app/ModsPage.h"
 #include "app/ProgramOptionsPage.h"
 
 namespace {
@@ -16,8 +14,9 @@ void ProgramOptionsPage::CreateButtonClick() {
         ProfileNameEdit.setText({});
         return;
     }
+    const GameSelection now = currentSelection();
     // A profile names a mod folder; without one there is nothing to store.
-    if (mods.ModList.count() == 0) {
+    if (now.modFolders.isEmpty()) {
         dialogs.showMessage(QStringLiteral("No mod was found!\nA profile cannot be created "
                                            "without a mod!"),
                             attention);
@@ -30,8 +29,8 @@ void ProgramOptionsPage::CreateButtonClick() {
             QStringLiteral(
                 "Profile with this name is already exist!\nWould you like to update this profile?"),
             attention);
-    const QString record = ProfileRecord::build(name, gameOptions.ExecutableBox.text(),
-                                                mods.selectedModFolder(), mods.checkedConfigs());
+    const QString record =
+        ProfileRecord::build(name, now.executableName(), now.modFolder(), now.checkedConfigs());
     if (existing >= 0 && !update)
         return;
     if (update) {
@@ -60,44 +59,33 @@ void ProgramOptionsPage::ProfilesBoxChange() {
     if (picked == CustomProfile)
         return;
     if (picked == DefaultProfile) {
-        gameOptions.ExecutableBox.setItemIndex(0);
-        if (mods.ModList.count() > 0) {
-            mods.ModList.setItemIndex(0);
-            mods.ListModConfigs();
-        } else {
-            mods.ConfigsListBox.clear();
-        }
+        select(0, 0, {});
         return;
     }
     const int index = ProfilesBox.itemIndex();
     if (index < 0 || index >= records.size())
         return;
-    const ProfileRecord::Choice choice = profileChoice(records.at(index));
+    const ProfileRecord::Choice choice = profileChoice(records.at(index), currentSelection());
     if (choice.executable < 0 || choice.mod < 0) {
         switchToCustom();
         return;
     }
-    gameOptions.ExecutableBox.setItemIndex(choice.executable);
-    mods.ModList.setItemIndex(choice.mod);
-    mods.ListModConfigs();
-    for (int i = 0; i < mods.ConfigsListBox.count(); ++i)
-        mods.ConfigsListBox.setChecked(
-            i, ProfileRecord::holds(choice.configs, mods.ConfigsListBox.item(i)));
+    select(choice.executable, choice.mod, choice.configs);
 }
 
-ProfileRecord::Choice ProgramOptionsPage::profileChoice(const QString& record) const {
-    return ProfileRecord::choose(record, gameOptions.ExecutableBox.items(), mods.folders());
+ProfileRecord::Choice ProgramOptionsPage::profileChoice(const QString& record,
+                                                        const GameSelection& now) {
+    return ProfileRecord::choose(record, now.executables, now.modFolders);
 }
 
-bool ProgramOptionsPage::profileMatchesChoices(const QString& record) const {
-    const ProfileRecord::Choice choice = profileChoice(record);
-    if (choice.executable < 0 || choice.mod < 0 ||
-        choice.executable != gameOptions.ExecutableBox.itemIndex() ||
-        choice.mod != mods.ModList.itemIndex())
+bool ProgramOptionsPage::profileMatchesChoices(const QString& record,
+                                               const GameSelection& now) const {
+    const ProfileRecord::Choice choice = profileChoice(record, now);
+    if (choice.executable < 0 || choice.mod < 0 || choice.executable != now.executable ||
+        choice.mod != now.mod)
         return false;
-    for (int i = 0; i < mods.ConfigsListBox.count(); ++i)
-        if (mods.ConfigsListBox.isChecked(i) !=
-            ProfileRecord::holds(choice.configs, mods.ConfigsListBox.item(i)))
+    for (qsizetype i = 0; i < now.configs.size(); ++i)
+        if (now.checked.value(i) != ProfileRecord::holds(choice.configs, now.configs.at(i)))
             return false;
     return true;
 }

@@ -2,12 +2,8 @@
 // the remembered choices.
 #include "app/ProgramOptionsPage.h"
 
-#include "app/GameOptions.h"
-#include "app/ModsPage.h"
-
-ProgramOptionsPage::ProgramOptionsPage(const QString& programFolder, Dialogs& dialogs,
-                                       ModsPage& mods, GameOptions& gameOptions)
-    : ProgramFolder(programFolder), dialogs(dialogs), mods(mods), gameOptions(gameOptions) {}
+ProgramOptionsPage::ProgramOptionsPage(const QString& programFolder, Dialogs& dialogs)
+    : ProgramFolder(programFolder), dialogs(dialogs) {}
 
 void ProgramOptionsPage::listProfiles(const QStringList& stored) {
     records = stored;
@@ -24,7 +20,8 @@ void ProgramOptionsPage::showStoredProfile(const QString& name) {
     // Start would start: the stored choices may have been cleared or may name what is gone.
     if (!name.isEmpty() && ProfilesBox.count() > 2) {
         const int last = int(ProfilesBox.items().lastIndexOf(name));
-        if (last >= 0 && (last >= records.size() || profileMatchesChoices(records.at(last))))
+        if (last >= 0 &&
+            (last >= records.size() || profileMatchesChoices(records.at(last), currentSelection())))
             ProfilesBox.setItemIndex(last);
     }
 }
@@ -34,8 +31,8 @@ void ProgramOptionsPage::switchToCustom() {
 }
 
 void ProgramOptionsPage::ClearCMDButtonClick() {
-    gameOptions.CommandLine.setText({});
-    gameOptions.CommandLine.items.clear();
+    if (onHistoryErased)
+        onHistoryErased();
     settings().eraseHistory();
 }
 

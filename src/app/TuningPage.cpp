@@ -2,7 +2,6 @@
 // into it.
 #include "app/TuningPage.h"
 
-#include "app/ModsPage.h"
 #include "base/FileKind.h"
 #include "tuning/CvarConfigLine.h"
 #include "tuning/CvarConfigReading.h"
@@ -18,10 +17,8 @@ const QString pageUnavailable = QStringLiteral("Morvex page will be unavailable!
 
 } // namespace
 
-TuningPage::TuningPage(const QString& programFolder, Dialogs& dialogs, const QLocale& locale,
-                       const ModsPage& mods)
-    : ProgramFolder(programFolder), dialogs(dialogs), mods(mods),
-      valueFormat(ValueTextFormat::of(locale)) {
+TuningPage::TuningPage(const QString& programFolder, Dialogs& dialogs, const QLocale& locale)
+    : ProgramFolder(programFolder), dialogs(dialogs), valueFormat(ValueTextFormat::of(locale)) {
     MorvexCvarTable.onSelectCell = [this](int column, int row, bool& canSelect) {
         MorvexCvarTableSelectCell(column, row, canSelect);
     };
@@ -32,8 +29,12 @@ CvarCatalogue TuningPage::catalogue() const {
     return CvarCatalogue(ProgramFolder + CvarCatalogueFileName);
 }
 
+std::optional<QString> TuningPage::modFolder() const {
+    return selectedModFolder ? selectedModFolder() : std::nullopt;
+}
+
 QString TuningPage::modFolderPath() const {
-    const std::optional<QString> folder = mods.selectedFolder();
+    const std::optional<QString> folder = modFolder();
     return folder ? ProgramFolder + *folder : QString();
 }
 
@@ -130,7 +131,7 @@ void TuningPage::MorvexLoadButtonClick() {
 }
 
 QString TuningPage::cvarConfigName() const {
-    const std::optional<QString> folder = mods.selectedFolder();
+    const std::optional<QString> folder = modFolder();
     return folder ? *folder + u'/' + CvarConfigFileName : CvarConfigFileName;
 }
 
@@ -162,7 +163,7 @@ void TuningPage::MorvexSaveButtonClick() {
     QStringList status = {values == 1 ? QStringLiteral("Saved 1 value into")
                                       : QStringLiteral("Saved %1 values into").arg(values),
                           cvarConfigName() + u'.'};
-    if (!mods.checkedConfigs().contains(CvarConfigFileName))
+    if (!checkedConfigs || !checkedConfigs().contains(CvarConfigFileName))
         status << QStringLiteral("The game runs it only when it")
                << QStringLiteral("is checked on Game Mods.");
     MorvexCvarInfo.setLines(status);
