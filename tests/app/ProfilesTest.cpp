@@ -121,7 +121,7 @@ TEST_F(Profiles, WithoutAModNoProfileIsMadeAndThePlayerIsTold) {
     GameFolder bare;
     bare.writeExecutable("a.exe", script);
     bare.writeCatalogue();
-    TMForm noMods(bare.location(), dialogs, starter, english);
+    TMForm noMods(locationOf(bare), dialogs, starter, english);
     noMods.FormCreate();
     noMods.programOptions.ProfileNameEdit.setText("fast");
     noMods.programOptions.CreateButtonClick();
@@ -229,7 +229,7 @@ TEST_F(Profiles, ChangingACheckMarkLeavesTheProfile) {
 TEST_F(Profiles, DefaultWithoutModsEmptiesTheConfigList) {
     GameFolder bare;
     bare.writeExecutable("a.exe", script);
-    TMForm noMods(bare.location(), dialogs, starter, english);
+    TMForm noMods(locationOf(bare), dialogs, starter, english);
     noMods.FormCreate();
     noMods.mods.ConfigsListBox.add("left.cfg");
     noMods.gameOptions.ExecutableBox.setItemIndex(-1);

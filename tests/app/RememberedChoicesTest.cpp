@@ -337,7 +337,7 @@ TEST_F(RememberedChoices, StartWithoutModsOrEnginesKeepsTheStoredChoices) {
     bare.write(
         "Tarvolin.ini",
         crlfLines({"[Configuration]", "Exe=game.exe", "Mod=mymod", "Configs=|a.cfg|"}).toUtf8());
-    TMForm noMods(bare.location(), dialogs, starter, english);
+    TMForm noMods(locationOf(bare), dialogs, starter, english);
     noMods.FormCreate();
     noMods.gameOptions.CommandLine.setText("+set x 1");
     EXPECT_TRUE(errorOf([&] { noMods.StartButtonClick(); }))

@@ -3,6 +3,7 @@
 #include "app/TMForm.h"
 #include "support/FakeDialogs.h"
 #include "support/GameFolder.h"
+#include "support/GameFolderLocation.h"
 #include "support/RecordingStarter.h"
 
 #include <QLocale>
