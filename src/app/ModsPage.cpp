@@ -11,16 +11,26 @@ ModsPage::ModsPage(const QString& workingFolder, const QString& programFolder,
     resetMapBox();
 }
 
-void ModsPage::listMods(const QStringList& names, const QStringList& folders) {
-    modFolders = folders;
+void ModsPage::listMods(const QList<GameScan::Mod>& found) {
+    listed = found;
+    QStringList names;
+    for (const GameScan::Mod& mod : found)
+        names.append(mod.displayName);
     ModList.addAll(names);
+}
+
+QStringList ModsPage::folders() const {
+    QStringList all;
+    for (const GameScan::Mod& mod : listed)
+        all.append(mod.folder);
+    return all;
 }
 
 std::optional<QString> ModsPage::selectedFolder() const {
     const int index = ModList.itemIndex();
-    if (index < 0 || index >= modFolders.size())
+    if (index < 0 || index >= listed.size())
         return std::nullopt;
-    return modFolders.at(index);
+    return listed.at(index).folder;
 }
 
 QString ModsPage::selectedModFolder() const {

@@ -3,6 +3,7 @@
 #include "app/controls/Collation.h"
 #include "app/controls/ItemList.h"
 #include "app/controls/SimpleControls.h"
+#include "discovery/GameScan.h"
 #include "discovery/MapList.h"
 
 #include <QString>
@@ -11,9 +12,9 @@
 #include <optional>
 
 // The mods, the selected mod's config files and its maps (the map list is drawn on the game
-// options tab, but it belongs to the selected mod). The list of mod folders runs parallel to
-// ModList by index. It knows no other page: what a pick means for them the form says, through the
-// two handlers below.
+// options tab, but it belongs to the selected mod). Each listed mod is kept whole, its display name
+// shown in ModList at the same place. It knows no other page: what a pick means for them the form
+// says, through the two handlers below.
 class ModsPage {
 public:
     ModsPage(const QString& workingFolder, const QString& programFolder,
@@ -21,8 +22,8 @@ public:
     ModsPage(const ModsPage&) = delete;
     ModsPage& operator=(const ModsPage&) = delete;
 
-    // Lists the mods found by the scan: their names in ModList, their folders beside.
-    void listMods(const QStringList& names, const QStringList& folders);
+    // Lists the mods found by the scan, in their order, each under its display name.
+    void listMods(const QList<GameScan::Mod>& found);
 
     // Relists the selected mod's config files, unchecked.
     void ListModConfigs();
@@ -51,8 +52,9 @@ public:
     std::optional<QString> selectedFolder() const;
     // The same, throwing the list's index error when no mod is selected.
     QString selectedModFolder() const;
-    // The folder of each listed mod, in ModList's order.
-    const QStringList& folders() const { return modFolders; }
+    // The listed mods and their folders, in ModList's order.
+    const QList<GameScan::Mod>& listedMods() const { return listed; }
+    QStringList folders() const;
     QStringList checkedConfigs() const;
     // The ModList index whose configs ConfigsListBox holds; -2 before the first listing.
     int lastModIndex() const { return lastListed; }
@@ -74,7 +76,7 @@ private:
 
     const QString WorkingFolder;
     const QString ProgramFolder;
-    QStringList modFolders;
+    QList<GameScan::Mod> listed;
     int lastListed = -2;
     // What the last Get put in MapBox, to tell whether the next one would change it: the listing,
     // and MapBox's items then, which share their data with MapBox's until MapBox changes. MapBox's

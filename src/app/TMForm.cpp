@@ -45,13 +45,7 @@ TMForm::TMForm(const GameLocation& location, Dialogs& dialogs, ProcessStarter& s
     const GameScan::Mods scan = GameScan::scanMods(WorkingFolder, ProgramFolder);
     unreadableDescriptions = scan.unreadableDescriptions;
     undecodableFolders = scan.undecodableFolders;
-    QStringList names;
-    QStringList folders;
-    for (const GameScan::Mod& mod : scan.mods) {
-        names.append(mod.displayName);
-        folders.append(mod.folder);
-    }
-    mods.listMods(names, folders);
+    mods.listMods(scan.mods);
     gameOptions.ExecutableBox.addAll(GameScan::scanExecutables(WorkingFolder, ProgramName));
 }
 
