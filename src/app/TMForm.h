@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Collation.h"
 #include "app/Dialogs.h"
 #include "app/GameLocation.h"
 #include "app/GameOptions.h"
@@ -7,7 +8,6 @@
 #include "app/ModsPage.h"
 #include "app/ProgramOptionsPage.h"
 #include "app/TuningPage.h"
-#include "app/controls/Collation.h"
 #include "app/controls/SimpleControls.h"
 #include "launch/ProcessStart.h"
 #include "launch/StartPlan.h"

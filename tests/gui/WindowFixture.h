@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/qt/MainWindow.h"
+#include "qt/MainWindow.h"
 #include "support/FakeDialogs.h"
 #include "support/GameFolder.h"
 #include "support/GameFolderLocation.h"

@@ -10,7 +10,7 @@ import re
 import sys
 
 BELOW_APP = {"base", "files", "discovery", "settings", "launch", "tuning"}
-# What each layer may include, by the first folder of the include path ("qt" for app/qt).
+# What each layer may include, by the first folder of the include path.
 ALLOWED = {
     "base": {"base"},
     "files": {"base", "files"},
@@ -37,18 +37,11 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 
 
 def layer_of_src(relative):
-    parts = relative.parts
-    if parts[0] == "app" and len(parts) > 1 and parts[1] == "qt":
-        return "qt"
-    if parts[0] == "app" and len(parts) == 2 and parts[1] == "main.cpp":
-        return "qt"
-    return parts[0]
+    return relative.parts[0]
 
 
 def layer_of_include(path):
     parts = pathlib.PurePosixPath(path).parts
-    if parts[0] == "app" and len(parts) > 1 and parts[1] == "qt":
-        return "qt"
     if parts[0] == "support":
         return "support-below" if pathlib.PurePosixPath(path).stem in SUPPORT_BELOW else "support-app"
     return parts[0] if parts[0] in ALLOWED else None

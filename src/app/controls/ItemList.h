@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/controls/Collation.h"
+#include "app/Collation.h"
 #include "app/controls/Control.h"
 #include "base/Error.h"
 
