@@ -1,6 +1,13 @@
-// The program options page: the profile selector's fixed entries and the three buttons that clear
-// the remembered choices.
+// The program options page: named profiles (one executable, one mod and its checked configs under
+// a name, applied by picking the name in the profile selector and written to Tarvolin.ini at once),
+// the selector's fixed entries and the three buttons that clear the remembered choices.
 #include "app/ProgramOptionsPage.h"
+
+namespace {
+
+const QString attention = QStringLiteral("Attention!!!");
+
+} // namespace
 
 ProgramOptionsPage::ProgramOptionsPage(const QString& programFolder, Dialogs& dialogs)
     : ProgramFolder(programFolder), dialogs(dialogs) {}
@@ -42,4 +49,86 @@ void ProgramOptionsPage::ClearModButtonClick() {
 
 void ProgramOptionsPage::ClearConfigsButtonClick() {
     settings().clearConfigs();
+}
+
+void ProgramOptionsPage::CreateButtonClick() {
+    const QString name = ProfileNameEdit.text();
+    if (!ProfileRecord::isValidName(name)) {
+        ProfileNameEdit.setText({});
+        return;
+    }
+    const GameSelection now = currentSelection();
+    // A profile names a mod folder; without one there is nothing to store.
+    if (now.modFolders.isEmpty()) {
+        dialogs.showMessage(QStringLiteral("No mod was found!\nA profile cannot be created "
+                                           "without a mod!"),
+                            attention);
+        return;
+    }
+    const int existing = int(ProfilesBox.items().indexOf(name));
+    const bool update =
+        existing >= 0 &&
+        dialogs.askYesNo(
+            QStringLiteral(
+                "Profile with this name is already exist!\nWould you like to update this profile?"),
+            attention);
+    const QString record =
+        ProfileRecord::build(name, now.executableName(), now.modFolder(), now.checkedConfigs());
+    if (existing >= 0 && !update)
+        return;
+    if (update) {
+        records[existing] = record;
+        ProfilesBox.setItemIndex(existing);
+    } else {
+        records.insert(0, record);
+        ProfilesBox.insert(0, name);
+        ProfilesBox.setItemIndex(0);
+    }
+    settings().updateProfiles(records);
+}
+
+void ProgramOptionsPage::DeleteButtonClick() {
+    const int index = ProfilesBox.itemIndex();
+    if (index < 0 || index >= ProfilesBox.count() - 2)
+        return;
+    records.removeAt(index);
+    ProfilesBox.remove(index);
+    switchToCustom();
+    settings().replaceProfiles(records);
+}
+
+void ProgramOptionsPage::ProfilesBoxChange() {
+    const QString picked = ProfilesBox.text();
+    if (picked == CustomProfile)
+        return;
+    if (picked == DefaultProfile) {
+        select(0, 0, {});
+        return;
+    }
+    const int index = ProfilesBox.itemIndex();
+    if (index < 0 || index >= records.size())
+        return;
+    const ProfileRecord::Choice choice = profileChoice(records.at(index), currentSelection());
+    if (choice.executable < 0 || choice.mod < 0) {
+        switchToCustom();
+        return;
+    }
+    select(choice.executable, choice.mod, choice.configs);
+}
+
+ProfileRecord::Choice ProgramOptionsPage::profileChoice(const QString& record,
+                                                        const GameSelection& now) {
+    return ProfileRecord::choose(record, now.executables, now.modFolders);
+}
+
+bool ProgramOptionsPage::profileMatchesChoices(const QString& record,
+                                               const GameSelection& now) const {
+    const ProfileRecord::Choice choice = profileChoice(record, now);
+    if (choice.executable < 0 || choice.mod < 0 || choice.executable != now.executable ||
+        choice.mod != now.mod)
+        return false;
+    for (qsizetype i = 0; i < now.configs.size(); ++i)
+        if (now.checked.value(i) != ProfileRecord::holds(choice.configs, now.configs.at(i)))
+            return false;
+    return true;
 }
