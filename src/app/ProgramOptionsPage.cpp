@@ -12,10 +12,10 @@ const QString attention = QStringLiteral("Attention!!!");
 ProgramOptionsPage::ProgramOptionsPage(const QString& programFolder, Dialogs& dialogs)
     : ProgramFolder(programFolder), dialogs(dialogs) {}
 
-void ProgramOptionsPage::listProfiles(const QStringList& stored) {
-    records = stored;
-    for (const QString& record : std::as_const(records))
-        ProfilesBox.add(ProfileRecord::nameOf(record));
+void ProgramOptionsPage::listProfiles(const QList<Profile>& stored) {
+    profiles = stored;
+    for (const Profile& profile : std::as_const(profiles))
+        ProfilesBox.add(profile.name());
     ProfilesBox.add(CustomProfile);
     ProfilesBox.add(DefaultProfile);
     switchToCustom();
@@ -27,8 +27,8 @@ void ProgramOptionsPage::showStoredProfile(const QString& name) {
     // Start would start: the stored choices may have been cleared or may name what is gone.
     if (!name.isEmpty() && ProfilesBox.count() > 2) {
         const int last = int(ProfilesBox.items().lastIndexOf(name));
-        if (last >= 0 &&
-            (last >= records.size() || profileMatchesChoices(records.at(last), currentSelection())))
+        if (last >= 0 && (last >= profiles.size() ||
+                          profileMatchesChoices(profiles.at(last), currentSelection())))
             ProfilesBox.setItemIndex(last);
     }
 }
@@ -53,7 +53,7 @@ void ProgramOptionsPage::ClearConfigsButtonClick() {
 
 void ProgramOptionsPage::CreateButtonClick() {
     const QString name = ProfileNameEdit.text();
-    if (!ProfileRecord::isValidName(name)) {
+    if (!Profile::isValidName(name)) {
         ProfileNameEdit.setText({});
         return;
     }
@@ -72,29 +72,28 @@ void ProgramOptionsPage::CreateButtonClick() {
             QStringLiteral(
                 "Profile with this name is already exist!\nWould you like to update this profile?"),
             attention);
-    const QString record =
-        ProfileRecord::build(name, now.executableName(), now.modFolder(), now.checkedConfigs());
+    const Profile profile(name, now.executableName(), now.modFolder(), now.checkedConfigs());
     if (existing >= 0 && !update)
         return;
     if (update) {
-        records[existing] = record;
+        profiles[existing] = profile;
         ProfilesBox.setItemIndex(existing);
     } else {
-        records.insert(0, record);
+        profiles.insert(0, profile);
         ProfilesBox.insert(0, name);
         ProfilesBox.setItemIndex(0);
     }
-    settings().updateProfiles(records);
+    settings().updateProfiles(profiles);
 }
 
 void ProgramOptionsPage::DeleteButtonClick() {
     const int index = ProfilesBox.itemIndex();
     if (index < 0 || index >= ProfilesBox.count() - 2)
         return;
-    records.removeAt(index);
+    profiles.removeAt(index);
     ProfilesBox.remove(index);
     switchToCustom();
-    settings().replaceProfiles(records);
+    settings().replaceProfiles(profiles);
 }
 
 void ProgramOptionsPage::ProfilesBoxChange() {
@@ -106,9 +105,9 @@ void ProgramOptionsPage::ProfilesBoxChange() {
         return;
     }
     const int index = ProfilesBox.itemIndex();
-    if (index < 0 || index >= records.size())
+    if (index < 0 || index >= profiles.size())
         return;
-    const ProfileRecord::Choice choice = profileChoice(records.at(index), currentSelection());
+    const ProfileRecord::Choice choice = profileChoice(profiles.at(index), currentSelection());
     if (choice.executable < 0 || choice.mod < 0) {
         switchToCustom();
         return;
@@ -116,14 +115,14 @@ void ProgramOptionsPage::ProfilesBoxChange() {
     select(choice.executable, choice.mod, choice.configs);
 }
 
-ProfileRecord::Choice ProgramOptionsPage::profileChoice(const QString& record,
+ProfileRecord::Choice ProgramOptionsPage::profileChoice(const Profile& profile,
                                                         const GameSelection& now) {
-    return ProfileRecord::choose(record, now.executables, now.modFolders);
+    return profile.choose(now.executables, now.modFolders);
 }
 
-bool ProgramOptionsPage::profileMatchesChoices(const QString& record,
+bool ProgramOptionsPage::profileMatchesChoices(const Profile& profile,
                                                const GameSelection& now) const {
-    const ProfileRecord::Choice choice = profileChoice(record, now);
+    const ProfileRecord::Choice choice = profileChoice(profile, now);
     if (choice.executable < 0 || choice.mod < 0 || choice.executable != now.executable ||
         choice.mod != now.mod)
         return false;

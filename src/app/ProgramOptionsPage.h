@@ -4,6 +4,7 @@
 #include "app/GameSelection.h"
 #include "app/controls/ItemList.h"
 #include "app/controls/SimpleControls.h"
+#include "settings/Profile.h"
 #include "settings/ProfileRecord.h"
 #include "settings/SettingsFile.h"
 
@@ -12,7 +13,7 @@
 #include <functional>
 
 // The profiles (a name for an executable, a mod and its checked configs) and the buttons that
-// clear the remembered choices. The profile records run parallel to ProfilesBox's first entries.
+// clear the remembered choices. The stored profiles run parallel to ProfilesBox's first entries.
 // What the other pages show it reads and sets through the form's three handlers below.
 class ProgramOptionsPage {
 public:
@@ -29,12 +30,12 @@ public:
     void ProfilesBoxChange();
 
     // Lists the stored profiles, then "Custom" and "Default", and shows "Custom".
-    void listProfiles(const QStringList& records);
+    void listProfiles(const QList<Profile>& stored);
     // Shows the named profile while it is what Start would start; "Custom" stays otherwise.
     void showStoredProfile(const QString& name);
     // Shows "Custom" in ProfilesBox: the choices no longer match a stored profile.
     void switchToCustom();
-    const QStringList& profileRecords() const { return records; }
+    const QList<Profile>& storedProfiles() const { return profiles; }
 
     // The engine, mod and configs chosen now.
     std::function<GameSelection()> currentSelection;
@@ -59,12 +60,12 @@ public:
 private:
     SettingsFile settings() const { return SettingsFile(ProgramFolder); }
     // What the record selects among the listed executables and mod folders.
-    static ProfileRecord::Choice profileChoice(const QString& record, const GameSelection& now);
+    static ProfileRecord::Choice profileChoice(const Profile& profile, const GameSelection& now);
     // Whether picking the record would leave the executable, the mod and every check mark as they
     // are.
-    bool profileMatchesChoices(const QString& record, const GameSelection& now) const;
+    bool profileMatchesChoices(const Profile& profile, const GameSelection& now) const;
 
     const QString ProgramFolder;
     Dialogs& dialogs;
-    QStringList records;
+    QList<Profile> profiles;
 };

@@ -84,7 +84,7 @@ void TMForm::storeChoices() {
         commandLine.items.insert(0, commandLine.text());
     file.writeHistory(commandLine.items.items());
 
-    file.replaceProfiles(programOptions.profileRecords());
+    file.replaceProfiles(programOptions.storedProfiles());
 }
 
 void TMForm::SaveSettings() {

@@ -12,6 +12,20 @@ protected:
     SettingsFile settings{program.path() + u'/'};
 };
 
+QList<Profile> profilesOf(const QStringList& records) {
+    QList<Profile> profiles;
+    for (const QString& record : records)
+        profiles.append(Profile::fromRecord(record));
+    return profiles;
+}
+
+QStringList recordsOf(const QList<Profile>& profiles) {
+    QStringList records;
+    for (const Profile& profile : profiles)
+        records.append(profile.record());
+    return records;
+}
+
 SettingsFile::Choices someChoices() {
     SettingsFile::Choices choices;
     choices.executable = QStringLiteral("quake3e.x86_64");
@@ -87,15 +101,15 @@ TEST_F(SettingsFileTest, HistoryKeepsTheFirstTenEntriesWithoutBlanksUntilErased)
 
 TEST_F(SettingsFileTest, ProfilesAreReplacedWholeOrUpdatedInPlace) {
     const QStringList three = {"|a|q3|m|", "|b|q3|m|x.cfg|", "|c|q3|n|"};
-    settings.replaceProfiles(three);
-    EXPECT_EQ(settings.read().profiles, three);
+    settings.replaceProfiles(profilesOf(three));
+    EXPECT_EQ(recordsOf(settings.read().profiles), three);
 
     // Updating writes the count and the records over what stands; the third key stays behind
     // the count, so it is not read.
-    settings.updateProfiles({"|a2|q3|m|", "|b|q3|m|x.cfg|"});
-    EXPECT_EQ(settings.read().profiles, QStringList({"|a2|q3|m|", "|b|q3|m|x.cfg|"}));
-    settings.updateProfiles(three);
-    EXPECT_EQ(settings.read().profiles, three);
+    settings.updateProfiles(profilesOf({"|a2|q3|m|", "|b|q3|m|x.cfg|"}));
+    EXPECT_EQ(recordsOf(settings.read().profiles), QStringList({"|a2|q3|m|", "|b|q3|m|x.cfg|"}));
+    settings.updateProfiles(profilesOf(three));
+    EXPECT_EQ(recordsOf(settings.read().profiles), three);
 
     settings.replaceProfiles({});
     EXPECT_TRUE(settings.read().profiles.isEmpty());
