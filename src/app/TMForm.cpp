@@ -33,9 +33,9 @@ TMForm::TMForm(const GameLocation& location, Dialogs& dialogs, ProcessStarter& s
     tuning.checkedConfigs = [this] { return mods.checkedConfigs(); };
     // A cvar config that Save makes is one the player can now check.
     tuning.onConfigCreated = [this](const QString& name) { mods.showNewConfig(name); };
-    programOptions.currentSelection = [this] { return currentSelection(); };
+    programOptions.currentSelection = [this] { return gameSelection(); };
     programOptions.select = [this](int executable, int mod, const QString& configs) {
-        select(executable, mod, configs);
+        selectGame(executable, mod, configs);
     };
     programOptions.onHistoryErased = [this] {
         gameOptions.CommandLine.setText({});
@@ -49,7 +49,7 @@ TMForm::TMForm(const GameLocation& location, Dialogs& dialogs, ProcessStarter& s
     gameOptions.ExecutableBox.addAll(GameScan::scanExecutables(WorkingFolder, ProgramName));
 }
 
-GameSelection TMForm::currentSelection() const {
+GameSelection TMForm::gameSelection() const {
     GameSelection now;
     now.executables = gameOptions.ExecutableBox.items();
     now.executable = gameOptions.ExecutableBox.itemIndex();
@@ -61,7 +61,7 @@ GameSelection TMForm::currentSelection() const {
     return now;
 }
 
-void TMForm::select(int executable, int mod, const QString& configs) {
+void TMForm::selectGame(int executable, int mod, const QString& configs) {
     gameOptions.ExecutableBox.setItemIndex(executable);
     if (mods.ModList.count() == 0) {
         mods.ConfigsListBox.clear();

@@ -76,9 +76,9 @@ public:
 
 private:
     // The engine, mod and configs the pages show now, as the profiles read them.
-    GameSelection currentSelection() const;
+    GameSelection gameSelection() const;
     // Selects the engine and mod, relists the mod's configs and checks those in the bar list.
-    void select(int executable, int mod, const QString& configs);
+    void selectGame(int executable, int mod, const QString& configs);
 
     // The writes of SaveSettings, which a failed start makes as well without closing the window.
     void storeChoices();
