@@ -9,8 +9,8 @@
 #include "app/Dialogs.h"
 #include "app/GameLocation.h"
 #include "app/TMForm.h"
-#include "app/qt/MainWindow.h"
 #include "discovery/ZipReader.h"
+#include "qt/MainWindow.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "FloorScan.h"
 #include "SyntheticGame.h"
 #include "Timing.h"
-#include "app/controls/Collation.h"
+#include "app/Collation.h"
 #include "app/controls/ItemList.h"
 #include "discovery/MapList.h"
 #include "discovery/ZipReader.h"

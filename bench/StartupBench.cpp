@@ -6,7 +6,7 @@
 // program runs.
 
 #include "Timing.h"
-#include "app/qt/ProgramMain.h"
+#include "qt/ProgramMain.h"
 
 #include <QApplication>
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/controls/Collation.h"
+#include "app/Collation.h"
 #include "app/controls/ItemList.h"
 #include "app/controls/SimpleControls.h"
 #include "launch/StandardRules.h"

@@ -1,37 +1,42 @@
-// Picking a mod: its config files, a fresh map list, the tuning page's values and the profile
-// selector.
+// Picking a mod: its config files and a fresh map list; the form tells the other pages.
 #include "app/ModsPage.h"
 
-#include "app/ProgramOptionsPage.h"
-#include "app/TuningPage.h"
-#include "base/Error.h"
 #include "discovery/FolderSearch.h"
 
 ModsPage::ModsPage(const QString& workingFolder, const QString& programFolder,
-                   const Collation* collation, TuningPage& tuning,
-                   ProgramOptionsPage& programOptions)
+                   const Collation* collation)
     : ConfigsListBox(collation), MapBox(collation), WorkingFolder(workingFolder),
-      ProgramFolder(programFolder), tuning(tuning), programOptions(programOptions) {
+      ProgramFolder(programFolder) {
     MapBox.setPinnedFirst(MapListPlaceholder);
     resetMapBox();
 }
 
-void ModsPage::listMods(const QStringList& names, const QStringList& folders) {
-    modFolders = folders;
+void ModsPage::listMods(const QList<GameScan::Mod>& found) {
+    listed = found;
+    QStringList names;
+    for (const GameScan::Mod& mod : found)
+        names.append(mod.displayName);
     ModList.addAll(names);
+}
+
+QStringList ModsPage::folders() const {
+    QStringList all;
+    for (const GameScan::Mod& mod : listed)
+        all.append(mod.folder);
+    return all;
 }
 
 std::optional<QString> ModsPage::selectedFolder() const {
     const int index = ModList.itemIndex();
-    if (index < 0 || index >= modFolders.size())
+    if (index < 0 || index >= listed.size())
         return std::nullopt;
-    return modFolders.at(index);
+    return listed.at(index).folder;
 }
 
 QString ModsPage::selectedModFolder() const {
     if (std::optional<QString> folder = selectedFolder())
         return *folder;
-    throw Error(QStringLiteral("List index out of bounds (%1)").arg(ModList.itemIndex()));
+    throw ItemList::indexError(ModList.itemIndex());
 }
 
 QStringList ModsPage::checkedConfigs() const {
@@ -74,10 +79,11 @@ void ModsPage::ModListClick() {
         return;
     ListModConfigs();
     resetMapBox();
-    tuning.loadModConfig();
-    programOptions.switchToCustom();
+    if (onModPicked)
+        onModPicked();
 }
 
 void ModsPage::ConfigsListBoxClickCheck() {
-    programOptions.switchToCustom();
+    if (onConfigsChecked)
+        onConfigsChecked();
 }

@@ -1,29 +1,29 @@
 #pragma once
 
-#include "app/controls/Collation.h"
+#include "app/Collation.h"
 #include "app/controls/ItemList.h"
 #include "app/controls/SimpleControls.h"
+#include "discovery/GameScan.h"
 #include "discovery/MapList.h"
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
-class TuningPage;
-class ProgramOptionsPage;
-
 // The mods, the selected mod's config files and its maps (the map list is drawn on the game
-// options tab, but it belongs to the selected mod). The list of mod folders runs parallel to
-// ModList by index; the other pages ask for the selected folder and the checked configs by name.
+// options tab, but it belongs to the selected mod). Each listed mod is kept whole, its display name
+// shown in ModList at the same place. It knows no other page: what a pick means for them the form
+// says, through the two handlers below.
 class ModsPage {
 public:
-    ModsPage(const QString& workingFolder, const QString& programFolder, const Collation* collation,
-             TuningPage& tuning, ProgramOptionsPage& programOptions);
+    ModsPage(const QString& workingFolder, const QString& programFolder,
+             const Collation* collation);
     ModsPage(const ModsPage&) = delete;
     ModsPage& operator=(const ModsPage&) = delete;
 
-    // Lists the mods found by the scan: their names in ModList, their folders beside.
-    void listMods(const QStringList& names, const QStringList& folders);
+    // Lists the mods found by the scan, in their order, each under its display name.
+    void listMods(const QList<GameScan::Mod>& found);
 
     // Relists the selected mod's config files, unchecked.
     void ListModConfigs();
@@ -34,6 +34,10 @@ public:
     // Lists the maps of baseq3 and of the selected mod.
     void GetButtonClick();
     void ConfigsListBoxClickCheck();
+
+    // Told after ModListClick listed another mod's configs, and after a check mark changed.
+    std::function<void()> onModPicked;
+    std::function<void()> onConfigsChecked;
 
     // Where the map at index in MapBox comes from: its archive and the entry inside it, or its
     // loose file; with every other place that holds a map of that name, in the order the game
@@ -50,8 +54,9 @@ public:
     std::optional<QString> selectedFolder() const;
     // The same, throwing the list's index error when no mod is selected.
     QString selectedModFolder() const;
-    // The folder of each listed mod, in ModList's order.
-    const QStringList& folders() const { return modFolders; }
+    // The listed mods and their folders, in ModList's order.
+    const QList<GameScan::Mod>& listedMods() const { return listed; }
+    QStringList folders() const;
     QStringList checkedConfigs() const;
     // The ModList index whose configs ConfigsListBox holds; -2 before the first listing.
     int lastModIndex() const { return lastListed; }
@@ -73,9 +78,7 @@ private:
 
     const QString WorkingFolder;
     const QString ProgramFolder;
-    TuningPage& tuning;
-    ProgramOptionsPage& programOptions;
-    QStringList modFolders;
+    QList<GameScan::Mod> listed;
     int lastListed = -2;
     // What the last Get put in MapBox, to tell whether the next one would change it: the listing,
     // and MapBox's items then, which share their data with MapBox's until MapBox changes. MapBox's

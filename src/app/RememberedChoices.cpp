@@ -41,8 +41,9 @@ void TMForm::RestoreSettings() {
     const SettingsFile::Choices& choices = stored.choices;
     selectStored(executables, choices.executable,
                  [&](int i) { return executables.item(i) == choices.executable; });
-    selectStored(modList, choices.modFolder,
-                 [&](int i) { return mods.folders().value(i) == choices.modFolder; });
+    selectStored(modList, choices.modFolder, [&](int i) {
+        return i < mods.listedMods().size() && mods.listedMods().at(i).folder == choices.modFolder;
+    });
     if (modList.count() > 0)
         mods.ListModConfigs();
     if (!choices.configs.isEmpty())
@@ -83,7 +84,7 @@ void TMForm::storeChoices() {
         commandLine.items.insert(0, commandLine.text());
     file.writeHistory(commandLine.items.items());
 
-    file.replaceProfiles(programOptions.profileRecords());
+    file.replaceProfiles(programOptions.storedProfiles());
 }
 
 void TMForm::SaveSettings() {

@@ -19,25 +19,59 @@ TMForm::TMForm(const GameLocation& location, Dialogs& dialogs, ProcessStarter& s
                const QLocale& locale)
     : ProgramFolder(folderOf(location.programPath)), WorkingFolder(location.workingFolder),
       ProgramName(QFileInfo(location.programPath).fileName()), dialogs(dialogs), starter(starter),
-      collation(locale), historyOrder(locale),
-      mods(WorkingFolder, ProgramFolder, &collation, tuning, programOptions),
-      gameOptions(&collation), tuning(ProgramFolder, dialogs, locale, mods),
-      programOptions(ProgramFolder, dialogs, mods, gameOptions) {
+      collation(locale), historyOrder(locale), mods(WorkingFolder, ProgramFolder, &collation),
+      gameOptions(&collation), tuning(ProgramFolder, dialogs, locale),
+      programOptions(ProgramFolder, dialogs) {
     historyOrder.setCaseSensitivity(Qt::CaseSensitive);
+    // Another mod picked: the tuning page shows its values, and the choices are no stored profile.
+    mods.onModPicked = [this] {
+        tuning.loadModConfig();
+        programOptions.switchToCustom();
+    };
+    mods.onConfigsChecked = [this] { programOptions.switchToCustom(); };
+    tuning.selectedModFolder = [this] { return mods.selectedFolder(); };
+    tuning.checkedConfigs = [this] { return mods.checkedConfigs(); };
     // A cvar config that Save makes is one the player can now check.
     tuning.onConfigCreated = [this](const QString& name) { mods.showNewConfig(name); };
+    programOptions.currentSelection = [this] { return gameSelection(); };
+    programOptions.select = [this](int executable, int mod, const QString& configs) {
+        selectGame(executable, mod, configs);
+    };
+    programOptions.onHistoryErased = [this] {
+        gameOptions.CommandLine.setText({});
+        gameOptions.CommandLine.items.clear();
+    };
 
     const GameScan::Mods scan = GameScan::scanMods(WorkingFolder, ProgramFolder);
     unreadableDescriptions = scan.unreadableDescriptions;
     undecodableFolders = scan.undecodableFolders;
-    QStringList names;
-    QStringList folders;
-    for (const GameScan::Mod& mod : scan.mods) {
-        names.append(mod.displayName);
-        folders.append(mod.folder);
-    }
-    mods.listMods(names, folders);
+    mods.listMods(scan.mods);
     gameOptions.ExecutableBox.addAll(GameScan::scanExecutables(WorkingFolder, ProgramName));
+}
+
+GameSelection TMForm::gameSelection() const {
+    GameSelection now;
+    now.executables = gameOptions.ExecutableBox.items();
+    now.executable = gameOptions.ExecutableBox.itemIndex();
+    now.modFolders = mods.folders();
+    now.mod = mods.ModList.itemIndex();
+    now.configs = mods.ConfigsListBox.items();
+    for (int i = 0; i < mods.ConfigsListBox.count(); ++i)
+        now.checked.append(mods.ConfigsListBox.isChecked(i));
+    return now;
+}
+
+void TMForm::selectGame(int executable, int mod, const QString& configs) {
+    gameOptions.ExecutableBox.setItemIndex(executable);
+    if (mods.ModList.count() == 0) {
+        mods.ConfigsListBox.clear();
+        return;
+    }
+    mods.ModList.setItemIndex(mod);
+    mods.ListModConfigs();
+    for (int i = 0; i < mods.ConfigsListBox.count(); ++i)
+        mods.ConfigsListBox.setChecked(i,
+                                       ProfileRecord::holds(configs, mods.ConfigsListBox.item(i)));
 }
 
 void TMForm::FormCreate() {

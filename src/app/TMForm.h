@@ -1,12 +1,13 @@
 #pragma once
 
+#include "app/Collation.h"
 #include "app/Dialogs.h"
 #include "app/GameLocation.h"
 #include "app/GameOptions.h"
+#include "app/GameSelection.h"
 #include "app/ModsPage.h"
 #include "app/ProgramOptionsPage.h"
 #include "app/TuningPage.h"
-#include "app/controls/Collation.h"
 #include "app/controls/SimpleControls.h"
 #include "launch/ProcessStart.h"
 #include "launch/StartPlan.h"
@@ -66,14 +67,19 @@ private:
 public:
     Button StartButton;
     PageControl Pages;
-    // Built after what they are built from. They hold references to each other, used only once a
-    // handler runs, so their order among themselves does not matter.
+    // Built after what they are built from. No page knows another: the form's constructor wires
+    // what one page's action means for the others.
     ModsPage mods;
     GameOptions gameOptions;
     TuningPage tuning;
     ProgramOptionsPage programOptions;
 
 private:
+    // The engine, mod and configs the pages show now, as the profiles read them.
+    GameSelection gameSelection() const;
+    // Selects the engine and mod, relists the mod's configs and checks those in the bar list.
+    void selectGame(int executable, int mod, const QString& configs);
+
     // The writes of SaveSettings, which a failed start makes as well without closing the window.
     void storeChoices();
 

@@ -1,8 +1,8 @@
 // The tuning page's rows: set up from the catalogue, filled from a mod's cvar config, saved back
-// into it.
+// into it; and the editing of the selected cvar's value: the table selection, the up-down, the
+// arrow keys in the value field and the track bar, kept in step with each other.
 #include "app/TuningPage.h"
 
-#include "app/ModsPage.h"
 #include "base/FileKind.h"
 #include "tuning/CvarConfigLine.h"
 #include "tuning/CvarConfigReading.h"
@@ -16,12 +16,13 @@ namespace {
 const QString attention = QStringLiteral("Attention!!!");
 const QString pageUnavailable = QStringLiteral("Morvex page will be unavailable!");
 
+constexpr int upKey = 38;
+constexpr int downKey = 40;
+
 } // namespace
 
-TuningPage::TuningPage(const QString& programFolder, Dialogs& dialogs, const QLocale& locale,
-                       const ModsPage& mods)
-    : ProgramFolder(programFolder), dialogs(dialogs), mods(mods),
-      valueFormat(ValueTextFormat::of(locale)) {
+TuningPage::TuningPage(const QString& programFolder, Dialogs& dialogs, const QLocale& locale)
+    : ProgramFolder(programFolder), dialogs(dialogs), valueFormat(ValueTextFormat::of(locale)) {
     MorvexCvarTable.onSelectCell = [this](int column, int row, bool& canSelect) {
         MorvexCvarTableSelectCell(column, row, canSelect);
     };
@@ -32,8 +33,12 @@ CvarCatalogue TuningPage::catalogue() const {
     return CvarCatalogue(ProgramFolder + CvarCatalogueFileName);
 }
 
+std::optional<QString> TuningPage::modFolder() const {
+    return selectedModFolder ? selectedModFolder() : std::nullopt;
+}
+
 QString TuningPage::modFolderPath() const {
-    const std::optional<QString> folder = mods.selectedFolder();
+    const std::optional<QString> folder = modFolder();
     return folder ? ProgramFolder + *folder : QString();
 }
 
@@ -130,7 +135,7 @@ void TuningPage::MorvexLoadButtonClick() {
 }
 
 QString TuningPage::cvarConfigName() const {
-    const std::optional<QString> folder = mods.selectedFolder();
+    const std::optional<QString> folder = modFolder();
     return folder ? *folder + u'/' + CvarConfigFileName : CvarConfigFileName;
 }
 
@@ -162,8 +167,93 @@ void TuningPage::MorvexSaveButtonClick() {
     QStringList status = {values == 1 ? QStringLiteral("Saved 1 value into")
                                       : QStringLiteral("Saved %1 values into").arg(values),
                           cvarConfigName() + u'.'};
-    if (!mods.checkedConfigs().contains(CvarConfigFileName))
+    if (!checkedConfigs || !checkedConfigs().contains(CvarConfigFileName))
         status << QStringLiteral("The game runs it only when it")
                << QStringLiteral("is checked on Game Mods.");
     MorvexCvarInfo.setLines(status);
+}
+
+void TuningPage::MorvexCvarTableSelectCell(int /*column*/, int row, bool& /*canSelect*/) {
+    SelectedCvar.row = row;
+    const CvarCatalogue cvars = catalogue().held();
+    const QString& cvar = MorvexCvarTable.key(row);
+    selectedDescription = cvars.description(cvar);
+    showDescription();
+    SelectedCvar.minimum = cvars.minimum(cvar, valueFormat);
+    SelectedCvar.maximum = cvars.maximum(cvar, valueFormat);
+    SelectedCvar.step = cvars.step(cvar, valueFormat);
+    SelectedCvar.value = TextToThousandths(MorvexCvarTable.value(row), valueFormat);
+    MorvexUpDown.setPosition(0);
+    MorvexValue.setText(MorvexCvarTable.value(row));
+    // Either setting may move the track bar, whose handler then writes row: SelectedCvar.row is
+    // already row while the table's current row is still the old one.
+    const TrackBarPlacement placement = placeTrackBar(SelectedCvar, MorvexTrackBar.maximum());
+    if (placement.maximumFirst) {
+        MorvexTrackBar.setMaximum(placement.maximum);
+        MorvexTrackBar.setPosition(placement.position);
+    } else {
+        MorvexTrackBar.setPosition(placement.position);
+        MorvexTrackBar.setMaximum(placement.maximum);
+    }
+}
+
+void TuningPage::showSteppedValue() {
+    const QString text = ThousandthsToText(SelectedCvar.value, valueFormat);
+    MorvexValue.setText(text);
+    setEditedValue(MorvexCvarTable.currentRow(), text);
+    MorvexTrackBar.setPosition(
+        stepPosition(SelectedCvar.value, SelectedCvar.minimum, SelectedCvar.step));
+}
+
+void TuningPage::MorvexUpDownClick(UpDown::Arrow button) {
+    SelectedCvar.value =
+        TextToThousandths(MorvexCvarTable.value(MorvexCvarTable.currentRow()), valueFormat);
+    const SteppedValue stepped =
+        stepValue(SelectedCvar, SelectedCvar.value,
+                  button == UpDown::Arrow::Next ? StepDirection::Up : StepDirection::Down);
+    if (stepped.atBound)
+        MorvexUpDown.setPosition(0);
+    SelectedCvar.value = stepped.value;
+    showSteppedValue();
+}
+
+void TuningPage::MorvexValueKeyDown(int key) {
+    SelectedCvar.value =
+        TextToThousandths(MorvexCvarTable.value(MorvexCvarTable.currentRow()), valueFormat);
+    MorvexUpDown.setPosition(0);
+    if (key == upKey || key == downKey)
+        SelectedCvar.value = stepValue(SelectedCvar, SelectedCvar.value,
+                                       key == upKey ? StepDirection::Up : StepDirection::Down)
+                                 .value;
+    showSteppedValue();
+}
+
+void TuningPage::MorvexTrackBarChange() {
+    SelectedCvar.value =
+        valueAtPosition(MorvexTrackBar.position(), SelectedCvar.minimum, SelectedCvar.step);
+    const QString text = ThousandthsToText(SelectedCvar.value, valueFormat);
+    MorvexValue.setText(text);
+    // Before the first selection no cvar is being edited, and the title row never changes.
+    if (SelectedCvar.row > 0)
+        setEditedValue(SelectedCvar.row, text);
+}
+
+void TuningPage::setEditedValue(int row, const QString& text) {
+    if (MorvexCvarTable.value(row) == text)
+        return;
+    MorvexCvarTable.setValue(row, text);
+    MorvexCvarTable.setPlaceholder(row, false);
+    if (row == SelectedCvar.row)
+        showDescription();
+}
+
+void TuningPage::showDescription() {
+    if (SelectedCvar.row == 0)
+        return;
+    QStringList lines = selectedDescription;
+    if (MorvexCvarTable.isPlaceholder(SelectedCvar.row))
+        lines << QString() << QStringLiteral("Not set in %1:").arg(CvarConfigFileName)
+              << QStringLiteral("the game keeps its own value.")
+              << QStringLiteral("Save writes it once you change it.");
+    MorvexCvarInfo.setLines(lines);
 }

@@ -12,15 +12,14 @@
 #include <QLocale>
 #include <QString>
 #include <functional>
-
-class ModsPage;
+#include <optional>
 
 // The tuning page: the catalogue's cvars with the values of the selected mod's cvar config, the
-// editing of one value, and Load/Save of the config.
+// editing of one value, and Load/Save of the config. Which mod is selected and which configs are
+// checked it asks the form, which answers from the mods page.
 class TuningPage {
 public:
-    TuningPage(const QString& programFolder, Dialogs& dialogs, const QLocale& locale,
-               const ModsPage& mods);
+    TuningPage(const QString& programFolder, Dialogs& dialogs, const QLocale& locale);
     TuningPage(const TuningPage&) = delete;
     TuningPage& operator=(const TuningPage&) = delete;
 
@@ -41,6 +40,9 @@ public:
     void MorvexValueKeyDown(int key);
     void MorvexTrackBarChange();
 
+    // The folder of the selected mod, nothing when none is selected; and its checked configs.
+    std::function<std::optional<QString>()> selectedModFolder;
+    std::function<QStringList()> checkedConfigs;
     // Told the file name when Save made the selected mod's cvar config, which was not there before.
     std::function<void(const QString&)> onConfigCreated;
 
@@ -62,6 +64,7 @@ public:
 
 private:
     CvarCatalogue catalogue() const;
+    std::optional<QString> modFolder() const;
     // The selected mod's folder under ProgramFolder, and its cvar config; empty when no mod is
     // selected.
     QString modFolderPath() const;
@@ -77,7 +80,6 @@ private:
 
     const QString ProgramFolder;
     Dialogs& dialogs;
-    const ModsPage& mods;
     CvarSelection SelectedCvar;
     QStringList selectedDescription;
     // The user's decimal and digit-group separators for the page's numbers.

@@ -24,10 +24,10 @@ QString recordKey(qsizetype index) {
     return recordPrefix + QString::number(index);
 }
 
-IniFile::KeyValues profileValues(const QStringList& records) {
-    IniFile::KeyValues values{{countKey, QString::number(records.size())}};
-    for (qsizetype i = 0; i < records.size(); ++i)
-        values.append({recordKey(i), records.at(i)});
+IniFile::KeyValues profileValues(const QList<Profile>& stored) {
+    IniFile::KeyValues values{{countKey, QString::number(stored.size())}};
+    for (qsizetype i = 0; i < stored.size(); ++i)
+        values.append({recordKey(i), stored.at(i).record()});
     return values;
 }
 
@@ -44,8 +44,9 @@ SettingsFile::Stored SettingsFile::read() const {
         stored.readString(configuration, exeKey), stored.readString(configuration, modKey),
         stored.readString(configuration, configsKey), stored.readString(configuration, profileKey),
         stored.readInteger(configuration, rulesKey, 1) != 0};
-    result.profiles =
-        stored.numberedValues(profiles, recordPrefix, stored.readInteger(profiles, countKey, 0));
+    for (const QString& record :
+         stored.numberedValues(profiles, recordPrefix, stored.readInteger(profiles, countKey, 0)))
+        result.profiles.append(Profile::fromRecord(record));
     for (int i = 0; i < historyLength; ++i)
         if (QString entry = stored.readString(commandLine, historyKey(i)); !entry.isEmpty())
             result.history.append(entry);
@@ -82,13 +83,13 @@ void SettingsFile::clearConfigs() const {
     file.writeString(configuration, configsKey, {});
 }
 
-void SettingsFile::replaceProfiles(const QStringList& records) const {
-    IniFile::KeyValues values = profileValues(records);
-    if (records.isEmpty())
+void SettingsFile::replaceProfiles(const QList<Profile>& stored) const {
+    IniFile::KeyValues values = profileValues(stored);
+    if (stored.isEmpty())
         values.append({recordKey(0), QString()});
     file.replaceSection(profiles, values);
 }
 
-void SettingsFile::updateProfiles(const QStringList& records) const {
-    file.writeStrings(profiles, profileValues(records));
+void SettingsFile::updateProfiles(const QList<Profile>& stored) const {
+    file.writeStrings(profiles, profileValues(stored));
 }

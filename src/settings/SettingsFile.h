@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files/IniFile.h"
+#include "settings/Profile.h"
 
 #include <QString>
 #include <QStringList>
@@ -32,7 +33,7 @@ public:
         // The profile records stored under the numbers below the count, in number order. A
         // number missing in between drops out instead of becoming an empty record, and a damaged
         // count can neither hang the program nor fill its memory.
-        QStringList profiles;
+        QList<Profile> profiles;
         // The history entries that are not empty, newest first.
         QStringList history;
     };
@@ -49,10 +50,10 @@ public:
     void clearConfigs() const;
     // Rewrites the whole section: the count, an empty first record when there is none, then
     // every record under its number.
-    void replaceProfiles(const QStringList& records) const;
+    void replaceProfiles(const QList<Profile>& stored) const;
     // Writes the count and every record over what stands in the section; keys numbered beyond
     // the count stay as they are.
-    void updateProfiles(const QStringList& records) const;
+    void updateProfiles(const QList<Profile>& stored) const;
 
 private:
     IniFile file;

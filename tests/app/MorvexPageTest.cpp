@@ -271,7 +271,7 @@ TEST_F(MorvexPage, SaveAfterAStoppedSetUpLeavesThePlayersValues) {
 TEST_F(MorvexPage, WithoutAModTheValuesStartAtTheirMinimaAndSaveWritesNothing) {
     GameFolder bare;
     bare.writeCatalogue({"a:2:10:1"});
-    TMForm noMods(bare.location(), dialogs, starter, english);
+    TMForm noMods(locationOf(bare), dialogs, starter, english);
     noMods.FormCreate();
     EXPECT_EQ(noMods.tuning.MorvexCvarTable.value(1), "2.000");
     noMods.tuning.MorvexSaveButtonClick();

@@ -96,7 +96,7 @@ TEST_F(Profiles, ExistingNameIsUpdatedOnlyWhenThePlayerSaysYes) {
     EXPECT_EQ(form->programOptions.ProfilesBox.items(),
               QStringList({"other", "fast", "Custom", "Default"}));
     EXPECT_EQ(form->programOptions.ProfilesBox.text(), "fast");
-    EXPECT_EQ(form->programOptions.profileRecords().at(1), "|fast|a.exe|mymod|fast.cfg|slow.cfg|");
+    EXPECT_EQ(profileRecords().at(1), "|fast|a.exe|mymod|fast.cfg|slow.cfg|");
     EXPECT_EQ(fileText(settingsPath()),
               crlfLines({"[Profiles]", "Count=2", "Profile0=|other|a.exe|mymod|fast.cfg|",
                          "Profile1=|fast|a.exe|mymod|fast.cfg|slow.cfg|"}));
@@ -121,12 +121,12 @@ TEST_F(Profiles, WithoutAModNoProfileIsMadeAndThePlayerIsTold) {
     GameFolder bare;
     bare.writeExecutable("a.exe", script);
     bare.writeCatalogue();
-    TMForm noMods(bare.location(), dialogs, starter, english);
+    TMForm noMods(locationOf(bare), dialogs, starter, english);
     noMods.FormCreate();
     noMods.programOptions.ProfileNameEdit.setText("fast");
     noMods.programOptions.CreateButtonClick();
     EXPECT_EQ(noMods.programOptions.ProfilesBox.items(), QStringList({"Custom", "Default"}));
-    EXPECT_TRUE(noMods.programOptions.profileRecords().isEmpty());
+    EXPECT_TRUE(recordsOf(noMods.programOptions.storedProfiles()).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(bare.pathOf("Tarvolin.ini")));
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown.at(0).kind, FakeDialogs::Shown::Message);
@@ -145,7 +145,7 @@ TEST_F(Profiles, DeletingRewritesTheSectionAndLeavesTheChoices) {
     form->programOptions.DeleteButtonClick();
     EXPECT_EQ(form->programOptions.ProfilesBox.items(), QStringList({"Custom", "Default"}));
     EXPECT_EQ(form->programOptions.ProfilesBox.text(), "Custom");
-    EXPECT_TRUE(form->programOptions.profileRecords().isEmpty());
+    EXPECT_TRUE(profileRecords().isEmpty());
     EXPECT_EQ(form->gameOptions.ExecutableBox.text(), "b.exe");
     EXPECT_EQ(checked(), QStringList({"z.cfg"}));
     EXPECT_EQ(fileText(settingsPath()),
@@ -223,13 +223,13 @@ TEST_F(Profiles, ChangingACheckMarkLeavesTheProfile) {
     form->mods.ConfigsListBox.setChecked(1, true);
     form->mods.ConfigsListBoxClickCheck();
     EXPECT_EQ(form->programOptions.ProfilesBox.text(), "Custom");
-    EXPECT_EQ(form->programOptions.profileRecords(), QStringList({"|fast|a.exe|mymod|fast.cfg|"}));
+    EXPECT_EQ(profileRecords(), QStringList({"|fast|a.exe|mymod|fast.cfg|"}));
 }
 
 TEST_F(Profiles, DefaultWithoutModsEmptiesTheConfigList) {
     GameFolder bare;
     bare.writeExecutable("a.exe", script);
-    TMForm noMods(bare.location(), dialogs, starter, english);
+    TMForm noMods(locationOf(bare), dialogs, starter, english);
     noMods.FormCreate();
     noMods.mods.ConfigsListBox.add("left.cfg");
     noMods.gameOptions.ExecutableBox.setItemIndex(-1);

@@ -64,8 +64,7 @@ TEST_F(RememberedChoices, WhatStartSavesIsWhatTheNextRunRestores) {
     EXPECT_EQ(checked(), QStringList({"fast.cfg"}));
     EXPECT_EQ(form->programOptions.ProfilesBox.items(), QStringList({"fast", "Custom", "Default"}));
     EXPECT_EQ(form->programOptions.ProfilesBox.text(), "fast");
-    EXPECT_EQ(form->programOptions.profileRecords(),
-              QStringList({"|fast|game.exe|mymod|fast.cfg|"}));
+    EXPECT_EQ(profileRecords(), QStringList({"|fast|game.exe|mymod|fast.cfg|"}));
     EXPECT_EQ(form->gameOptions.CommandLine.items.items(),
               QStringList({"set sv_fps 125", "set g_speed 320"}));
     EXPECT_EQ(form->gameOptions.CommandLine.text(), "");
@@ -231,7 +230,7 @@ TEST_F(RememberedChoices, ProfileCountIsTrustedOnlyAsFarAsTheFileHasKeys) {
         EXPECT_EQ(form->programOptions.ProfilesBox.items(),
                   c.names + QStringList({"Custom", "Default"}))
             << c.count;
-        EXPECT_EQ(form->programOptions.profileRecords().size(), c.names.size()) << c.count;
+        EXPECT_EQ(profileRecords().size(), c.names.size()) << c.count;
     }
 }
 
@@ -281,7 +280,7 @@ TEST_F(RememberedChoices, LongConfigsAndProfileRecordsSurviveStart) {
            "Count=1", "Profile0=" + record});
     make();
     EXPECT_EQ(checked(), names);
-    EXPECT_EQ(form->programOptions.profileRecords(), QStringList{record});
+    EXPECT_EQ(profileRecords(), QStringList{record});
 
     form->SaveSettings();
     const QStringList saved = fileText(settingsPath()).split(QStringLiteral("\r\n"));
@@ -289,7 +288,7 @@ TEST_F(RememberedChoices, LongConfigsAndProfileRecordsSurviveStart) {
     EXPECT_TRUE(saved.contains("Profile0=" + record));
     make();
     EXPECT_EQ(checked(), names);
-    EXPECT_EQ(form->programOptions.profileRecords(), QStringList{record});
+    EXPECT_EQ(profileRecords(), QStringList{record});
 }
 
 TEST_F(RememberedChoices, HistoryKeepsTenNewestFirstAndNeverMovesAKnownLine) {
@@ -337,7 +336,7 @@ TEST_F(RememberedChoices, StartWithoutModsOrEnginesKeepsTheStoredChoices) {
     bare.write(
         "Tarvolin.ini",
         crlfLines({"[Configuration]", "Exe=game.exe", "Mod=mymod", "Configs=|a.cfg|"}).toUtf8());
-    TMForm noMods(bare.location(), dialogs, starter, english);
+    TMForm noMods(locationOf(bare), dialogs, starter, english);
     noMods.FormCreate();
     noMods.gameOptions.CommandLine.setText("+set x 1");
     EXPECT_TRUE(errorOf([&] { noMods.StartButtonClick(); }))

@@ -2,6 +2,7 @@
 
 #include "support/FakeDialogs.h"
 #include "support/GameFolder.h"
+#include "support/GameFolderLocation.h"
 #include "support/RecordingStarter.h"
 
 #include <QDir>
@@ -41,7 +42,7 @@ TEST(Startup, BuildsTheWindowFromTheGameFolderAndRunsIt) {
     RecordingStarter starter;
     Window window;
     const int code =
-        runMainWindow(game.location(), dialogs, starter, window.showAndRun(dialogs), english);
+        runMainWindow(locationOf(game), dialogs, starter, window.showAndRun(dialogs), english);
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(dialogs.shown.isEmpty());
     window.mods.sort();
@@ -67,7 +68,7 @@ TEST(Startup, UnreadableDescriptionsAreListedUnderTheirFolderAndReportedOnceTheW
     RecordingStarter starter;
     Window window;
     const int code =
-        runMainWindow(game.location(), dialogs, starter, window.showAndRun(dialogs), english);
+        runMainWindow(locationOf(game), dialogs, starter, window.showAndRun(dialogs), english);
     EXPECT_EQ(code, 0);
     ASSERT_TRUE(window.appeared);
     window.mods.sort();
@@ -119,7 +120,7 @@ TEST(Startup, StartedFromAFolderWithoutModOrEngineSaysWhereItLookedOnceTheWindow
             game.writeExecutable("quake3.exe", script);
         FakeDialogs quiet;
         Window shown;
-        runMainWindow(game.location(), quiet, starter, shown.showAndRun(quiet), english);
+        runMainWindow(locationOf(game), quiet, starter, shown.showAndRun(quiet), english);
         EXPECT_TRUE(shown.appeared);
         EXPECT_TRUE(quiet.shown.isEmpty()) << (withMod ? "mod only" : "engine only");
     }
@@ -131,7 +132,7 @@ TEST(Startup, AnErrorWhileTheWindowRunsIsReportedAndTheExitCodeStaysZero) {
     FakeDialogs dialogs;
     RecordingStarter starter;
     const int code = runMainWindow(
-        game.location(), dialogs, starter,
+        locationOf(game), dialogs, starter,
         [](TMForm&, const std::function<void()>&) { throw std::runtime_error("boom"); }, english);
     EXPECT_EQ(code, 0);
     ASSERT_EQ(dialogs.shown.size(), 1);

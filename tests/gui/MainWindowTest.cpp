@@ -1,7 +1,7 @@
-#include "app/qt/MainWindow.h"
+#include "qt/MainWindow.h"
 
-#include "app/qt/ArrowButtons.h"
 #include "gui/WindowFixture.h"
+#include "qt/ArrowButtons.h"
 #include "support/FakeDialogs.h"
 #include "support/GameFolder.h"
 

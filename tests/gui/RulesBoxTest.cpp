@@ -20,7 +20,7 @@ protected:
     // The window as the program opens it: the settings restored before it is made.
     void open() {
         windowPtr.reset();
-        formPtr = std::make_unique<TMForm>(game.location(), dialogs, recorder,
+        formPtr = std::make_unique<TMForm>(locationOf(game), dialogs, recorder,
                                            QLocale(QLocale::English, QLocale::UnitedStates));
         form().FormCreate();
         windowPtr = std::make_unique<MainWindow>(form(), dialogs);

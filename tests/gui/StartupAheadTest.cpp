@@ -1,4 +1,4 @@
-#include "app/qt/StartupAhead.h"
+#include "qt/StartupAhead.h"
 
 #include "app/GameLocation.h"
 #include "support/FakeDialogs.h"

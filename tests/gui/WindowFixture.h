@@ -1,8 +1,9 @@
 #pragma once
 
-#include "app/qt/MainWindow.h"
+#include "qt/MainWindow.h"
 #include "support/FakeDialogs.h"
 #include "support/GameFolder.h"
+#include "support/GameFolderLocation.h"
 
 #include <QLocale>
 #include <QTabWidget>
@@ -24,7 +25,7 @@ protected:
     // A new form and window over the game folder as it is now.
     void rebuild() {
         windowPtr.reset();
-        formPtr = std::make_unique<TMForm>(game.location(), dialogs, starter,
+        formPtr = std::make_unique<TMForm>(locationOf(game), dialogs, starter,
                                            QLocale(QLocale::English, QLocale::UnitedStates));
         windowPtr = std::make_unique<MainWindow>(*formPtr, dialogs);
     }

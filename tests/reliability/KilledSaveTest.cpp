@@ -88,15 +88,16 @@ void killWhileSaving(const QString& path, const Save& save) {
 TEST(KilledSave, SettingsFileIsAlwaysTheOldOrTheNewOne) {
     GameFolder game;
     const SettingsFile settings(game.path() + u'/');
-    QStringList profiles;
+    QList<Profile> profiles;
     for (int i = 0; i < 300; ++i)
-        profiles.append(QStringLiteral("profile%1|ioquake3.x86_64|defrag|a.cfg|b.cfg|").arg(i));
+        profiles.append(Profile::fromRecord(
+            QStringLiteral("profile%1|ioquake3.x86_64|defrag|a.cfg|b.cfg|").arg(i)));
     const QString path = game.pathOf("Tarvolin.ini");
     killWhileSaving(path, [&](int version) {
         settings.replaceProfiles(version ? profiles : profiles.mid(150));
     });
     // The next start reads whichever version is there.
-    const QStringList stored = settings.read().profiles;
+    const QList<Profile> stored = settings.read().profiles;
     EXPECT_TRUE(stored == profiles || stored == profiles.mid(150)) << stored.size();
 }
 

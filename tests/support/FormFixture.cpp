@@ -1,7 +1,7 @@
 #include "support/FormFixture.h"
 
 TMForm& FormFixture::build() {
-    return build(game.location());
+    return build(locationOf(game));
 }
 
 TMForm& FormFixture::build(const GameLocation& location) {

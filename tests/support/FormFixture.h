@@ -3,6 +3,7 @@
 #include "app/TMForm.h"
 #include "support/FakeDialogs.h"
 #include "support/GameFolder.h"
+#include "support/GameFolderLocation.h"
 #include "support/RecordingStarter.h"
 
 #include <QLocale>
@@ -20,6 +21,14 @@ protected:
     TMForm& build(const GameLocation& location);
     // The same, after FormCreate, as the window is first shown.
     TMForm& make();
+    // The stored profiles of the form, as Tarvolin.ini holds them.
+    QStringList profileRecords() const { return recordsOf(form->programOptions.storedProfiles()); }
+    static QStringList recordsOf(const QList<Profile>& profiles) {
+        QStringList records;
+        for (const Profile& profile : profiles)
+            records.append(profile.record());
+        return records;
+    }
     // Selects the mod of this folder, as a click in the list does, without the click's handler.
     void selectMod(const QString& folder);
     // The click itself: selects the mod and runs the handler.

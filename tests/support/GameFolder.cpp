@@ -61,10 +61,6 @@ QString GameFolder::writeExecutable(const QString& relative, const QByteArray& b
     return full;
 }
 
-GameLocation GameFolder::location(const QString& programName) const {
-    return GameLocation{pathOf(programName), root};
-}
-
 QString GameFolder::writeCatalogue() const {
     return writeCatalogue({"com_maxfps:0:1000:1"});
 }

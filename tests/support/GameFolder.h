@@ -1,7 +1,5 @@
 #pragma once
 
-#include "app/GameLocation.h"
-
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -29,9 +27,6 @@ public:
     // A cvar catalogue of these cvars, each "name:min:max:inc" with an optional ":description";
     // count is the number of cvars unless given.
     QString writeCatalogue(const QList<const char*>& cvars, const char* count = nullptr) const;
-
-    // The program running from this folder, started with this folder as its current directory.
-    GameLocation location(const QString& programName = QStringLiteral("tarvolin")) const;
 
 private:
     QTemporaryDir dir;

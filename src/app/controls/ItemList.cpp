@@ -12,9 +12,13 @@ const QString& ItemList::item(int index) const {
     return texts.at(index);
 }
 
+Error ItemList::indexError(int index) {
+    return Error(QStringLiteral("List index out of bounds (%1)").arg(index));
+}
+
 void ItemList::checkIndex(int index) const {
     if (index < 0 || index >= count())
-        throw Error(QStringLiteral("List index out of bounds (%1)").arg(index));
+        throw indexError(index);
 }
 
 void ItemList::setItemIndex(int index) {
@@ -155,7 +159,7 @@ void ItemList::insert(int index, const QString& text) {
     if (order)
         throw Error(QStringLiteral("Operation not allowed on sorted list"));
     if (index < 0 || index > count())
-        throw Error(QStringLiteral("List index out of bounds (%1)").arg(index));
+        throw indexError(index);
     texts.insert(index, text);
     checks.insert(index, false);
     tags.insert(index, -1);

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "app/controls/Collation.h"
+#include "app/Collation.h"
 #include "app/controls/Control.h"
+#include "base/Error.h"
 
 #include <QList>
 #include <QStringList>
@@ -18,6 +19,8 @@ public:
     const QStringList& items() const { return texts; }
     // Throws "List index out of bounds (%d)" for an index outside the list.
     const QString& item(int index) const;
+    // That error, for what reads a list's selection without the list at hand.
+    static Error indexError(int index);
 
     int itemIndex() const { return selected; }
     // An index outside the list leaves nothing selected (-1).

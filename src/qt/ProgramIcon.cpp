@@ -1,4 +1,4 @@
-#include "app/qt/ProgramIcon.h"
+#include "qt/ProgramIcon.h"
 
 #include <QByteArray>
 #include <QImage>

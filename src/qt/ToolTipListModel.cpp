@@ -1,4 +1,4 @@
-#include "app/qt/ToolTipListModel.h"
+#include "qt/ToolTipListModel.h"
 
 #include <exception>
 

@@ -1,4 +1,4 @@
-#include "app/controls/Collation.h"
+#include "app/Collation.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,13 +1,13 @@
-#include "app/qt/ProgramMain.h"
+#include "qt/ProgramMain.h"
 
 #include "app/InstanceGuard.h"
 #include "app/Startup.h"
-#include "app/qt/MainWindow.h"
-#include "app/qt/ProgramIcon.h"
-#include "app/qt/QtDialogs.h"
-#include "app/qt/StartupAhead.h"
 #include "discovery/ZipReader.h"
 #include "launch/ProcessStart.h"
+#include "qt/MainWindow.h"
+#include "qt/ProgramIcon.h"
+#include "qt/QtDialogs.h"
+#include "qt/StartupAhead.h"
 
 #include <QApplication>
 #include <QScreen>

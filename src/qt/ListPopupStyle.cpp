@@ -1,4 +1,4 @@
-#include "app/qt/ListPopupStyle.h"
+#include "qt/ListPopupStyle.h"
 
 #include <QApplication>
 #include <QStyleFactory>

@@ -1,6 +1,6 @@
 // Drawing the model: each widget is rewritten only when its model's revision moved, with its
 // signals blocked so that drawing never counts as a user action.
-#include "app/qt/MainWindow.h"
+#include "qt/MainWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // What each user action does to the model. The handlers that a control runs are bound here as the
 // window gains them; a control without one only records the user's choice.
-#include "app/qt/ArrowButtons.h"
-#include "app/qt/MainWindow.h"
+#include "qt/ArrowButtons.h"
+#include "qt/MainWindow.h"
 
 #include <QAbstractItemView>
 #include <QAction>

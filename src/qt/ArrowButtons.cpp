@@ -1,4 +1,4 @@
-#include "app/qt/ArrowButtons.h"
+#include "qt/ArrowButtons.h"
 
 #include <QToolButton>
 

@@ -1,4 +1,4 @@
-#include "app/qt/ProgramMain.h"
+#include "qt/ProgramMain.h"
 
 int main(int argc, char* argv[]) {
     return runProgram(argc, argv);

@@ -1,4 +1,4 @@
-#include "app/qt/QtDialogs.h"
+#include "qt/QtDialogs.h"
 
 #include "app/ErrorReport.h"
 

@@ -1,9 +1,9 @@
-#include "app/qt/MainWindow.h"
+#include "qt/MainWindow.h"
 
 #include "app/ErrorReport.h"
-#include "app/qt/ArrowButtons.h"
-#include "app/qt/ListPopupStyle.h"
-#include "app/qt/ToolTipListModel.h"
+#include "qt/ArrowButtons.h"
+#include "qt/ListPopupStyle.h"
+#include "qt/ToolTipListModel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
