@@ -7,6 +7,9 @@
 #include <optional>
 
 void ModsPage::GetButtonClick() {
+    // Read here rather than at start-up: a run in which the player never presses Get never
+    // reads it.
+    MapIndex.readInto(MapNames);
     const QString base = QStringLiteral("baseq3");
     MapListing listing;
     listFolderMaps(WorkingFolder, ProgramFolder, base, listing, &MapNames);
@@ -18,6 +21,7 @@ void ModsPage::GetButtonClick() {
     } catch (const Error& e) {
         noMod = e;
     }
+    MapIndex.writeFrom(MapNames);
     // Pressed again with nothing changed, the drop-down already holds exactly these maps: sorting
     // tens of thousands of names and refilling the view again would cost more than the listing.
     // The entries keep their places among the sources, so only the sources are taken: an archive

@@ -8,10 +8,11 @@
 #include "discovery/FolderSearch.h"
 
 ModsPage::ModsPage(const QString& workingFolder, const QString& programFolder,
-                   const Collation* collation, TuningPage& tuning,
+                   const QString& cacheFolder, const Collation* collation, TuningPage& tuning,
                    ProgramOptionsPage& programOptions)
-    : ConfigsListBox(collation), MapBox(collation), WorkingFolder(workingFolder),
-      ProgramFolder(programFolder), tuning(tuning), programOptions(programOptions) {
+    : ConfigsListBox(collation), MapBox(collation), MapIndex(cacheFolder, programFolder),
+      WorkingFolder(workingFolder), ProgramFolder(programFolder), tuning(tuning),
+      programOptions(programOptions) {
     MapBox.setPinnedFirst(MapListPlaceholder);
     resetMapBox();
 }

@@ -4,6 +4,7 @@
 #include "app/controls/ItemList.h"
 #include "app/controls/SimpleControls.h"
 #include "discovery/MapList.h"
+#include "discovery/MapNameIndexFile.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,8 +18,9 @@ class ProgramOptionsPage;
 // ModList by index; the other pages ask for the selected folder and the checked configs by name.
 class ModsPage {
 public:
-    ModsPage(const QString& workingFolder, const QString& programFolder, const Collation* collation,
-             TuningPage& tuning, ProgramOptionsPage& programOptions);
+    // cacheFolder keeps the map names between runs; empty for none.
+    ModsPage(const QString& workingFolder, const QString& programFolder, const QString& cacheFolder,
+             const Collation* collation, TuningPage& tuning, ProgramOptionsPage& programOptions);
     ModsPage(const ModsPage&) = delete;
     ModsPage& operator=(const ModsPage&) = delete;
 
@@ -61,6 +63,9 @@ public:
     // The map names of the archives the last Get read, so that the next one reads only those
     // that changed.
     MapNameCache MapNames;
+    // Where MapNames is kept between runs: read at the first Get, written after a Get that
+    // changed it.
+    MapNameIndexFile MapIndex;
 
 private:
     void resetMapBox();

@@ -20,7 +20,7 @@ TMForm::TMForm(const GameLocation& location, Dialogs& dialogs, ProcessStarter& s
     : ProgramFolder(folderOf(location.programPath)), WorkingFolder(location.workingFolder),
       ProgramName(QFileInfo(location.programPath).fileName()), dialogs(dialogs), starter(starter),
       collation(locale), historyOrder(locale),
-      mods(WorkingFolder, ProgramFolder, &collation, tuning, programOptions),
+      mods(WorkingFolder, ProgramFolder, location.cacheFolder, &collation, tuning, programOptions),
       gameOptions(&collation), tuning(ProgramFolder, dialogs, locale, mods),
       programOptions(ProgramFolder, dialogs, mods, gameOptions) {
     historyOrder.setCaseSensitivity(Qt::CaseSensitive);
