@@ -16,9 +16,7 @@ void check(const QByteArray& bytes) {
     const std::optional<MapNameCache::Folders> folders = MapNameIndex::decode(bytes, gameFolder);
     if (!folders)
         return;
-    MapNameCache cache;
-    cache.restore(*folders);
-    const QByteArray written = MapNameIndex::encode(cache, gameFolder);
+    const QByteArray written = MapNameIndex::encode(*folders, gameFolder);
     const std::optional<MapNameCache::Folders> back = MapNameIndex::decode(written, gameFolder);
     FUZZ_CHECK(back);
     FUZZ_CHECK(*back == *folders);

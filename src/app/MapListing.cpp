@@ -10,6 +10,9 @@ void ModsPage::GetButtonClick() {
     // Read here rather than at start-up: a run in which the player never presses Get never
     // reads it.
     MapIndex.readInto(MapNames);
+    // The last Get's index shares the cache's folders until it is written: changing them before
+    // would copy tens of thousands of entries.
+    MapIndex.finishWriting();
     const QString base = QStringLiteral("baseq3");
     MapListing listing;
     listFolderMaps(WorkingFolder, ProgramFolder, base, listing, &MapNames);

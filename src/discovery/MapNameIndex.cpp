@@ -57,28 +57,82 @@ QStringView stemOf(const QString& archive) {
     return stem;
 }
 
+bool isAscii(QByteArrayView bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
+}
+
+// Writes the index twice over: first only counting its bytes, then into a buffer of exactly that
+// size. Tens of thousands of short texts go straight into it, without a conversion or a growing
+// buffer each; and the one allocation is the size of the file, which matters on the thread that
+// writes it, whose memory the rest of the program does not reuse.
 class Writer {
 public:
-    QByteArray bytes;
+    // Counts only.
+    Writer() = default;
+    // Writes from to on, into room for exactly what the counting pass counted.
+    explicit Writer(char* to) : to(to) {}
 
-    void byte(std::uint8_t b) { bytes.append(char(b)); }
+    std::size_t size() const { return count; }
+
+    void put(const char* bytes, std::size_t n) {
+        if (to)
+            to = std::copy_n(bytes, n, to);
+        count += n;
+    }
+    void byte(std::uint8_t b) {
+        const char c = char(b);
+        put(&c, 1);
+    }
     void fixed32(std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            byte(std::uint8_t(v >> (8 * i)));
+        const char le[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+        put(le, 4);
     }
     void number(std::uint64_t v) {
-        while (v >= 0x80) {
-            byte(std::uint8_t(v | 0x80));
-            v >>= 7;
-        }
-        byte(std::uint8_t(v));
+        char leb[10];
+        std::size_t n = 0;
+        for (; v >= 0x80; v >>= 7)
+            leb[n++] = char(v | 0x80);
+        leb[n++] = char(v);
+        put(leb, n);
     }
     void signedNumber(std::int64_t v) { number(zigzag(v)); }
     // Only for texts that are valid UTF-16, which UTF-8 carries exactly.
     void text(QStringView t) {
-        const QByteArray utf8 = t.toUtf8();
-        number(std::uint64_t(utf8.size()));
-        bytes.append(utf8);
+        std::size_t size = 0;
+        for (qsizetype i = 0; i < t.size(); ++i) {
+            const char16_t c = t[i].unicode();
+            size += c < 0x80 ? 1 : c < 0x800 ? 2 : QChar::isHighSurrogate(c) ? (++i, 4) : 3;
+        }
+        number(size);
+        count += size;
+        if (!to)
+            return;
+        for (qsizetype i = 0; i < t.size(); ++i) {
+            const char32_t c = QChar::isHighSurrogate(t[i].unicode())
+                                   ? QChar::surrogateToUcs4(t[i], t[i + 1])
+                                   : t[i].unicode();
+            if (c >= 0x10000)
+                ++i;
+            to = utf8(c, to);
+        }
+    }
+    static char* utf8(char32_t c, char* to) {
+        if (c < 0x80) {
+            *to++ = char(c);
+        } else if (c < 0x800) {
+            *to++ = char(0xc0 | (c >> 6));
+            *to++ = char(0x80 | (c & 0x3f));
+        } else if (c < 0x10000) {
+            *to++ = char(0xe0 | (c >> 12));
+            *to++ = char(0x80 | ((c >> 6) & 0x3f));
+            *to++ = char(0x80 | (c & 0x3f));
+        } else {
+            *to++ = char(0xf0 | (c >> 18));
+            *to++ = char(0x80 | ((c >> 12) & 0x3f));
+            *to++ = char(0x80 | ((c >> 6) & 0x3f));
+            *to++ = char(0x80 | (c & 0x3f));
+        }
+        return to;
     }
 
     void identity(const FileIdentity& id) {
@@ -90,13 +144,25 @@ public:
         signedNumber(id.changedSeconds);
         fixed32(std::uint32_t(id.changedNanoseconds));
     }
+
+private:
+    char* to = nullptr;
+    std::size_t count = 0;
 };
+
+// Whether UTF-8 carries the text exactly: Qt's own check is slow for tens of thousands of names,
+// nearly none of which hold a surrogate at all.
+bool isExact(QStringView text) {
+    const bool anySurrogate = std::any_of(text.begin(), text.end(),
+                                          [](QChar c) { return (c.unicode() & 0xf800) == 0xd800; });
+    return !anySurrogate || text.isValidUtf16();
+}
 
 bool isExact(const ArchiveMaps& maps) {
     const QStringList names = maps.names();
-    return maps.failure().isValidUtf16() &&
+    return isExact(maps.failure()) &&
            std::all_of(names.cbegin(), names.cend(),
-                       [](const QString& n) { return !n.isEmpty() && n.isValidUtf16(); });
+                       [](const QString& n) { return !n.isEmpty() && isExact(n); });
 }
 
 void writeMapName(Writer& out, QStringView stem, const QString& name) {
@@ -148,23 +214,22 @@ void writeEntry(Writer& out, const MapNameCache::Kept& entry, FileIdentity& prev
 
 void writeFolder(Writer& out, const QString& path, const MapNameCache::Folder& folder) {
     const std::vector<MapNameCache::Kept>& entries = folder.inOrder();
-    const bool namesExact = std::all_of(entries.cbegin(), entries.cend(),
-                                        [](const auto& e) { return e.name.isValidUtf16(); });
+    const auto exactNames = std::size_t(std::count_if(
+        entries.cbegin(), entries.cend(), [](const auto& e) { return isExact(e.name); }));
     out.text(path);
     // Without all of its archives' names the folder's own identity proves nothing.
     const auto& source = folder.readFrom();
-    if (namesExact && source && source->path.isValidUtf16()) {
+    if (exactNames == entries.size() && source && isExact(source->path)) {
         out.byte(1);
         out.text(source->path);
         out.identity(source->identity);
     } else {
         out.byte(0);
     }
-    out.number(std::uint64_t(std::count_if(entries.cbegin(), entries.cend(),
-                                           [](const auto& e) { return e.name.isValidUtf16(); })));
+    out.number(exactNames);
     FileIdentity previous;
     for (const MapNameCache::Kept& entry : entries)
-        if (entry.name.isValidUtf16())
+        if (exactNames == entries.size() || isExact(entry.name))
             writeEntry(out, entry, previous);
 }
 
@@ -212,14 +277,19 @@ public:
         return qsizetype(n);
     }
     QString text() {
+        const QByteArrayView utf8 = textBytes();
+        return isAscii(utf8) ? QString::fromLatin1(utf8) : QString::fromUtf8(utf8);
+    }
+    // The bytes of a text, valid UTF-8; empty after a failure.
+    QByteArrayView textBytes() {
         const qsizetype size = count(1);
         const QByteArrayView utf8(at, size);
-        if (!good || !utf8.isValidUtf8()) {
+        if (!good || !(isAscii(utf8) || utf8.isValidUtf8())) {
             fail();
             return {};
         }
         at += size;
-        return QString::fromUtf8(utf8);
+        return utf8;
     }
 
     FileIdentity identity() {
@@ -239,6 +309,17 @@ private:
     const char* end;
     bool good = true;
 };
+
+// Most map names are the archive's name and a few ASCII letters: made in one allocation.
+QString joined(QStringView shared, QByteArrayView rest) {
+    if (!isAscii(rest))
+        return shared.toString() + QString::fromUtf8(rest);
+    QString name(shared.size() + rest.size(), Qt::Uninitialized);
+    QChar* to = std::copy(shared.begin(), shared.end(), name.data());
+    for (char c : rest)
+        *to++ = QLatin1Char(c);
+    return name;
+}
 
 std::optional<MapNameCache::Kept> readEntry(Reader& in, FileIdentity& previous) {
     const std::uint8_t flags = in.byte();
@@ -278,15 +359,16 @@ std::optional<MapNameCache::Kept> readEntry(Reader& in, FileIdentity& previous) 
     QStringList names;
     names.reserve(count);
     for (qsizetype i = 0; i < count && in.ok(); ++i) {
-        const std::uint64_t shared = in.number();
-        const QString rest = in.text();
-        if (shared > std::uint64_t(stem.size()))
+        const std::uint64_t number = in.number();
+        const QByteArrayView rest = in.textBytes();
+        if (number > std::uint64_t(stem.size()))
             return std::nullopt;
-        QString name = stem.first(qsizetype(shared)).toString() + rest;
-        // An empty name is never listed; a name that is not valid UTF-16 is never written.
-        if (name.isEmpty() || !name.isValidUtf16())
+        const QStringView shared = stem.first(qsizetype(number));
+        // An empty name is never listed; one cut inside a character is never written.
+        if ((shared.isEmpty() && rest.isEmpty()) ||
+            (!shared.isEmpty() && shared.back().isHighSurrogate()))
             return std::nullopt;
-        names.append(std::move(name));
+        names.append(joined(shared, rest));
     }
     if (!in.ok())
         return std::nullopt;
@@ -324,26 +406,32 @@ std::optional<MapNameCache::Folder> readFolder(Reader& in) {
 
 } // namespace
 
-QByteArray encode(const MapNameCache& cache, const QString& gameFolder) {
-    Writer body;
-    body.text(gameFolder);
+QByteArray encode(const MapNameCache::Folders& folders, const QString& gameFolder) {
+    if (!isExact(gameFolder))
+        return {};
     // In a fixed order, so that the same cache always gives the same bytes.
     QStringList paths;
-    for (auto it = cache.allFolders().cbegin(); it != cache.allFolders().cend(); ++it)
-        if (it.key().isValidUtf16())
+    for (auto it = folders.cbegin(); it != folders.cend(); ++it)
+        if (isExact(it.key()))
             paths.append(it.key());
     paths.sort();
-    body.number(std::uint64_t(paths.size()));
-    for (const QString& path : paths)
-        writeFolder(body, path, *cache.find(path));
+    auto writeBody = [&](Writer& body) {
+        body.text(gameFolder);
+        body.number(std::uint64_t(paths.size()));
+        for (const QString& path : paths)
+            writeFolder(body, path, *folders.constFind(path));
+    };
+    Writer counting;
+    writeBody(counting);
+    QByteArray out(headerSize + qsizetype(counting.size()), Qt::Uninitialized);
+    Writer body(out.data() + headerSize);
+    writeBody(body);
 
-    Writer out;
-    out.bytes.reserve(headerSize + body.bytes.size());
-    out.bytes.append(signature, sizeof signature);
-    out.fixed32(formatVersion);
-    out.fixed32(checksumOf(body.bytes));
-    out.bytes.append(body.bytes);
-    return out.bytes;
+    Writer header(out.data());
+    header.put(signature, sizeof signature);
+    header.fixed32(formatVersion);
+    header.fixed32(checksumOf(QByteArrayView(out).sliced(headerSize)));
+    return out;
 }
 
 std::optional<MapNameCache::Folders> decode(QByteArrayView bytes, const QString& gameFolder) {
@@ -368,7 +456,7 @@ std::optional<MapNameCache::Folders> decode(QByteArrayView bytes, const QString&
         std::optional<MapNameCache::Folder> folder = readFolder(in);
         if (!folder || folders.contains(path))
             return std::nullopt;
-        folders.insert(std::move(path), std::move(*folder));
+        folders.emplace(std::move(path), std::move(*folder));
     }
     if (!in.ok() || !in.atEnd())
         return std::nullopt;

@@ -31,11 +31,11 @@ namespace MapNameIndex {
 
 inline constexpr std::uint32_t formatVersion = 1;
 
-// The index of every folder the cache holds, for the game folder as the program addresses it.
+// The index of these folders of a cache, for the game folder as the program addresses it.
 // What cannot be written exactly (a text that is not valid UTF-16) is left out: an archive whose
 // name cannot be written is left out of its folder, which is then read again at the next first
 // Get; one whose maps or failure cannot is written as not kept.
-QByteArray encode(const MapNameCache& cache, const QString& gameFolder);
+QByteArray encode(const MapNameCache::Folders& folders, const QString& gameFolder);
 
 // The folders the bytes hold, when they are a whole index of gameFolder in this format.
 std::optional<MapNameCache::Folders> decode(QByteArrayView bytes, const QString& gameFolder);

@@ -12,6 +12,10 @@
 MapNameIndexFile::MapNameIndexFile(QString cacheFolder, QString gameFolder)
     : cacheFolder(std::move(cacheFolder)), gameFolder(std::move(gameFolder)) {}
 
+MapNameIndexFile::~MapNameIndexFile() {
+    finishWriting();
+}
+
 QString MapNameIndexFile::path() const {
     if (!resolved) {
         // A game folder reached through a link has the same index as the folder itself.
@@ -24,12 +28,13 @@ QString MapNameIndexFile::path() const {
     return *resolved;
 }
 
-void MapNameIndexFile::readInto(MapNameCache& cache) const {
+void MapNameIndexFile::readInto(MapNameCache& cache) {
     if (cache.isIndexRead())
         return;
     cache.setIndexRead();
     if (!keepsAnything())
         return;
+    finishWriting();
     // Until a good index has been read, the next Get writes one, whatever it finds.
     cache.setChangedSinceIndexed(true);
     QFile file(path());
@@ -42,11 +47,23 @@ void MapNameIndexFile::readInto(MapNameCache& cache) const {
     }
 }
 
-void MapNameIndexFile::writeFrom(MapNameCache& cache) const {
-    if (!keepsAnything() || !cache.isChangedSinceIndexed())
+void MapNameIndexFile::writeFrom(MapNameCache& cache) {
+    if (!keepsAnything())
         return;
-    if (!QDir().mkpath(cacheFolder))
+    finishWriting();
+    if (writeFailed)
+        cache.setChangedSinceIndexed(true);
+    writeFailed = false;
+    if (!cache.isChangedSinceIndexed())
         return;
-    if (!writeFileAtomically(path(), MapNameIndex::encode(cache, gameFolder)))
-        cache.setChangedSinceIndexed(false);
+    cache.setChangedSinceIndexed(false);
+    writer = std::thread([this, file = path(), folders = cache.allFolders()] {
+        writeFailed = !QDir().mkpath(cacheFolder) ||
+                      writeFileAtomically(file, MapNameIndex::encode(folders, gameFolder));
+    });
+}
+
+void MapNameIndexFile::finishWriting() {
+    if (writer.joinable())
+        writer.join();
 }

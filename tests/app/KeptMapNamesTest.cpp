@@ -31,8 +31,11 @@ protected:
         form->mods.MapNames = MapNameCache(farFuture);
         selectMod("defrag");
     }
+    // A Get, and the index written once it has changed.
     QString get() {
-        return errorOf([&] { form->mods.GetButtonClick(); }).value_or(QString());
+        const QString report = errorOf([&] { form->mods.GetButtonClick(); }).value_or(QString());
+        form->mods.MapIndex.finishWriting();
+        return report;
     }
     QStringList origins() const {
         QStringList all;

@@ -31,10 +31,11 @@ struct KeptIndex {
 
 // One run of the program as far as the map names go: a cache that has only what the index file
 // holds, one listing, and the index written after it.
-MapListing run(const GameFolder& game, const MapNameIndexFile& index, MapNameCache& cache) {
+MapListing run(const GameFolder& game, MapNameIndexFile& index, MapNameCache& cache) {
     index.readInto(cache);
     MapListing listing = list(game, &cache);
     index.writeFrom(cache);
+    index.finishWriting();
     return listing;
 }
 
@@ -49,7 +50,7 @@ class MapNameIndexChange : public testing::TestWithParam<ArchiveChange> {};
 TEST_P(MapNameIndexChange, ANewRunWithTheKeptIndexListsExactlyWhatAFreshListingLists) {
     const GameFolder game;
     writeGameToChange(game);
-    const KeptIndex index(game);
+    KeptIndex index(game);
     {
         MapNameCache first(farFuture);
         run(game, index.file, first);
@@ -87,7 +88,7 @@ QByteArray indexOfChangingGame(const GameFolder& game) {
     writeGameToChange(game);
     MapNameCache cache(farFuture);
     list(game, &cache);
-    return MapNameIndex::encode(cache, game.path() + u'/');
+    return MapNameIndex::encode(cache.allFolders(), game.path() + u'/');
 }
 
 TEST(MapNameIndex, NoCutOrDamagedBitOfAnIndexIsTaken) {
@@ -176,8 +177,9 @@ TEST(MapNameIndex, GivesBackEveryEntryItCanWriteExactlyAndLeavesOutTheRest) {
     cache.folder("/game/baseq3/").setReadFrom(MapNameCache::Folder::ReadFrom{"/g/baseq3", odd});
     cache.folder("/game/" + lone + "/").update({kept("a.pk3", usual, {"a"})});
 
-    const QByteArray bytes = MapNameIndex::encode(cache, "/game/");
-    EXPECT_EQ(MapNameIndex::encode(cache, "/game/"), bytes) << "the same cache, other bytes";
+    const QByteArray bytes = MapNameIndex::encode(cache.allFolders(), "/game/");
+    EXPECT_EQ(MapNameIndex::encode(cache.allFolders(), "/game/"), bytes)
+        << "the same cache, other bytes";
     const std::optional<MapNameCache::Folders> folders = MapNameIndex::decode(bytes, "/game/");
     ASSERT_TRUE(folders);
 
@@ -206,7 +208,7 @@ TEST(MapNameIndex, HoldsLittleMoreThanTheNamesOfTheArchivesAndMaps) {
     qsizetype names = 0;
     for (const MapNameCache::Kept& k : cache.find(game.path() + "/mod/")->inOrder())
         names += k.name.toUtf8().size() + k.maps.names().join(QString()).toUtf8().size();
-    const QByteArray bytes = MapNameIndex::encode(cache, game.path() + u'/');
+    const QByteArray bytes = MapNameIndex::encode(cache.allFolders(), game.path() + u'/');
     // Identities written out whole would take 48 bytes an archive, more than its names here.
     EXPECT_LT(bytes.size(), names + names / 4) << names << " bytes of names";
 }
@@ -221,7 +223,7 @@ void setClockAfter(timespec& now, const QString& path, int seconds) {
 TEST(MapNameIndexFile, AnArchiveChangedJustBeforeAListingIsReadAgainByTheNextRun) {
     const GameFolder game;
     const QString archive = game.writeArchive("mod/a.pk3", {"maps/a.bsp"});
-    const KeptIndex index(game);
+    KeptIndex index(game);
     timespec now{};
     setClockAfter(now, archive, 1);
     const auto clock = [&now] { return now; };
@@ -268,7 +270,7 @@ TEST(MapNameIndexFile, ADamagedOrForeignIndexIsIgnoredAndReplaced) {
          }},
         {"another game folder's",
          [](const QString& path, const GameFolder& other) {
-             const KeptIndex otherIndex(other);
+             KeptIndex otherIndex(other);
              MapNameCache cache(farFuture);
              run(other, otherIndex.file, cache);
              ASSERT_TRUE(QFile::remove(path));
@@ -281,7 +283,7 @@ TEST(MapNameIndexFile, ADamagedOrForeignIndexIsIgnoredAndReplaced) {
         writeGameToChange(game);
         const GameFolder other;
         writeGameToChange(other);
-        const KeptIndex index(game);
+        KeptIndex index(game);
         MapNameCache first(farFuture);
         run(game, index.file, first);
         damage.apply(index.file.path(), other);
@@ -307,7 +309,7 @@ struct stat statOf(const QString& path) {
 TEST(MapNameIndexFile, AListingThatChangesNothingLeavesTheIndexAsItIs) {
     const GameFolder game;
     writeGameToChange(game);
-    const KeptIndex index(game);
+    KeptIndex index(game);
     MapNameCache first(farFuture);
     run(game, index.file, first);
     const ino_t written = statOf(index.file.path()).st_ino;
@@ -316,11 +318,13 @@ TEST(MapNameIndexFile, AListingThatChangesNothingLeavesTheIndexAsItIs) {
     run(game, index.file, second);
     list(game, &second);
     index.file.writeFrom(second);
+    index.file.finishWriting();
     EXPECT_EQ(statOf(index.file.path()).st_ino, written);
 
     game.writeArchive("mod/d.pk3", {"maps/d.bsp"});
     list(game, &second);
     index.file.writeFrom(second);
+    index.file.finishWriting();
     EXPECT_NE(statOf(index.file.path()).st_ino, written);
 }
 
@@ -336,15 +340,21 @@ TEST(MapNameIndexFile, EachGameFolderHasItsOwnIndexAndALinkToOneSharesIt) {
     EXPECT_TRUE(ofOne.path().startsWith(cache.path() + u'/'));
 }
 
-TEST(MapNameIndexFile, ACacheFolderThatCannotBeMadeLeavesTheListingWhole) {
+TEST(MapNameIndexFile, AnIndexThatCouldNotBeWrittenIsWrittenAtTheNextGet) {
     const GameFolder game;
     writeGameToChange(game);
     const QString blocked = game.write("cache-is-a-file");
-    const MapNameIndexFile index(blocked + QStringLiteral("/Tarvolin"), game.path() + u'/');
+    MapNameIndexFile index(blocked + QStringLiteral("/Tarvolin"), game.path() + u'/');
     MapNameCache cache(farFuture);
     expectSameMaps(run(game, index, cache), list(game, nullptr));
-    EXPECT_TRUE(cache.isChangedSinceIndexed()) << "the next Get tries again";
     EXPECT_FALSE(QFile::exists(index.path()));
+
+    // The next Get changes nothing, but the index is still to be written.
+    ASSERT_TRUE(QFile::remove(blocked));
+    expectSameMaps(run(game, index, cache), list(game, nullptr));
+    MapNameCache next(farFuture);
+    run(game, index, next);
+    EXPECT_EQ(next.archivesRead(), 0);
 }
 
 } // namespace
