@@ -74,16 +74,18 @@ Figures measure(const QString& game, int archives, const QLocale& locale) {
     // The map name index of what the cache holds, and the next run's first listing from it: the
     // index decoded and the archives looked up.
     const QString gameFolder = game + u'/';
+    const QString lister = ZipReader::version();
     QByteArray index;
-    auto encode = [&] { index = MapNameIndex::encode(cache.allFolders(), gameFolder); };
+    auto encode = [&] { index = MapNameIndex::encode(cache.allFolders(), gameFolder, lister); };
     std::optional<MapNameCache::Folders> decoded;
-    auto decode = [&] { decoded = MapNameIndex::decode(index, gameFolder); };
+    auto decode = [&] { decoded = MapNameIndex::decode(index, gameFolder, lister); };
     // A run starts with an empty cache: what the last round decoded goes before the timing.
     auto forgetDecoded = [&] { decoded.reset(); };
     MapNameCache restored;
     auto forgetKept = [&] { restored = MapNameCache(); };
     auto listKept = [&] {
-        if (std::optional<MapNameCache::Folders> folders = MapNameIndex::decode(index, gameFolder))
+        if (std::optional<MapNameCache::Folders> folders =
+                MapNameIndex::decode(index, gameFolder, lister))
             restored.restore(std::move(*folders));
         listing = listGame(game, &restored);
     };

@@ -9,18 +9,22 @@
 
 namespace {
 
-// The folder the seeds were written for.
+// What the seeds were written for.
 const QString gameFolder = QStringLiteral("/game/");
+const QString lister = QStringLiteral("libzip 1.9.2");
 
 void check(const QByteArray& bytes) {
-    const std::optional<MapNameCache::Folders> folders = MapNameIndex::decode(bytes, gameFolder);
+    const std::optional<MapNameCache::Folders> folders =
+        MapNameIndex::decode(bytes, gameFolder, lister);
     if (!folders)
         return;
-    const QByteArray written = MapNameIndex::encode(*folders, gameFolder);
-    const std::optional<MapNameCache::Folders> back = MapNameIndex::decode(written, gameFolder);
+    const QByteArray written = MapNameIndex::encode(*folders, gameFolder, lister);
+    const std::optional<MapNameCache::Folders> back =
+        MapNameIndex::decode(written, gameFolder, lister);
     FUZZ_CHECK(back);
     FUZZ_CHECK(*back == *folders);
-    FUZZ_CHECK(!MapNameIndex::decode(bytes, gameFolder + u'x'));
+    FUZZ_CHECK(!MapNameIndex::decode(bytes, gameFolder + u'x', lister));
+    FUZZ_CHECK(!MapNameIndex::decode(bytes, gameFolder, lister + u'x'));
 }
 
 // The bytes with the checksum their contents need: most inputs fail it, and sealed the same

@@ -406,8 +406,9 @@ std::optional<MapNameCache::Folder> readFolder(Reader& in) {
 
 } // namespace
 
-QByteArray encode(const MapNameCache::Folders& folders, const QString& gameFolder) {
-    if (!isExact(gameFolder))
+QByteArray encode(const MapNameCache::Folders& folders, const QString& gameFolder,
+                  const QString& lister) {
+    if (!isExact(gameFolder) || !isExact(lister))
         return {};
     // In a fixed order, so that the same cache always gives the same bytes.
     QStringList paths;
@@ -417,6 +418,7 @@ QByteArray encode(const MapNameCache::Folders& folders, const QString& gameFolde
     paths.sort();
     auto writeBody = [&](Writer& body) {
         body.text(gameFolder);
+        body.text(lister);
         body.number(std::uint64_t(paths.size()));
         for (const QString& path : paths)
             writeFolder(body, path, *folders.constFind(path));
@@ -434,7 +436,8 @@ QByteArray encode(const MapNameCache::Folders& folders, const QString& gameFolde
     return out;
 }
 
-std::optional<MapNameCache::Folders> decode(QByteArrayView bytes, const QString& gameFolder) {
+std::optional<MapNameCache::Folders> decode(QByteArrayView bytes, const QString& gameFolder,
+                                            const QString& lister) {
     if (bytes.size() < headerSize || std::memcmp(bytes.data(), signature, sizeof signature) != 0)
         return std::nullopt;
     Reader header(bytes.sliced(sizeof signature, 8));
@@ -445,7 +448,7 @@ std::optional<MapNameCache::Folders> decode(QByteArrayView bytes, const QString&
         return std::nullopt;
 
     Reader in(body);
-    if (in.text() != gameFolder || !in.ok())
+    if (in.text() != gameFolder || in.text() != lister || !in.ok())
         return std::nullopt;
     // Each folder takes at least its path's length, its source flag and its count.
     const qsizetype count = in.count(3);

@@ -18,9 +18,10 @@
 //
 // Layout, all numbers little-endian, counts and lengths as LEB128:
 //   "TvMapIdx", the format version (u32), the CRC-32 of all that follows (u32);
-//   the game folder; the number of folders; for each folder: its path, whether the identity of
-//   the folder its archive names came from follows (1 byte) and then that path and identity, the
-//   number of archives and each archive's entry.
+//   the game folder; what listed the archives (the ZIP reader and its version, whose failures and
+//   decoded names the index holds); the number of folders; for each folder: its path, whether the
+//   identity of the folder its archive names came from follows (1 byte) and then that path and
+//   identity, the number of archives and each archive's entry.
 // An entry is one byte of flags (what it holds, whether the device and the change time are
 // written out), the archive's name and, for an archive that was kept, its identity written as
 // differences from the entry before it (most archives of a folder share a device and were
@@ -29,15 +30,21 @@
 // Texts are a length and UTF-8.
 namespace MapNameIndex {
 
+// Raised also when what a listing keeps of an archive changes: which entries give map names and
+// how, which archives the program's own reader takes, how failures are worded.
 inline constexpr std::uint32_t formatVersion = 1;
 
-// The index of these folders of a cache, for the game folder as the program addresses it.
+// The index of these folders of a cache, for the game folder as the program addresses it, listed
+// by lister.
 // What cannot be written exactly (a text that is not valid UTF-16) is left out: an archive whose
 // name cannot be written is left out of its folder, which is then read again at the next first
 // Get; one whose maps or failure cannot is written as not kept.
-QByteArray encode(const MapNameCache::Folders& folders, const QString& gameFolder);
+QByteArray encode(const MapNameCache::Folders& folders, const QString& gameFolder,
+                  const QString& lister);
 
-// The folders the bytes hold, when they are a whole index of gameFolder in this format.
-std::optional<MapNameCache::Folders> decode(QByteArrayView bytes, const QString& gameFolder);
+// The folders the bytes hold, when they are a whole index of gameFolder in this format, listed by
+// lister.
+std::optional<MapNameCache::Folders> decode(QByteArrayView bytes, const QString& gameFolder,
+                                            const QString& lister);
 
 } // namespace MapNameIndex

@@ -2,6 +2,7 @@
 
 #include "base/AtomicFile.h"
 #include "discovery/MapNameIndex.h"
+#include "discovery/ZipReader.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -41,7 +42,8 @@ void MapNameIndexFile::readInto(MapNameCache& cache) {
     if (!file.open(QIODevice::ReadOnly) || file.size() > sizeLimit)
         return;
     const QByteArray bytes = file.readAll();
-    if (std::optional<MapNameCache::Folders> folders = MapNameIndex::decode(bytes, gameFolder)) {
+    if (std::optional<MapNameCache::Folders> folders =
+            MapNameIndex::decode(bytes, gameFolder, ZipReader::version())) {
         cache.restore(std::move(*folders));
         cache.setChangedSinceIndexed(false);
     }
@@ -57,9 +59,10 @@ void MapNameIndexFile::writeFrom(MapNameCache& cache) {
     if (!cache.isChangedSinceIndexed())
         return;
     cache.setChangedSinceIndexed(false);
-    writer = std::thread([this, file = path(), folders = cache.allFolders()] {
+    writer = std::thread([this, file = path(), folders = cache.allFolders(),
+                          lister = ZipReader::version()] {
         writeFailed = !QDir().mkpath(cacheFolder) ||
-                      writeFileAtomically(file, MapNameIndex::encode(folders, gameFolder));
+                      writeFileAtomically(file, MapNameIndex::encode(folders, gameFolder, lister));
     });
 }
 

@@ -58,6 +58,10 @@ public:
     // in the order of the central directory. Empty when no archive is open.
     QStringList mapEntries() const;
 
+    // The library that reads the archives and its version, which word its failures and decode
+    // entry names: what is kept of a listing holds for this reader only.
+    static QString version();
+
 private:
     struct Discard {
         void operator()(zip* archive) const;

@@ -2,6 +2,7 @@
 
 #include "discovery/MapList.h"
 #include "discovery/MapNameIndexFile.h"
+#include "discovery/ZipReader.h"
 #include "support/ArchiveChanges.h"
 #include "support/GameFolder.h"
 
@@ -14,6 +15,9 @@
 #include <zlib.h>
 
 namespace {
+
+// What listed the archives, as the program's index files say.
+const QString lister = ZipReader::version();
 
 MapListing list(const GameFolder& game, MapNameCache* cache) {
     MapListing listing;
@@ -88,21 +92,22 @@ QByteArray indexOfChangingGame(const GameFolder& game) {
     writeGameToChange(game);
     MapNameCache cache(farFuture);
     list(game, &cache);
-    return MapNameIndex::encode(cache.allFolders(), game.path() + u'/');
+    return MapNameIndex::encode(cache.allFolders(), game.path() + u'/', lister);
 }
 
 TEST(MapNameIndex, NoCutOrDamagedBitOfAnIndexIsTaken) {
     const GameFolder game;
     const QByteArray bytes = indexOfChangingGame(game);
     const QString folder = game.path() + u'/';
-    ASSERT_TRUE(MapNameIndex::decode(bytes, folder));
+    ASSERT_TRUE(MapNameIndex::decode(bytes, folder, lister));
     for (qsizetype size = 0; size < bytes.size(); ++size)
-        EXPECT_FALSE(MapNameIndex::decode(bytes.first(size), folder)) << "cut at " << size;
+        EXPECT_FALSE(MapNameIndex::decode(bytes.first(size), folder, lister)) << "cut at " << size;
     for (qsizetype at = 0; at < bytes.size(); ++at)
         for (int bit = 0; bit < 8; ++bit) {
             QByteArray damaged = bytes;
             damaged[at] = char(damaged[at] ^ (1 << bit));
-            EXPECT_FALSE(MapNameIndex::decode(damaged, folder)) << "byte " << at << " bit " << bit;
+            EXPECT_FALSE(MapNameIndex::decode(damaged, folder, lister))
+                << "byte " << at << " bit " << bit;
         }
 }
 
@@ -111,7 +116,7 @@ TEST(MapNameIndex, AnIndexOfAnotherFormatOrGameFolderIsNotTaken) {
     const QByteArray bytes = indexOfChangingGame(game);
     const QString folder = game.path() + u'/';
     // Resealing alone leaves a good index good, so each refusal below is the change's own.
-    ASSERT_TRUE(MapNameIndex::decode(resealed(bytes), folder));
+    ASSERT_TRUE(MapNameIndex::decode(resealed(bytes), folder, lister));
 
     const auto withVersion = [&](std::uint32_t version) {
         QByteArray other = bytes;
@@ -123,9 +128,11 @@ TEST(MapNameIndex, AnIndexOfAnotherFormatOrGameFolderIsNotTaken) {
         const char* what;
         QByteArray bytes;
         QString folder;
+        QString lister = ZipReader::version();
     } refused[] = {
         {"another game folder", bytes, game.path() + QStringLiteral("/other/")},
         {"the same folder written otherwise", bytes, game.path()},
+        {"listed by another version of the reader", bytes, folder, "libzip 0.1"},
         {"an older format", withVersion(MapNameIndex::formatVersion - 1), folder},
         {"a newer format", withVersion(MapNameIndex::formatVersion + 1), folder},
         {"bytes after its end", resealed(bytes + QByteArray(1, '\0')), folder},
@@ -133,7 +140,7 @@ TEST(MapNameIndex, AnIndexOfAnotherFormatOrGameFolderIsNotTaken) {
         {"an empty file", {}, folder},
     };
     for (const auto& r : refused)
-        EXPECT_FALSE(MapNameIndex::decode(r.bytes, r.folder)) << r.what;
+        EXPECT_FALSE(MapNameIndex::decode(r.bytes, r.folder, r.lister)) << r.what;
 }
 
 MapNameCache::Kept kept(const QString& name, const FileIdentity& identity,
@@ -177,10 +184,11 @@ TEST(MapNameIndex, GivesBackEveryEntryItCanWriteExactlyAndLeavesOutTheRest) {
     cache.folder("/game/baseq3/").setReadFrom(MapNameCache::Folder::ReadFrom{"/g/baseq3", odd});
     cache.folder("/game/" + lone + "/").update({kept("a.pk3", usual, {"a"})});
 
-    const QByteArray bytes = MapNameIndex::encode(cache.allFolders(), "/game/");
-    EXPECT_EQ(MapNameIndex::encode(cache.allFolders(), "/game/"), bytes)
+    const QByteArray bytes = MapNameIndex::encode(cache.allFolders(), "/game/", lister);
+    EXPECT_EQ(MapNameIndex::encode(cache.allFolders(), "/game/", lister), bytes)
         << "the same cache, other bytes";
-    const std::optional<MapNameCache::Folders> folders = MapNameIndex::decode(bytes, "/game/");
+    const std::optional<MapNameCache::Folders> folders =
+        MapNameIndex::decode(bytes, "/game/", lister);
     ASSERT_TRUE(folders);
 
     // An archive whose name cannot be written is left out and its folder is read next time; one
@@ -208,7 +216,7 @@ TEST(MapNameIndex, HoldsLittleMoreThanTheNamesOfTheArchivesAndMaps) {
     qsizetype names = 0;
     for (const MapNameCache::Kept& k : cache.find(game.path() + "/mod/")->inOrder())
         names += k.name.toUtf8().size() + k.maps.names().join(QString()).toUtf8().size();
-    const QByteArray bytes = MapNameIndex::encode(cache.allFolders(), game.path() + u'/');
+    const QByteArray bytes = MapNameIndex::encode(cache.allFolders(), game.path() + u'/', lister);
     // Identities written out whole would take 48 bytes an archive, more than its names here.
     EXPECT_LT(bytes.size(), names + names / 4) << names << " bytes of names";
 }
