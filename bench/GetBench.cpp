@@ -29,7 +29,7 @@
 namespace {
 
 struct Figures {
-    double floor = 0, get = 0, again = 0, open = 0, kept = 0;
+    double floor = 0, statFloor = 0, get = 0, again = 0, open = 0, kept = 0;
     qint64 indexBytes = 0;
     double firstPeak = 0; // megabytes, after the first Get of the run
     double keptPeak = 0;  // the same for a run whose first Get found the index
@@ -99,6 +99,11 @@ Figures measure(const QString& game, const QString& cacheFolder, int runs, bool 
         floorScan(root + '/' + SyntheticGame::modFolder, count);
         floorMaps = count.maps;
     };
+    auto statFloor = [&] {
+        FloorCount count;
+        statScan(root + "/baseq3", count);
+        statScan(root + '/' + SyntheticGame::modFolder, count);
+    };
     GetWindow window(game, cacheFolder);
 
     // One untimed round fills the caches; the rounds then alternate, so a slow spell of a shared
@@ -111,7 +116,7 @@ Figures measure(const QString& game, const QString& cacheFolder, int runs, bool 
     window.openDropDown();
     window.startRun(true);
     firstGetInNewProcess(game, cacheFolder, false);
-    std::vector<double> floors, gets, agains, opens, kepts, keptPeaks;
+    std::vector<double> floors, statFloors, gets, agains, opens, kepts, keptPeaks;
     int items = 0;
     int selected = -1;
     // Cold: each timed listing starts from emptied caches, as after a reboot or a long game.
@@ -122,6 +127,8 @@ Figures measure(const QString& game, const QString& cacheFolder, int runs, bool 
     for (int i = 0; i < runs; ++i) {
         empty();
         floors.push_back(seconds(floor));
+        empty();
+        statFloors.push_back(seconds(statFloor));
         window.startRun(false);
         empty();
         gets.push_back(seconds([&] { window.clickGet(); }));
@@ -145,6 +152,7 @@ Figures measure(const QString& game, const QString& cacheFolder, int runs, bool 
     }
     Figures f;
     f.floor = median(floors);
+    f.statFloor = median(statFloors);
     f.get = median(gets);
     f.again = median(agains);
     f.open = median(opens);
@@ -197,9 +205,9 @@ int main(int argc, char* argv[]) {
     std::printf("median of %d %s, alternating runs, offscreen window%s\n", runs,
                 cold ? "cold" : "warm",
                 size == SyntheticGame::Size::Large ? ", archives padded past 64 KiB" : "");
-    std::printf("%7s %8s %8s %6s %8s %6s %8s %6s %8s %8s %8s %8s %8s %7s %5s\n", "N", "floor s",
-                "Get s", "ratio", "kept s", "ratio", "again s", "ratio", "open ms", "index KB",
-                "1st MB", "kept MB", "peak MB", "items", "bad");
+    std::printf("%7s %8s %8s %8s %6s %8s %6s %8s %6s %8s %8s %8s %8s %8s %7s %5s\n", "N", "floor s",
+                "stat s", "Get s", "ratio", "kept s", "ratio", "again s", "ratio", "open ms",
+                "index KB", "1st MB", "kept MB", "peak MB", "items", "bad");
     try {
         for (int n : sizes) {
             const QString game = SyntheticGame::ensure(QStringLiteral(BENCH_CACHE_DIR), n, size);
@@ -208,11 +216,11 @@ int main(int argc, char* argv[]) {
                 emptied = emptyCaches(game);
             const QTemporaryDir cacheFolder;
             const Figures f = measure(game, cacheFolder.path(), runs, cold);
-            std::printf("%7d %8.4f %8.4f %6.2f %8.4f %6.2f %8.4f %6.2f %8.2f %8.1f %8.1f %8.1f "
-                        "%8.1f %7d %5d\n",
-                        n, f.floor, f.get, f.get / f.floor, f.kept, f.kept / f.floor, f.again,
-                        f.again / f.floor, f.open * 1000, double(f.indexBytes) / 1024, f.firstPeak,
-                        f.keptPeak, peakMegabytes(), f.items, f.errors);
+            std::printf("%7d %8.4f %8.4f %8.4f %6.2f %8.4f %6.2f %8.4f %6.2f %8.2f %8.1f %8.1f "
+                        "%8.1f %8.1f %7d %5d\n",
+                        n, f.floor, f.statFloor, f.get, f.get / f.floor, f.kept, f.kept / f.floor,
+                        f.again, f.again / f.floor, f.open * 1000, double(f.indexBytes) / 1024,
+                        f.firstPeak, f.keptPeak, peakMegabytes(), f.items, f.errors);
             std::fflush(stdout);
         }
     } catch (const std::exception& e) {
@@ -220,7 +228,8 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     std::printf(
-        "floor = bare pread() scan of baseq3 and the mod, one thread; Get = click to the filled "
+        "floor = bare pread() scan of baseq3 and the mod, one thread; stat = their archives "
+        "found and each\nlooked up with fstatat(), one thread; Get = click to the filled "
         "drop-down,\nlisting from scratch (the map name index written meanwhile); kept = the "
         "first Get of a new\nprocess that finds the index the last Get wrote; again = the same "
         "click as Get with nothing\nchanged; open = the drop-down's popup shown and painted; "
