@@ -38,8 +38,12 @@ void MapNameIndexFile::readInto(MapNameCache& cache) {
     finishWriting();
     // Until a good index has been read, the next Get writes one, whatever it finds.
     cache.setChangedSinceIndexed(true);
+    // Anything but a file is replaced too, and a named pipe must not hold up Get.
+    const QFileInfo info(path());
+    if (!info.isFile() || info.size() > sizeLimit)
+        return;
     QFile file(path());
-    if (!file.open(QIODevice::ReadOnly) || file.size() > sizeLimit)
+    if (!file.open(QIODevice::ReadOnly))
         return;
     const QByteArray bytes = file.readAll();
     if (std::optional<MapNameCache::Folders> folders =

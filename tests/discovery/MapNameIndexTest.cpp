@@ -268,6 +268,11 @@ TEST(MapNameIndexFile, ADamagedOrForeignIndexIsIgnoredAndReplaced) {
              ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
          }},
         {"emptied", [](const QString& path, const GameFolder&) { QFile(path).resize(0); }},
+        {"a named pipe in its place",
+         [](const QString& path, const GameFolder&) {
+             ASSERT_TRUE(QFile::remove(path));
+             ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+         }},
         {"of an older format",
          [](const QString& path, const GameFolder&) {
              QByteArray bytes = fileBytes(path);
