@@ -104,6 +104,20 @@ bool scanArchive(int fd, std::vector<unsigned char>& buffer, std::size_t& maps) 
 
 } // namespace
 
+void statScan(const std::string& folder, FloorCount& count) {
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return;
+    const int dirFd = dirfd(dir);
+    while (const dirent* e = readdir(dir)) {
+        struct stat st {};
+        if (endsWithIgnoringCase(e->d_name, std::strlen(e->d_name), ".pk3") &&
+            fstatat(dirFd, e->d_name, &st, 0) == 0)
+            ++count.archives;
+    }
+    closedir(dir);
+}
+
 void floorScan(const std::string& folder, FloorCount& count) {
     if (DIR* dir = opendir(folder.c_str())) {
         std::vector<unsigned char> buffer;

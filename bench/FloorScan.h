@@ -16,3 +16,8 @@ struct FloorCount {
 
 // Scans folder/*.pk3 and counts folder/maps/*.bsp, adding to count.
 void floorScan(const std::string& folder, FloorCount& count);
+
+// The least a listing that reads no archive can do, one whose map names are all kept: find the
+// folder's "*.pk3" files and look each one up with fstatat(), on one thread. Counts the archives
+// into count.
+void statScan(const std::string& folder, FloorCount& count);

@@ -1,63 +1,96 @@
 // Times the Get button as the player sees it, in an offscreen window: the click, the listing, the
 // sorted fill and the drop-down's model and view, against the bare one-thread scan measured in
-// the same run; then Get again with nothing changed, and the drop-down opening on the full list.
+// the same run; then Get again with nothing changed, the drop-down opening on the full list, and
+// the first Get of a new run, in a process of its own, that finds the map name index the last
+// one kept.
 
 #include "ColdCache.h"
 #include "FloorScan.h"
+#include "GetWindow.h"
 #include "SyntheticGame.h"
 #include "Timing.h"
-#include "app/Dialogs.h"
-#include "app/GameLocation.h"
-#include "app/TMForm.h"
 #include "discovery/ZipReader.h"
-#include "qt/MainWindow.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
-#include <QComboBox>
+#include <QCryptographicHash>
 #include <QFile>
-#include <QPushButton>
-#include <QTabWidget>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <functional>
-#include <memory>
 #include <optional>
 #include <stdexcept>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
 
-// Every archive that cannot be read ends in the error report; the bench counts it and goes on.
-class CountingDialogs : public Dialogs {
-public:
-    void showError(const QString& text) override { lastError = text; }
-    void showMessage(const QString&, const QString&) override {}
-    bool askYesNo(const QString&, const QString&) override { return false; }
-    std::optional<QStringList> chooseFiles(const OpenFiles&) override { return std::nullopt; }
-    QString lastError;
-};
-
-void settle() {
-    // The click's own work is synchronous; what follows is layout and painting, queued.
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
 struct Figures {
-    double floor = 0, get = 0, again = 0, open = 0;
+    double floor = 0, statFloor = 0, get = 0, again = 0, open = 0, kept = 0;
+    qint64 indexBytes = 0;
     double firstPeak = 0; // megabytes, after the first Get of the run
+    double keptPeak = 0;  // the same for a run whose first Get found the index
     int items = 0;
     int errors = 0;
 };
 
-Figures measure(const QString& game, int runs, bool cold) {
+QByteArray fingerprint(const QStringList& items) {
+    return QCryptographicHash::hash(items.join(u'\n').toUtf8(), QCryptographicHash::Sha256).toHex();
+}
+
+// What the first Get of a new process found: printed by the child, read by the bench.
+struct FirstGet {
+    double seconds = 0;
+    double peak = 0;
+    std::size_t archivesRead = 0;
+    QByteArray items; // fingerprint
+};
+
+const char* const childOption = "--first-get";
+
+// The process's peak since it was started as a new program: getrusage() would also count the
+// bench's own size when it forked the child.
+double peakSinceExec() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        throw std::runtime_error("/proc/self/status cannot be read");
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0; // in kB
+    throw std::runtime_error("/proc/self/status gives no VmHWM");
+}
+
+// The child's side: a new run of the program, whose first Get finds what the last run kept.
+int firstGetChild(const QString& game, const QString& cacheFolder, bool cold) {
+    GetWindow window(game, cacheFolder);
+    if (cold)
+        emptyCaches(game);
+    const double time = seconds([&] { window.clickGet(); });
+    std::printf("%.6f %.3f %zu %s\n", time, peakSinceExec(), window.archivesRead(),
+                fingerprint(window.items()).constData());
+    return 0;
+}
+
+FirstGet firstGetInNewProcess(const QString& game, const QString& cacheFolder, bool cold) {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QString::fromLatin1(childOption), game, cacheFolder,
+                 cold ? QStringLiteral("cold") : QStringLiteral("warm")});
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit ||
+        child.exitCode() != 0)
+        throw std::runtime_error("the run started for its first Get failed");
+    const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
+    if (fields.size() != 4)
+        throw std::runtime_error("the run started for its first Get said something else");
+    return {fields[0].toDouble(), fields[1].toDouble(), std::size_t(fields[2].toULongLong()),
+            fields[3]};
+}
+
+Figures measure(const QString& game, const QString& cacheFolder, int runs, bool cold) {
     const std::string root = QFile::encodeName(game).toStdString();
     std::size_t floorMaps = 0;
     auto floor = [&] {
@@ -66,65 +99,26 @@ Figures measure(const QString& game, int runs, bool cold) {
         floorScan(root + '/' + SyntheticGame::modFolder, count);
         floorMaps = count.maps;
     };
-
-    CountingDialogs dialogs;
-    SystemProcessStarter starter;
-    TMForm form(GameLocation{game + QStringLiteral("/tarvolin"), game}, dialogs, starter,
-                QLocale(QLocale::English, QLocale::UnitedStates));
-    form.FormCreate();
-    MainWindow window(form, dialogs);
-    window.show();
-    form.mods.ModList.setItemIndex(int(form.mods.folders().indexOf(SyntheticGame::modFolder)));
-    form.mods.ModListClick();
-    window.createAllPages();
-    auto* get = window.findChild<QPushButton*>(QStringLiteral("GetButton"));
-    auto* box = window.findChild<QComboBox*>(QStringLiteral("MapBox"));
-    auto* pages = window.findChild<QTabWidget*>();
-    if (!get || !box || !pages)
-        throw std::runtime_error("the window has no Get button, map list or pages");
-    for (int i = 0; i < pages->count(); ++i)
-        if (pages->widget(i)->isAncestorOf(box))
-            pages->setCurrentIndex(i);
-    settle();
-
-    // Untimed: what the first Get of a run finds, an empty cache and only the placeholder in the
-    // drop-down, shown. The drop-down is emptied as a player empties it, by picking another mod
-    // and back, which also lets go of what the last Get showed.
-    const int mod = form.mods.ModList.itemIndex();
-    if (form.mods.ModList.count() < 2)
-        throw std::runtime_error("the game has no second mod to pick");
-    auto forget = [&] {
-        form.mods.MapNames = MapNameCache();
-        form.mods.ModList.setItemIndex(mod == 0 ? 1 : 0);
-        form.mods.ModListClick();
-        form.mods.ModList.setItemIndex(mod);
-        form.mods.ModListClick();
-        window.render();
-        settle();
+    auto statFloor = [&] {
+        FloorCount count;
+        statScan(root + "/baseq3", count);
+        statScan(root + '/' + SyntheticGame::modFolder, count);
     };
-    auto click = [&] {
-        get->click();
-        settle();
-    };
-    double openTime = 0;
-    auto open = [&] {
-        openTime = seconds([&] {
-            box->showPopup();
-            settle();
-        });
-        box->hidePopup();
-        settle();
-    };
+    GetWindow window(game, cacheFolder);
 
     // One untimed round fills the caches; the rounds then alternate, so a slow spell of a shared
     // machine hits the floor and the Get alike instead of skewing their ratio.
     floor();
-    forget();
-    click();
+    window.startRun(false);
+    window.clickGet();
     const double firstPeak = peakMegabytes();
-    click();
-    open();
-    std::vector<double> floors, gets, agains, opens;
+    window.clickGet();
+    window.openDropDown();
+    window.startRun(true);
+    firstGetInNewProcess(game, cacheFolder, false);
+    std::vector<double> floors, statFloors, gets, agains, opens, kepts, keptPeaks;
+    int items = 0;
+    int selected = -1;
     // Cold: each timed listing starts from emptied caches, as after a reboot or a long game.
     auto empty = [&] {
         if (cold)
@@ -133,26 +127,44 @@ Figures measure(const QString& game, int runs, bool cold) {
     for (int i = 0; i < runs; ++i) {
         empty();
         floors.push_back(seconds(floor));
-        forget();
         empty();
-        gets.push_back(seconds(click));
+        statFloors.push_back(seconds(statFloor));
+        window.startRun(false);
         empty();
-        agains.push_back(seconds(click));
-        open();
-        opens.push_back(openTime);
+        gets.push_back(seconds([&] { window.clickGet(); }));
+        empty();
+        agains.push_back(seconds([&] { window.clickGet(); }));
+        opens.push_back(window.openDropDown());
+        const QByteArray listed = fingerprint(window.items());
+        items = int(window.items().size());
+        selected = window.selected();
+        // The index this run wrote is there for the next one.
+        window.startRun(true);
+        const FirstGet next = firstGetInNewProcess(game, cacheFolder, cold);
+        // A first Get from the index is worth timing only when it listed the same maps without
+        // reading an archive.
+        if (next.items != listed)
+            throw std::runtime_error("the first Get from the index lists other maps");
+        if (next.archivesRead != 0)
+            throw std::runtime_error("the first Get from the index read archives again");
+        kepts.push_back(next.seconds);
+        keptPeaks.push_back(next.peak);
     }
     Figures f;
     f.floor = median(floors);
+    f.statFloor = median(statFloors);
     f.get = median(gets);
     f.again = median(agains);
     f.open = median(opens);
-    f.items = box->count();
+    f.kept = median(kepts);
+    f.keptPeak = median(keptPeaks);
+    f.indexBytes = QFileInfo(window.indexPath()).size();
+    f.items = items;
     f.firstPeak = firstPeak;
     // Figures of a wrong list mean nothing: the drop-down holds every map and the placeholder.
-    if (std::size_t(f.items) != floorMaps + 1 || box->currentIndex() != 0)
+    if (std::size_t(f.items) != floorMaps + 1 || selected != 0)
         throw std::runtime_error("the drop-down does not hold every map after Get");
-    // The report's first line introduces the list of archives that could not be read.
-    f.errors = int(dialogs.lastError.count(u'\n'));
+    f.errors = window.reportLines();
     return f;
 }
 
@@ -163,6 +175,15 @@ int main(int argc, char* argv[]) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     useSystemTimeZoneWithoutRereading();
     QApplication app(argc, argv);
+    if (argc == 5 && std::strcmp(argv[1], childOption) == 0) {
+        try {
+            return firstGetChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                                 std::strcmp(argv[4], "cold") == 0);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "tarvolin_bench_get: %s\n", e.what());
+            return 1;
+        }
+    }
     int runs = 7;
     bool cold = false;
     auto size = SyntheticGame::Size::Small;
@@ -184,18 +205,22 @@ int main(int argc, char* argv[]) {
     std::printf("median of %d %s, alternating runs, offscreen window%s\n", runs,
                 cold ? "cold" : "warm",
                 size == SyntheticGame::Size::Large ? ", archives padded past 64 KiB" : "");
-    std::printf("%7s %8s %8s %6s %8s %6s %8s %8s %8s %7s %5s\n", "N", "floor s", "Get s", "ratio",
-                "again s", "ratio", "open ms", "1st MB", "peak MB", "items", "bad");
+    std::printf("%7s %8s %8s %8s %6s %8s %6s %8s %6s %8s %8s %8s %8s %8s %7s %5s\n", "N", "floor s",
+                "stat s", "Get s", "ratio", "kept s", "ratio", "again s", "ratio", "open ms",
+                "index KB", "1st MB", "kept MB", "peak MB", "items", "bad");
     try {
         for (int n : sizes) {
             const QString game = SyntheticGame::ensure(QStringLiteral(BENCH_CACHE_DIR), n, size);
             SyntheticGame::waitUntilSettled(game);
             if (cold)
                 emptied = emptyCaches(game);
-            const Figures f = measure(game, runs, cold);
-            std::printf("%7d %8.4f %8.4f %6.2f %8.4f %6.2f %8.2f %8.1f %8.1f %7d %5d\n", n, f.floor,
-                        f.get, f.get / f.floor, f.again, f.again / f.floor, f.open * 1000,
-                        f.firstPeak, peakMegabytes(), f.items, f.errors);
+            const QTemporaryDir cacheFolder;
+            const Figures f = measure(game, cacheFolder.path(), runs, cold);
+            std::printf("%7d %8.4f %8.4f %8.4f %6.2f %8.4f %6.2f %8.4f %6.2f %8.2f %8.1f %8.1f "
+                        "%8.1f %8.1f %7d %5d\n",
+                        n, f.floor, f.statFloor, f.get, f.get / f.floor, f.kept, f.kept / f.floor,
+                        f.again, f.again / f.floor, f.open * 1000, double(f.indexBytes) / 1024,
+                        f.firstPeak, f.keptPeak, peakMegabytes(), f.items, f.errors);
             std::fflush(stdout);
         }
     } catch (const std::exception& e) {
@@ -203,11 +228,15 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     std::printf(
-        "floor = bare pread() scan of baseq3 and the mod, one thread; Get = click to the filled "
-        "drop-down,\nlisting from scratch; again = the same click with nothing changed; open = "
-        "the drop-down's popup\nshown and painted; 1st = the process's peak after the first Get "
-        "of the run; peak = its peak\nso far; --cold empties the caches before each timed floor, "
-        "Get and Get again; --large pads\nevery map archive past 64 KiB\n");
+        "floor = bare pread() scan of baseq3 and the mod, one thread; stat = their archives "
+        "found and each\nlooked up with fstatat(), one thread; Get = click to the filled "
+        "drop-down,\nlisting from scratch (the map name index written meanwhile); kept = the "
+        "first Get of a new\nprocess that finds the index the last Get wrote; again = the same "
+        "click as Get with nothing\nchanged; open = the drop-down's popup shown and painted; "
+        "index = the index file's size;\n1st = the process's peak after the first Get of the "
+        "run; kept = the new process's peak after\nits first Get; peak = the bench's peak so "
+        "far; --cold empties the caches before each timed\nfloor and Get; --large pads every "
+        "map archive past 64 KiB\n");
     if (emptied)
         std::printf("cold: %s\n", describe(*emptied));
     return 0;

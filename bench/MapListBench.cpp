@@ -7,6 +7,7 @@
 #include "app/Collation.h"
 #include "app/controls/ItemList.h"
 #include "discovery/MapList.h"
+#include "discovery/MapNameIndex.h"
 #include "discovery/ZipReader.h"
 
 #include <QFile>
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <sys/resource.h>
 #include <vector>
@@ -33,6 +35,10 @@ struct Figures {
     double listing;
     double cached;
     double fill;
+    double encode;
+    double decode;
+    double kept;
+    qsizetype indexBytes;
     qsizetype maps;
     qsizetype failures;
     std::size_t floorMaps;
@@ -65,6 +71,24 @@ Figures measure(const QString& game, int archives, const QLocale& locale) {
     auto listAgain = [&] { listing = listGame(game, &cache); };
     const Collation order(locale);
     const QString placeholder = QStringLiteral("-=List of maps=-");
+    // The map name index of what the cache holds, and the next run's first listing from it: the
+    // index decoded and the archives looked up.
+    const QString gameFolder = game + u'/';
+    const QString lister = ZipReader::version();
+    QByteArray index;
+    auto encode = [&] { index = MapNameIndex::encode(cache.allFolders(), gameFolder, lister); };
+    std::optional<MapNameCache::Folders> decoded;
+    auto decode = [&] { decoded = MapNameIndex::decode(index, gameFolder, lister); };
+    // A run starts with an empty cache: what the last round decoded goes before the timing.
+    auto forgetDecoded = [&] { decoded.reset(); };
+    MapNameCache restored;
+    auto forgetKept = [&] { restored = MapNameCache(); };
+    auto listKept = [&] {
+        if (std::optional<MapNameCache::Folders> folders =
+                MapNameIndex::decode(index, gameFolder, lister))
+            restored.restore(std::move(*folders));
+        listing = listGame(game, &restored);
+    };
     auto fill = [&] {
         DropDownList box(&order);
         box.setPinnedFirst(placeholder);
@@ -78,20 +102,32 @@ Figures measure(const QString& game, int archives, const QLocale& locale) {
     floor();
     list();
     listAgain();
+    encode();
+    listKept();
     fill();
-    std::vector<double> floorTimes, oneTimes, listTimes, cachedTimes, fillTimes;
+    std::vector<double> floorTimes, oneTimes, listTimes, cachedTimes, fillTimes, encodeTimes,
+        decodeTimes, keptTimes;
     for (int i = 0; i < runs; ++i) {
         floorTimes.push_back(seconds(floor));
         oneTimes.push_back(seconds(listOnOneThread));
         listTimes.push_back(seconds(list));
         cachedTimes.push_back(seconds(listAgain));
         fillTimes.push_back(seconds(fill));
+        encodeTimes.push_back(seconds(encode));
+        forgetDecoded();
+        decodeTimes.push_back(seconds(decode));
+        forgetKept();
+        keptTimes.push_back(seconds(listKept));
     }
     f.floor = median(floorTimes);
     f.oneThread = median(oneTimes);
     f.listing = median(listTimes);
     f.cached = median(cachedTimes);
     f.fill = median(fillTimes);
+    f.encode = median(encodeTimes);
+    f.decode = median(decodeTimes);
+    f.kept = median(keptTimes);
+    f.indexBytes = index.size();
     f.maps = listing.names.size();
     f.failures = listing.failures.size();
     // Figures of a wrong listing mean nothing: every way of listing must agree.
@@ -99,6 +135,11 @@ Figures measure(const QString& game, int archives, const QLocale& locale) {
     for (const MapListing& other : {listGame(game), listGame(game, &cache)})
         if (other.names != fresh.names || other.failures != fresh.failures)
             throw std::runtime_error("the listings on several threads or from the cache differ");
+    forgetKept();
+    listKept();
+    if (listing.names != fresh.names || listing.failures != fresh.failures ||
+        restored.archivesRead() != 0)
+        throw std::runtime_error("the listing from the index differs or read archives");
     if (std::size_t(fresh.names.size()) != f.floorMaps)
         throw std::runtime_error("the listing and the floor found different numbers of maps");
     return f;
@@ -134,18 +175,20 @@ int main(int argc, char* argv[]) {
                 "locale %s\n",
                 runs, tz ? "= " : "unset", tz ? tz : "", defaultListingThreads(),
                 qPrintable(locale.name()));
-    std::printf("%7s %8s %8s %8s %8s %8s %8s %6s %6s %8s %7s %5s\n", "N", "floor s", "1 thr s",
-                "list s", "again s", "fill s", "total s", "ratio", "again", "peak MB", "maps",
-                "bad");
+    std::printf("%7s %8s %8s %8s %8s %8s %8s %6s %6s %8s %8s %8s %8s %8s %7s %5s\n", "N", "floor s",
+                "1 thr s", "list s", "again s", "fill s", "total s", "ratio", "again", "kept s",
+                "index KB", "write ms", "read ms", "peak MB", "maps", "bad");
     try {
         for (int n : sizes) {
             const QString game = SyntheticGame::ensure(QStringLiteral(BENCH_CACHE_DIR), n);
             SyntheticGame::waitUntilSettled(game);
             const Figures f = measure(game, n, locale);
             const double total = f.listing + f.fill;
-            std::printf("%7d %8.4f %8.4f %8.4f %8.4f %8.4f %8.4f %6.2f %6.2f %8.1f %7lld %5lld\n",
+            std::printf("%7d %8.4f %8.4f %8.4f %8.4f %8.4f %8.4f %6.2f %6.2f %8.4f %8.1f %8.2f "
+                        "%8.2f %8.1f %7lld %5lld\n",
                         f.archives, f.floor, f.oneThread, f.listing, f.cached, f.fill, total,
-                        total / f.floor, f.cached / f.floor, peakMegabytes(),
+                        total / f.floor, f.cached / f.floor, f.kept, double(f.indexBytes) / 1024,
+                        f.encode * 1000, f.decode * 1000, peakMegabytes(),
                         static_cast<long long>(f.maps), static_cast<long long>(f.failures));
             std::fflush(stdout);
         }
@@ -157,6 +200,8 @@ int main(int argc, char* argv[]) {
         "floor = bare pread() scan of baseq3 and the mod, one thread; 1 thr = listFolderMaps for "
         "both on one\nthread; list = the same on the default threads; again = listed again with "
         "its cache, nothing\nchanged; fill = sorted DropDownList addAll; total = list + fill; "
-        "ratio = total / floor;\nagain = again / floor; peak = the process's peak so far\n");
+        "ratio = total / floor;\nagain = again / floor; kept = the next run's first listing, from "
+        "the map name index\n(decoded, the archives looked up); index = the index's size; write, "
+        "read = encoding and\ndecoding it, in memory; peak = the process's peak so far\n");
     return 0;
 }

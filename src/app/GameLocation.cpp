@@ -2,7 +2,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QStandardPaths>
 
 GameLocation GameLocation::current() {
-    return GameLocation{QCoreApplication::applicationFilePath(), QDir::currentPath()};
+    // Only a path made from the environment: nothing in the cache folder is read at start-up.
+    return GameLocation{QCoreApplication::applicationFilePath(), QDir::currentPath(),
+                        QStandardPaths::writableLocation(QStandardPaths::CacheLocation)};
 }

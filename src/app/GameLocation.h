@@ -1,11 +1,19 @@
 #pragma once
 
 #include <QString>
+#include <utility>
 
 // Where the program runs: its own file and the process's current folder.
 struct GameLocation {
+    GameLocation(QString programPath, QString workingFolder, QString cacheFolder = {})
+        : programPath(std::move(programPath)), workingFolder(std::move(workingFolder)),
+          cacheFolder(std::move(cacheFolder)) {}
+
     QString programPath;   // full path of the running program
     QString workingFolder; // current directory, where relative searches start
+    // The user's cache folder, where what can be worked out again is kept between runs (the map
+    // name index); empty to keep nothing.
+    QString cacheFolder;
 
     // The running process's location.
     static GameLocation current();

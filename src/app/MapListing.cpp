@@ -11,6 +11,12 @@
 #include <optional>
 
 void ModsPage::GetButtonClick() {
+    // Read here rather than at start-up: a run in which the player never presses Get never
+    // reads it.
+    MapIndex.readInto(MapNames);
+    // The last Get's index shares the cache's folders until it is written: changing them before
+    // would copy tens of thousands of entries.
+    MapIndex.finishWriting();
     const QString base = QStringLiteral("baseq3");
     MapListing listing;
     listFolderMaps(WorkingFolder, ProgramFolder, base, listing, &MapNames);
@@ -22,6 +28,7 @@ void ModsPage::GetButtonClick() {
     } catch (const Error& e) {
         noMod = e;
     }
+    MapIndex.writeFrom(MapNames);
     // Pressed again with nothing changed, the drop-down already holds exactly these maps: sorting
     // tens of thousands of names and refilling the view again would cost more than the listing.
     // The entries keep their places among the sources, so only the sources are taken: an archive

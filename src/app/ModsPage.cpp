@@ -4,9 +4,9 @@
 #include "discovery/FolderSearch.h"
 
 ModsPage::ModsPage(const QString& workingFolder, const QString& programFolder,
-                   const Collation* collation)
-    : ConfigsListBox(collation), MapBox(collation), WorkingFolder(workingFolder),
-      ProgramFolder(programFolder) {
+                   const QString& cacheFolder, const Collation* collation)
+    : ConfigsListBox(collation), MapBox(collation), MapIndex(cacheFolder, programFolder),
+      WorkingFolder(workingFolder), ProgramFolder(programFolder) {
     MapBox.setPinnedFirst(MapListPlaceholder);
     resetMapBox();
 }

@@ -5,6 +5,7 @@
 #include "app/controls/SimpleControls.h"
 #include "discovery/GameScan.h"
 #include "discovery/MapList.h"
+#include "discovery/MapNameIndexFile.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,7 +18,8 @@
 // says, through the two handlers below.
 class ModsPage {
 public:
-    ModsPage(const QString& workingFolder, const QString& programFolder,
+    // cacheFolder keeps the map names between runs; empty for none.
+    ModsPage(const QString& workingFolder, const QString& programFolder, const QString& cacheFolder,
              const Collation* collation);
     ModsPage(const ModsPage&) = delete;
     ModsPage& operator=(const ModsPage&) = delete;
@@ -72,6 +74,9 @@ public:
     // The map names of the archives the last Get read, so that the next one reads only those
     // that changed.
     MapNameCache MapNames;
+    // Where MapNames is kept between runs: read at the first Get, written after a Get that
+    // changed it.
+    MapNameIndexFile MapIndex;
 
 private:
     void resetMapBox();

@@ -19,7 +19,8 @@ TMForm::TMForm(const GameLocation& location, Dialogs& dialogs, ProcessStarter& s
                const QLocale& locale)
     : ProgramFolder(folderOf(location.programPath)), WorkingFolder(location.workingFolder),
       ProgramName(QFileInfo(location.programPath).fileName()), dialogs(dialogs), starter(starter),
-      collation(locale), historyOrder(locale), mods(WorkingFolder, ProgramFolder, &collation),
+      collation(locale), historyOrder(locale),
+      mods(WorkingFolder, ProgramFolder, location.cacheFolder, &collation),
       gameOptions(&collation), tuning(ProgramFolder, dialogs, locale),
       programOptions(ProgramFolder, dialogs) {
     historyOrder.setCaseSensitivity(Qt::CaseSensitive);

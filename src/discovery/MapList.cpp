@@ -252,7 +252,8 @@ void listFolderMaps(const QString& workingFolder, const QString& programFolder,
             cache->countFolderRead();
     }
 
-    if (kept && !kept->isEmpty())
+    const bool keptNone = !kept || kept->isEmpty();
+    if (!keptNone)
         at.kept = kept;
     // Opened once, so that each archive is looked up without walking the whole path.
     const Descriptor opened(names.empty() ? -1
@@ -295,11 +296,18 @@ void listFolderMaps(const QString& workingFolder, const QString& programFolder,
             out.failures.append(failure);
     }
     if (kept) {
-        cache->countReads(std::size_t(std::count(read.begin(), read.end(), 1)));
+        const auto archivesRead = std::size_t(std::count(read.begin(), read.end(), 1));
+        cache->countReads(archivesRead);
         keep(*kept, results, read, inPlace, start);
-        kept->setReadFrom(searched && MapNameCache::isSettled(searched->identity, start)
-                              ? searched
-                              : std::nullopt);
+        const bool settled = searched && MapNameCache::isSettled(searched->identity, start);
+        // What the index file holds is behind once an archive was read, archives came, went or
+        // moved, or the folder's identity is kept or dropped; an unchanged folder leaves it be.
+        const bool entriesChanged = !inPlace && !(keptNone && archiveCount == 0);
+        const bool sourceChanged =
+            settled ? kept->readFrom() != searched : kept->readFrom().has_value();
+        if (archivesRead > 0 || entriesChanged || sourceChanged)
+            cache->setChangedSinceIndexed(true);
+        kept->setReadFrom(settled ? searched : std::nullopt);
     }
 
     FolderSearch::search(workingFolder, QString(folder + QStringLiteral("/maps/*.bsp")),

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // What one archive contributes to the map list: its map names, or why it could not be read.
@@ -29,6 +30,8 @@ public:
         list = QStringList{failure};
         failed = true;
     }
+
+    bool operator==(const ArchiveMaps&) const = default;
 
 private:
     // A failure is the list's only text: one list per archive instead of a list and a string,
@@ -55,6 +58,8 @@ public:
         FileIdentity identity;
         ArchiveMaps maps;
         bool valid = false; // false for an archive listed but not kept
+
+        bool operator==(const Kept&) const = default;
     };
 
     // What a listing kept of one folder's archives, in the order it found them. The next listing
@@ -91,12 +96,19 @@ public:
         const std::optional<ReadFrom>& readFrom() const { return source; }
         void setReadFrom(std::optional<ReadFrom> folder) { source = std::move(folder); }
 
+        // The same entries and source; how look-ups are readied does not count.
+        bool operator==(const Folder& other) const {
+            return entries == other.entries && source == other.source;
+        }
+
     private:
         std::vector<Kept> entries;
         std::optional<ReadFrom> source;
         // Indexes into entries, sorted by name: a few bytes per archive where a hash takes dozens.
         std::vector<std::uint32_t> byName;
     };
+
+    using Folders = QHash<QString, Folder>; // by archive folder, ending with "/"
 
     // The folder's entries as the last listing of it left them, for that listing to bring up to
     // date: it keeps exactly the archives it found.
@@ -106,6 +118,20 @@ public:
         const auto it = folders.constFind(archiveFolder);
         return it == folders.cend() ? nullptr : &*it;
     }
+
+    // Every folder listings kept, to be written out for the next run.
+    const Folders& allFolders() const { return folders; }
+    // Holds these folders in place of all it held, as an earlier run kept them.
+    void restore(Folders kept) { folders = std::move(kept); }
+
+    // Whether this cache has been given what the index file of an earlier run held (or found
+    // none to take): a run reads it at its first Get only.
+    bool isIndexRead() const { return indexRead; }
+    void setIndexRead() { indexRead = true; }
+    // Whether listings changed what the cache holds since it was last read from or written to
+    // the index file: a Get that changed nothing writes nothing.
+    bool isChangedSinceIndexed() const { return changedSinceIndexed; }
+    void setChangedSinceIndexed(bool changed) { changedSinceIndexed = changed; }
 
     // Whether what was read from a file of this identity may be kept, for a listing that began at
     // start (a time taken from the wall clock before the file was looked at).
@@ -123,7 +149,9 @@ public:
 
 private:
     Clock wallClock;
-    QHash<QString, Folder> folders; // by archive folder
+    Folders folders;
     std::size_t reads = 0;
     std::size_t folderReads = 0;
+    bool indexRead = false;
+    bool changedSinceIndexed = false;
 };

@@ -186,6 +186,10 @@ bool isPassing(int zipErrorCode) {
 
 } // namespace
 
+QString ZipReader::version() {
+    return QStringLiteral("libzip ") + QString::fromUtf8(zip_libzip_version());
+}
+
 ArchiveError::ArchiveError(const QString& path, const QString& reason, bool lasting)
     : Error(QStringLiteral("Cannot read archive \"%1\". %2").arg(path, reason)), archivePath(path),
       why(reason), lasting(lasting) {}

@@ -60,6 +60,10 @@ public:
     // The names of all entries, in the same order and decoded the same way.
     QStringList entryNames() const;
 
+    // The library that reads the archives and its version, which word its failures and decode
+    // entry names: what is kept of a listing holds for this reader only.
+    static QString version();
+
 private:
     // The names of the entries whose libzip name keep(const char*) holds for.
     template <class Keep> QStringList names(Keep keep) const;

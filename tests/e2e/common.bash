@@ -50,6 +50,10 @@ new_temp_folder() {
     temp_folders+=("$new_folder")
 }
 
+# The program keeps its map name index in the user's cache folder: each test has its own instead.
+new_temp_folder
+export XDG_CACHE_HOME=$new_folder
+
 # A cvar catalogue beside the program, as a player's game folder has it; without one the program
 # says at start that the tuning page is unavailable.
 write_catalogue() {

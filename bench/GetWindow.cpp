@@ -1,0 +1,88 @@
+#include "GetWindow.h"
+
+#include "SyntheticGame.h"
+#include "Timing.h"
+#include "app/GameLocation.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLocale>
+#include <QPushButton>
+#include <QTabWidget>
+#include <stdexcept>
+
+namespace {
+
+// The window is made from the form as the program makes it: after the creation event.
+TMForm& created(TMForm& form) {
+    form.FormCreate();
+    return form;
+}
+
+} // namespace
+
+void settle() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+GetWindow::GetWindow(const QString& game, const QString& cacheFolder)
+    : form(GameLocation(game + QStringLiteral("/tarvolin"), game, cacheFolder), dialogs, starter,
+           QLocale(QLocale::English, QLocale::UnitedStates)),
+      window(created(form), dialogs) {
+    window.show();
+    form.mods.ModList.setItemIndex(int(form.mods.folders().indexOf(SyntheticGame::modFolder)));
+    form.mods.ModListClick();
+    window.createAllPages();
+    get = window.findChild<QPushButton*>(QStringLiteral("GetButton"));
+    box = window.findChild<QComboBox*>(QStringLiteral("MapBox"));
+    auto* pages = window.findChild<QTabWidget*>();
+    if (!get || !box || !pages)
+        throw std::runtime_error("the window has no Get button, map list or pages");
+    for (int i = 0; i < pages->count(); ++i)
+        if (pages->widget(i)->isAncestorOf(box))
+            pages->setCurrentIndex(i);
+    mod = form.mods.ModList.itemIndex();
+    if (form.mods.ModList.count() < 2)
+        throw std::runtime_error("the game has no second mod to pick");
+    settle();
+}
+
+void GetWindow::clickGet() {
+    get->click();
+    settle();
+}
+
+double GetWindow::openDropDown() {
+    const double time = seconds([&] {
+        box->showPopup();
+        settle();
+    });
+    box->hidePopup();
+    settle();
+    return time;
+}
+
+void GetWindow::startRun(bool keepIndex) {
+    form.mods.MapNames = MapNameCache();
+    // The last Get's index is written in the background: a run starts once it is there.
+    form.mods.MapIndex.finishWriting();
+    if (!keepIndex)
+        QFile::remove(form.mods.MapIndex.path());
+    form.mods.ModList.setItemIndex(mod == 0 ? 1 : 0);
+    form.mods.ModListClick();
+    form.mods.ModList.setItemIndex(mod);
+    form.mods.ModListClick();
+    window.render();
+    settle();
+}
+
+QStringList GetWindow::items() const {
+    return form.mods.MapBox.items();
+}
+
+int GetWindow::selected() const {
+    return box->currentIndex();
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "app/Dialogs.h"
+#include "app/TMForm.h"
+#include "qt/MainWindow.h"
+#include "launch/ProcessStart.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QComboBox;
+class QPushButton;
+
+// The program's window over a synthetic game, offscreen, with the mod selected and the page of the
+// map list shown, for the Get bench to press Get in as a player does.
+class GetWindow {
+public:
+    // The map name index is kept in cacheFolder.
+    GetWindow(const QString& game, const QString& cacheFolder);
+    GetWindow(const GetWindow&) = delete;
+    GetWindow& operator=(const GetWindow&) = delete;
+
+    // Clicks Get and returns once the window has drawn what it did.
+    void clickGet();
+    // Seconds to show the drop-down's popup and paint it; the popup is closed again.
+    double openDropDown();
+    // What the next Get finds as the first of a run: an empty cache, and only the placeholder in
+    // the drop-down, emptied as a player empties it, by picking another mod and back (which also
+    // lets go of what the last Get showed). Without the index file it lists from scratch; with
+    // it, it is the run after one that kept it.
+    void startRun(bool keepIndex);
+
+    QStringList items() const;
+    int selected() const;
+    std::size_t archivesRead() const { return form.mods.MapNames.archivesRead(); }
+    QString indexPath() const { return form.mods.MapIndex.path(); }
+    // The lines of the last error report: its first introduces the archives that could not be
+    // read.
+    int reportLines() const { return int(dialogs.lastError.count(u'\n')); }
+
+private:
+    // Every archive that cannot be read ends in the error report; the bench counts it.
+    class CountingDialogs : public Dialogs {
+    public:
+        void showError(const QString& text) override { lastError = text; }
+        void showMessage(const QString&, const QString&) override {}
+        bool askYesNo(const QString&, const QString&) override { return false; }
+        std::optional<QStringList> chooseFiles(const OpenFiles&) override { return std::nullopt; }
+        QString lastError;
+    };
+
+    CountingDialogs dialogs;
+    SystemProcessStarter starter;
+    TMForm form;
+    MainWindow window;
+    QPushButton* get = nullptr;
+    QComboBox* box = nullptr;
+    int mod = -1;
+};
+
+// Lets the window's queued work run: the click's own work is synchronous, what follows is layout
+// and painting.
+void settle();
