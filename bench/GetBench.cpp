@@ -37,8 +37,16 @@ struct Figures {
     int errors = 0;
 };
 
+// Hashed item by item: a copy of tens of thousands of names joined would count in the peak.
 QByteArray fingerprint(const QStringList& items) {
-    return QCryptographicHash::hash(items.join(u'\n').toUtf8(), QCryptographicHash::Sha256).toHex();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const QString& item : items) {
+        const auto size = qint64(item.size());
+        hash.addData(QByteArrayView(reinterpret_cast<const char*>(&size), sizeof size));
+        hash.addData(QByteArrayView(reinterpret_cast<const char*>(item.utf16()),
+                                    item.size() * qsizetype(sizeof(char16_t))));
+    }
+    return hash.result().toHex();
 }
 
 // What the first Get of a new process found: printed by the child, read by the bench.

@@ -38,6 +38,7 @@ struct Figures {
     double encode;
     double decode;
     double kept;
+    double peak;
     qsizetype indexBytes;
     qsizetype maps;
     qsizetype failures;
@@ -102,8 +103,6 @@ Figures measure(const QString& game, int archives, const QLocale& locale) {
     floor();
     list();
     listAgain();
-    encode();
-    listKept();
     fill();
     std::vector<double> floorTimes, oneTimes, listTimes, cachedTimes, fillTimes, encodeTimes,
         decodeTimes, keptTimes;
@@ -113,9 +112,16 @@ Figures measure(const QString& game, int archives, const QLocale& locale) {
         listTimes.push_back(seconds(list));
         cachedTimes.push_back(seconds(listAgain));
         fillTimes.push_back(seconds(fill));
+    }
+    // Before the index's rounds, which hold a second cache and the decoded copy beside the first.
+    f.peak = peakMegabytes();
+    encode();
+    listKept();
+    for (int i = 0; i < runs; ++i) {
         encodeTimes.push_back(seconds(encode));
         forgetDecoded();
         decodeTimes.push_back(seconds(decode));
+        forgetDecoded();
         forgetKept();
         keptTimes.push_back(seconds(listKept));
     }
@@ -188,8 +194,8 @@ int main(int argc, char* argv[]) {
                         "%8.2f %8.1f %7lld %5lld\n",
                         f.archives, f.floor, f.oneThread, f.listing, f.cached, f.fill, total,
                         total / f.floor, f.cached / f.floor, f.kept, double(f.indexBytes) / 1024,
-                        f.encode * 1000, f.decode * 1000, peakMegabytes(),
-                        static_cast<long long>(f.maps), static_cast<long long>(f.failures));
+                        f.encode * 1000, f.decode * 1000, f.peak, static_cast<long long>(f.maps),
+                        static_cast<long long>(f.failures));
             std::fflush(stdout);
         }
     } catch (const std::exception& e) {
@@ -202,6 +208,7 @@ int main(int argc, char* argv[]) {
         "its cache, nothing\nchanged; fill = sorted DropDownList addAll; total = list + fill; "
         "ratio = total / floor;\nagain = again / floor; kept = the next run's first listing, from "
         "the map name index\n(decoded, the archives looked up); index = the index's size; write, "
-        "read = encoding and\ndecoding it, in memory; peak = the process's peak so far\n");
+        "read = encoding and\ndecoding it, in memory; peak = the process's peak so far, before the "
+        "index's rounds\n");
     return 0;
 }

@@ -21,6 +21,9 @@ public:
     qsizetype nameCount() const { return failed ? 0 : list.size(); }
     // "<archive path>: <reason>"; empty when the archive was read.
     QString failure() const { return failed ? list.constFirst() : QString(); }
+    bool hasFailed() const { return failed; }
+    // The names, or the failure as the only text: to read without copying the list.
+    const QStringList& texts() const { return list; }
 
     void setNames(QStringList names) {
         list = std::move(names);

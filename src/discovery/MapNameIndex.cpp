@@ -61,6 +61,8 @@ bool isAscii(QByteArrayView bytes) {
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
 }
 
+} // namespace
+
 // Writes the index twice over: first only counting its bytes, then into a buffer of exactly that
 // size. Tens of thousands of short texts go straight into it, without a conversion or a growing
 // buffer each; and the one allocation is the size of the file, which matters on the thread that
@@ -150,6 +152,8 @@ private:
     std::size_t count = 0;
 };
 
+namespace {
+
 // Whether UTF-8 carries the text exactly: Qt's own check is slow for tens of thousands of names,
 // nearly none of which hold a surrogate at all.
 bool isExact(QStringView text) {
@@ -159,10 +163,9 @@ bool isExact(QStringView text) {
 }
 
 bool isExact(const ArchiveMaps& maps) {
-    const QStringList names = maps.names();
-    return isExact(maps.failure()) &&
-           std::all_of(names.cbegin(), names.cend(),
-                       [](const QString& n) { return !n.isEmpty() && isExact(n); });
+    const QStringList& texts = maps.texts();
+    return std::all_of(texts.cbegin(), texts.cend(),
+                       [](const QString& t) { return !t.isEmpty() && isExact(t); });
 }
 
 void writeMapName(Writer& out, QStringView stem, const QString& name) {
@@ -177,8 +180,8 @@ void writeMapName(Writer& out, QStringView stem, const QString& name) {
 
 void writeEntry(Writer& out, const MapNameCache::Kept& entry, FileIdentity& previous) {
     const bool kept = entry.valid && isExact(entry.maps);
-    const QString failed = entry.maps.failure();
-    std::uint8_t flags = !kept ? notKept : failed.isEmpty() ? maps : failure;
+    const bool failed = entry.maps.hasFailed();
+    std::uint8_t flags = !kept ? notKept : failed ? failure : maps;
     const FileIdentity& id = entry.identity;
     const bool sameChange =
         id.changedSeconds == id.modifiedSeconds && id.changedNanoseconds == id.modifiedNanoseconds;
@@ -201,11 +204,12 @@ void writeEntry(Writer& out, const MapNameCache::Kept& entry, FileIdentity& prev
         out.fixed32(std::uint32_t(id.changedNanoseconds));
     }
     previous = id;
-    if (!failed.isEmpty()) {
-        out.text(failed);
+    const QStringList& texts = entry.maps.texts();
+    if (failed) {
+        out.text(texts.constFirst());
         return;
     }
-    const QStringList names = entry.maps.names();
+    const QStringList& names = texts;
     const QStringView stem = stemOf(entry.name);
     out.number(std::uint64_t(names.size()));
     for (const QString& name : names)
@@ -406,33 +410,45 @@ std::optional<MapNameCache::Folder> readFolder(Reader& in) {
 
 } // namespace
 
-QByteArray encode(const MapNameCache::Folders& folders, const QString& gameFolder,
-                  const QString& lister) {
+Encoding::Encoding(const MapNameCache::Folders& folders, const QString& gameFolder,
+                   const QString& lister)
+    : folders(folders), gameFolder(gameFolder), lister(lister) {
     if (!isExact(gameFolder) || !isExact(lister))
-        return {};
+        return;
     // In a fixed order, so that the same cache always gives the same bytes.
-    QStringList paths;
     for (auto it = folders.cbegin(); it != folders.cend(); ++it)
         if (isExact(it.key()))
             paths.append(it.key());
     paths.sort();
-    auto writeBody = [&](Writer& body) {
-        body.text(gameFolder);
-        body.text(lister);
-        body.number(std::uint64_t(paths.size()));
-        for (const QString& path : paths)
-            writeFolder(body, path, *folders.constFind(path));
-    };
     Writer counting;
     writeBody(counting);
-    QByteArray out(headerSize + qsizetype(counting.size()), Qt::Uninitialized);
-    Writer body(out.data() + headerSize);
-    writeBody(body);
+    bytes = std::size_t(headerSize) + counting.size();
+}
 
-    Writer header(out.data());
+void Encoding::writeBody(Writer& body) const {
+    body.text(gameFolder);
+    body.text(lister);
+    body.number(std::uint64_t(paths.size()));
+    for (const QString& path : paths)
+        writeFolder(body, path, *folders.constFind(path));
+}
+
+void Encoding::writeInto(char* to) const {
+    if (bytes == 0)
+        return;
+    Writer body(to + headerSize);
+    writeBody(body);
+    Writer header(to);
     header.put(signature, sizeof signature);
     header.fixed32(formatVersion);
-    header.fixed32(checksumOf(QByteArrayView(out).sliced(headerSize)));
+    header.fixed32(checksumOf(QByteArrayView(to + headerSize, qsizetype(bytes) - headerSize)));
+}
+
+QByteArray encode(const MapNameCache::Folders& folders, const QString& gameFolder,
+                  const QString& lister) {
+    const Encoding encoding(folders, gameFolder, lister);
+    QByteArray out(qsizetype(encoding.size()), Qt::Uninitialized);
+    encoding.writeInto(out.data());
     return out;
 }
 

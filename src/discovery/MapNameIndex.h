@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
+#include <cstddef>
 #include <optional>
 
 // The bytes of the file that keeps a game folder's map name cache from one run to the next, so
@@ -41,6 +43,30 @@ inline constexpr std::uint32_t formatVersion = 1;
 // Get; one whose maps or failure cannot is written as not kept.
 QByteArray encode(const MapNameCache::Folders& folders, const QString& gameFolder,
                   const QString& lister);
+
+class Writer;
+
+// The same index with its size known before its bytes, for a writer that keeps them in memory of
+// its own. The folders, game folder and lister must outlive it.
+class Encoding {
+public:
+    // Counts the bytes: a pass over every entry.
+    Encoding(const MapNameCache::Folders& folders, const QString& gameFolder,
+             const QString& lister);
+    // Zero when nothing can be written: a game folder or lister that UTF-8 cannot carry.
+    std::size_t size() const { return bytes; }
+    // Writes the index into to, which has room for size() bytes.
+    void writeInto(char* to) const;
+
+private:
+    void writeBody(Writer& body) const;
+
+    const MapNameCache::Folders& folders;
+    const QString& gameFolder;
+    const QString& lister;
+    QStringList paths;
+    std::size_t bytes = 0;
+};
 
 // The folders the bytes hold, when they are a whole index of gameFolder in this format, listed by
 // lister.

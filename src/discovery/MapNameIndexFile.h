@@ -3,6 +3,8 @@
 #include "discovery/MapNameCache.h"
 
 #include <QString>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -12,7 +14,9 @@
 //
 // The file is written on a thread of its own from a copy of the cache's folders, which shares
 // their data until a later listing changes them: encoding tens of thousands of entries and
-// waiting for the disk to have them would otherwise hold up the window after Get.
+// waiting for the disk to have them would otherwise hold up the window after Get. The thread
+// lives as long as this object: one started for each write took an arena of glibc's allocator
+// from the listing's threads each time, and Get after Get grew the process by megabytes.
 class MapNameIndexFile {
 public:
     // Keeps nothing: reads nothing and writes nothing.
@@ -45,9 +49,22 @@ public:
     static constexpr qint64 sizeLimit = qint64(256) << 20;
 
 private:
+    struct Write {
+        QString file;
+        MapNameCache::Folders folders;
+        QString lister;
+    };
+    void writeWhenAsked();
+
     QString cacheFolder;
     QString gameFolder;
     mutable std::optional<QString> resolved;
+
     std::thread writer;
-    bool writeFailed = false; // set by the writer, read once it has been joined
+    std::mutex lock; // over what follows
+    std::condition_variable changed;
+    std::optional<Write> asked;
+    bool writing = false;
+    bool stopping = false;
+    bool writeFailed = false;
 };
