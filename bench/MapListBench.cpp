@@ -48,7 +48,7 @@ struct Figures {
 MapListing listGame(const QString& game, MapNameCache* cache = nullptr,
                     int threads = defaultListingThreads()) {
     MapListing listing;
-    const QString programFolder = game + u'/';
+    const QString programFolder = game;
     for (const QString& folder :
          {QStringLiteral("baseq3"), QString::fromLatin1(SyntheticGame::modFolder)})
         listFolderMaps(game, programFolder, folder, listing, cache, threads);

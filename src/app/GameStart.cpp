@@ -60,7 +60,7 @@ StartPlan TMForm::planStart() const {
                         .arg(WorkingFolder));
     if (gameOptions.ExecutableBox.itemIndex() < 0)
         throw Error(QStringLiteral("Cannot start the game. No game executable is selected"));
-    return ::planStart(WorkingFolder + u'/' + gameOptions.ExecutableBox.text(), WorkingFolder,
+    return ::planStart(location.inWorkingFolder(gameOptions.ExecutableBox.text()), WorkingFolder,
                        std::move(inputs));
 }
 

@@ -6,23 +6,14 @@
 
 #include <QFileInfo>
 
-namespace {
-
-QString folderOf(const QString& programPath) {
-    const QString folder = QFileInfo(programPath).absolutePath();
-    return folder.endsWith(u'/') ? folder : folder + u'/';
-}
-
-} // namespace
-
 TMForm::TMForm(const GameLocation& location, Dialogs& dialogs, ProcessStarter& starter,
                const QLocale& locale)
-    : ProgramFolder(folderOf(location.programPath)), WorkingFolder(location.workingFolder),
+    : location(location), ProgramFolder(location.programFolder()),
+      WorkingFolder(location.workingFolder),
       ProgramName(QFileInfo(location.programPath).fileName()), dialogs(dialogs), starter(starter),
       collation(locale), historyOrder(locale),
-      mods(WorkingFolder, ProgramFolder, location.cacheFolder, &collation),
-      gameOptions(&collation), tuning(ProgramFolder, dialogs, locale),
-      programOptions(ProgramFolder, dialogs) {
+      mods(WorkingFolder, ProgramFolder, location.cacheFolder, &collation), gameOptions(&collation),
+      tuning(ProgramFolder, dialogs, locale), programOptions(ProgramFolder, dialogs) {
     historyOrder.setCaseSensitivity(Qt::CaseSensitive);
     // Another mod picked: the tuning page shows its values, and the choices are no stored profile.
     mods.onModPicked = [this] {

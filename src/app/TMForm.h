@@ -53,7 +53,9 @@ public:
     // Asked by the widgets after a handler: whether the window should close now.
     bool closeRequested() const { return closing; }
 
-    const QString ProgramFolder; // ends with "/"
+    const GameLocation location;
+    // Both without a trailing "/", as every folder: names go in with pathIn.
+    const QString ProgramFolder;
     const QString WorkingFolder;
     const QString ProgramName; // the file name of the running program
 

@@ -4,6 +4,7 @@
 #include "app/TuningPage.h"
 
 #include "base/FileKind.h"
+#include "base/PathIn.h"
 #include "tuning/CvarConfigLine.h"
 #include "tuning/CvarConfigReading.h"
 #include "tuning/CvarConfigWriting.h"
@@ -30,7 +31,7 @@ TuningPage::TuningPage(const QString& programFolder, Dialogs& dialogs, const QLo
 }
 
 CvarCatalogue TuningPage::catalogue() const {
-    return CvarCatalogue(ProgramFolder + CvarCatalogueFileName);
+    return CvarCatalogue(pathIn(ProgramFolder, CvarCatalogueFileName));
 }
 
 std::optional<QString> TuningPage::modFolder() const {
@@ -39,12 +40,12 @@ std::optional<QString> TuningPage::modFolder() const {
 
 QString TuningPage::modFolderPath() const {
     const std::optional<QString> folder = modFolder();
-    return folder ? ProgramFolder + *folder : QString();
+    return folder ? pathIn(ProgramFolder, *folder) : QString();
 }
 
 QString TuningPage::cvarConfigPath() const {
     const QString folder = modFolderPath();
-    return folder.isEmpty() ? folder : folder + u'/' + CvarConfigFileName;
+    return folder.isEmpty() ? folder : pathIn(folder, CvarConfigFileName);
 }
 
 void TuningPage::setUp() {
@@ -136,7 +137,7 @@ void TuningPage::MorvexLoadButtonClick() {
 
 QString TuningPage::cvarConfigName() const {
     const std::optional<QString> folder = modFolder();
-    return folder ? *folder + u'/' + CvarConfigFileName : CvarConfigFileName;
+    return folder ? pathIn(*folder, CvarConfigFileName) : CvarConfigFileName;
 }
 
 void TuningPage::MorvexSaveButtonClick() {

@@ -1,5 +1,7 @@
 #include "discovery/FolderSearch.h"
 
+#include "base/PathIn.h"
+
 #include <QFile>
 #include <QList>
 #include <algorithm>
@@ -129,13 +131,6 @@ bool matchesFolded(QStringView p, QStringView name) {
 }
 
 } // namespace
-
-QString pathIn(const QString& folder, QStringView name) {
-    QString path = folder;
-    if (!path.isEmpty() && !path.endsWith(u'/'))
-        path.append(u'/');
-    return path.append(name);
-}
 
 bool matchesWildcard(QStringView pattern, QStringView name) {
     return matchesFolded(pattern.toString().toCaseFolded(), name);

@@ -35,10 +35,6 @@ bool anyMatchIn(const QString& folder, QStringView namePattern, Request request)
 
 bool matchesWildcard(QStringView pattern, QStringView name);
 
-// The path of name in folder, as the searches make it: one "/" between them, none before a name
-// in the empty folder (the current one).
-QString pathIn(const QString& folder, QStringView name);
-
 // The existing path for base + "/" + relative, taking each component as written when it exists and
 // otherwise the first entry equal to it without regard to case. Empty when nothing matches.
 QString resolve(const QString& base, QStringView relative);

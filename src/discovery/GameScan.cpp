@@ -1,6 +1,7 @@
 #include "discovery/GameScan.h"
 
 #include "base/FileKind.h"
+#include "base/PathIn.h"
 #include "discovery/FolderSearch.h"
 #include "discovery/NameOrder.h"
 #include "discovery/ProgramFile.h"
@@ -23,7 +24,7 @@ QString displayNameOf(const QString& folder, const QString& programFolder,
     // Nearly always the description stands as written, and one look at that path tells whether it
     // is missing, a folder or a file. Only a path found missing is looked for in other letter
     // cases: whatever stands at the path as written is what the search would find first.
-    QString path = FolderSearch::pathIn(programFolder, relative);
+    QString path = pathIn(programFolder, relative);
     FileKind kind = fileKind(path);
     if (kind == FileKind::Missing) {
         path = FolderSearch::resolve(programFolder, relative);
@@ -51,11 +52,11 @@ Mods scanMods(const QString& workingFolder, const QString& programFolder) {
             if (!e.isFolder || e.name == u"." || e.name == u"..")
                 return true;
             if (!e.exactName) {
-                found.undecodableFolders.append(workingFolder + u'/' + e.name);
+                found.undecodableFolders.append(pathIn(workingFolder, e.name));
                 return true;
             }
             // The folder was just listed under this very name: no need to look it up again.
-            if (FolderSearch::anyMatchIn(FolderSearch::pathIn(workingFolder, e.name), u"*.pk3",
+            if (FolderSearch::anyMatchIn(pathIn(workingFolder, e.name), u"*.pk3",
                                          FolderSearch::Request::AnyEntry))
                 found.mods.append(Mod{
                     displayNameOf(e.name, programFolder, found.unreadableDescriptions), e.name});
@@ -89,7 +90,7 @@ QStringList scanExecutables(const QString& workingFolder, const QString& ownName
                              if (e.name == ownName || e.name == u"." || e.name == u"..")
                                  return true;
                              if (e.name.endsWith(u".exe") ||
-                                 (!e.isFolder && isProgramFile(workingFolder + u'/' + e.name)))
+                                 (!e.isFolder && isProgramFile(pathIn(workingFolder, e.name))))
                                  names.append(e.name);
                              return true;
                          });

@@ -1,5 +1,6 @@
 #include "discovery/MapList.h"
 
+#include "base/PathIn.h"
 #include "discovery/FolderSearch.h"
 #include "discovery/MapName.h"
 #include "discovery/ZipDirectory.h"
@@ -209,7 +210,7 @@ void keep(MapNameCache::Folder& kept, std::vector<ArchiveResult>& results,
 std::optional<MapNameCache::Folder::ReadFrom> exactFolder(const QString& base,
                                                           const QString& relative) {
     MapNameCache::Folder::ReadFrom found;
-    found.path = FolderSearch::pathIn(base, relative);
+    found.path = pathIn(base, relative);
     struct stat st {};
     if (::stat(QFile::encodeName(found.path).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
         return std::nullopt;
@@ -228,7 +229,7 @@ void listFolderMaps(const QString& workingFolder, const QString& programFolder,
     // Taken before any archive is looked at, so that a change made while listing is never kept.
     const timespec start = cache ? cache->now() : timespec{};
     FolderAt at;
-    at.path = programFolder + folder + u'/';
+    at.path = pathIn(programFolder, folder) + u'/';
     MapNameCache::Folder* kept = cache ? &cache->folder(at.path) : nullptr;
     // Taken before the folder is read: a change made while reading it changes it again.
     const std::optional<MapNameCache::Folder::ReadFrom> searched =
@@ -315,7 +316,7 @@ void listFolderMaps(const QString& workingFolder, const QString& programFolder,
                              // A folder named like a map is nothing the engine can load.
                              if (!entry.isFolder && !entry.exactName)
                                  out.failures.append(
-                                     workingFolder + u'/' + folder + QStringLiteral("/maps/") +
+                                     pathIn(workingFolder, folder) + QStringLiteral("/maps/") +
                                      entry.name +
                                      QStringLiteral(": the name is not valid UTF-8; rename the "
                                                     "file to use it"));
@@ -362,7 +363,7 @@ QString MapSources::archiveOf(qint32 source) const {
 QString MapSources::pathOf(qint32 source) const {
     const Folder& folder = folderOf(source);
     if (isLoose(source))
-        return folder.workingFolder + u'/' + folder.name + QStringLiteral("/maps/");
+        return pathIn(folder.workingFolder, folder.name) + QStringLiteral("/maps/");
     return folder.archivePath + archiveOf(source);
 }
 

@@ -78,8 +78,8 @@ int defaultListingThreads();
 
 // Appends to out the maps of folder (a mod or baseq3): for each "*.pk3" found in
 // workingFolder/folder, in the folder search's order, the names of its map entries (those below
-// "maps/", see mapNameOf) in directory order, the archive being read from programFolder + folder
-// (programFolder ends with "/"); then the names of the files workingFolder/folder/maps/*.bsp.
+// "maps/", see mapNameOf) in directory order, the archive being read from programFolder/folder;
+// then the names of the files workingFolder/folder/maps/*.bsp.
 // Each name's source is recorded in out.origins: the archive, or the folder's loose maps. Names
 // that are not safe to hand to the game are left out, duplicates are kept. An archive that cannot
 // be read is recorded in out.failures and the listing goes on. A missing folder adds nothing.

@@ -1,5 +1,6 @@
 #include "discovery/MapOrigins.h"
 
+#include "base/PathIn.h"
 #include "discovery/FolderSearch.h"
 #include "discovery/MapName.h"
 #include "discovery/ZipReader.h"
@@ -85,7 +86,7 @@ void addLooseFiles(const MapSources& sources, qint32 source, bool own, const QSt
     const qint32 folderIndex = sources.folderIndexOf(source);
     const QString file = name + QStringLiteral(".bsp");
     const QString exactPath =
-        folder.workingFolder + u'/' + folder.name + QStringLiteral("/maps/") + file;
+        pathIn(folder.workingFolder, folder.name) + QStringLiteral("/maps/") + file;
     FolderSearch::search(folder.workingFolder, QString(folder.name + QStringLiteral("/maps/*.bsp")),
                          FolderSearch::Request::AnyEntry, [&](const FolderSearch::Entry& entry) {
                              if (entry.isFolder || !entry.exactName ||

@@ -1,6 +1,7 @@
 #include "launch/StartPlan.h"
 
 #include "base/Error.h"
+#include "base/PathIn.h"
 #include "launch/CommandLineSplit.h"
 #include "launch/MapCommandFile.h"
 
@@ -14,7 +15,7 @@ StartPlan planStart(const QString& program, const QString& workingFolder, Parame
             plan.argumentsWithoutMapFile = splitCommandLine(parameterText(inputs));
         if (inputs.modFolder) {
             plan.mapFile =
-                PlannedMapFile{workingFolder + u'/' + *inputs.modFolder + u'/' + MapCommandFileName,
+                PlannedMapFile{pathIn(pathIn(workingFolder, *inputs.modFolder), MapCommandFileName),
                                inputs.map->name, gameName, mapCommandFileContent(gameName)};
             inputs.map->commandFileWritten = true;
         } else if (!nameFitsTheCommandLine) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/PathIn.h"
 #include "files/IniFile.h"
 #include "settings/Profile.h"
 
@@ -22,8 +23,7 @@ public:
         bool rulesChecked = true;
     };
 
-    // programFolder ends with "/".
-    explicit SettingsFile(const QString& programFolder) : file(programFolder + fileName) {}
+    explicit SettingsFile(const QString& programFolder) : file(pathIn(programFolder, fileName)) {}
 
     const QString& path() const { return file.path(); }
     bool exists() const;

@@ -15,7 +15,7 @@ namespace {
 struct SplitGame {
     GameFolder program;
     GameFolder work;
-    GameScan::Mods scan() const { return GameScan::scanMods(work.path(), program.path() + u'/'); }
+    GameScan::Mods scan() const { return GameScan::scanMods(work.path(), program.path()); }
 };
 
 QStringList foldersOf(const GameScan::Mods& scan) {

@@ -22,7 +22,7 @@ QStringList archivesInSearchOrder(const QString& base, const QString& folder) {
 
 MapListing listed(const GameFolder& game, const QString& folder) {
     MapListing listing;
-    listFolderMaps(game.path(), game.path() + u'/', folder, listing);
+    listFolderMaps(game.path(), game.path(), folder, listing);
     return listing;
 }
 
@@ -75,7 +75,7 @@ TEST(MapList, AppendsToWhatIsAlreadyListed) {
     game.write("broken/bad.pk3", "junk");
     MapListing listing;
     for (const char* folder : {"baseq3", "broken", "mod"})
-        listFolderMaps(game.path(), game.path() + u'/', folder, listing);
+        listFolderMaps(game.path(), game.path(), folder, listing);
     EXPECT_EQ(listing.names, QStringList({"q3dm1", "q3dm1", "modmap"}));
     EXPECT_EQ(listing.failures.size(), 1);
 }
@@ -141,7 +141,7 @@ TEST(MapList, ArchivesFoundInTheWorkingFolderAreReadFromTheProgramFolder) {
     program.write("mod/maps/programloose.bsp");
 
     MapListing listing;
-    listFolderMaps(work.path(), program.path() + u'/', "mod", listing);
+    listFolderMaps(work.path(), program.path(), "mod", listing);
     EXPECT_EQ(listing.names, QStringList({"fromprogram", "workloose"}));
     EXPECT_EQ(listing.failures,
               QStringList({program.pathOf("mod/workonly.pk3") + QStringLiteral(": No such file")}));

@@ -19,7 +19,7 @@ namespace {
 MapListing list(const GameFolder& game, MapNameCache* cache, int threads = 1) {
     MapListing listing;
     for (const char* folder : {"baseq3", "mod"})
-        listFolderMaps(game.path(), game.path() + u'/', folder, listing, cache, threads);
+        listFolderMaps(game.path(), game.path(), folder, listing, cache, threads);
     return listing;
 }
 
@@ -101,12 +101,12 @@ TEST(MapNameCache, AFolderChangedLessThanTwoSecondsBeforeTheListingIsReadAgainNe
     MapNameCache cache([&now] { return now; });
     MapListing listing;
     for (int i = 0; i < 2; ++i)
-        listFolderMaps(game.path(), game.path() + u'/', "mod", listing, &cache, 1);
+        listFolderMaps(game.path(), game.path(), "mod", listing, &cache, 1);
     EXPECT_EQ(cache.foldersRead(), 2);
 
     now.tv_sec += 2;
     for (int i = 0; i < 2; ++i)
-        listFolderMaps(game.path(), game.path() + u'/', "mod", listing, &cache, 1);
+        listFolderMaps(game.path(), game.path(), "mod", listing, &cache, 1);
     EXPECT_EQ(cache.foldersRead(), 3);
     EXPECT_EQ(listing.names, QStringList({"aaa", "aaa", "aaa", "aaa"}));
 }
@@ -156,7 +156,7 @@ TEST(MapList, SpreadOverThreadsListsTheSameNamesOrderAndFailuresAsLibzipAlone) {
         MapNameCache cache(farFuture);
         for (MapNameCache* c : {static_cast<MapNameCache*>(nullptr), &cache, &cache}) {
             MapListing spread;
-            listFolderMaps(game.path(), game.path() + u'/', "mod", spread, c, threads);
+            listFolderMaps(game.path(), game.path(), "mod", spread, c, threads);
             EXPECT_EQ(spread.names, libzip.names) << threads;
             EXPECT_EQ(spread.failures, libzip.failures) << threads;
         }

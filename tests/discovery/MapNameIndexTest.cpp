@@ -22,13 +22,13 @@ const QString lister = ZipReader::version();
 MapListing list(const GameFolder& game, MapNameCache* cache) {
     MapListing listing;
     for (const char* folder : {"baseq3", "mod"})
-        listFolderMaps(game.path(), game.path() + u'/', folder, listing, cache, 1);
+        listFolderMaps(game.path(), game.path(), folder, listing, cache, 1);
     return listing;
 }
 
 // The index of a game folder in a cache folder of the test's own, never the user's.
 struct KeptIndex {
-    explicit KeptIndex(const GameFolder& game) : file(cache.path(), game.path() + u'/') {}
+    explicit KeptIndex(const GameFolder& game) : file(cache.path(), game.path()) {}
     QTemporaryDir cache;
     MapNameIndexFile file;
 };
@@ -92,13 +92,13 @@ QByteArray indexOfChangingGame(const GameFolder& game) {
     writeGameToChange(game);
     MapNameCache cache(farFuture);
     list(game, &cache);
-    return MapNameIndex::encode(cache.allFolders(), game.path() + u'/', lister);
+    return MapNameIndex::encode(cache.allFolders(), game.path(), lister);
 }
 
 TEST(MapNameIndex, NoCutOrDamagedBitOfAnIndexIsTaken) {
     const GameFolder game;
     const QByteArray bytes = indexOfChangingGame(game);
-    const QString folder = game.path() + u'/';
+    const QString folder = game.path();
     ASSERT_TRUE(MapNameIndex::decode(bytes, folder, lister));
     for (qsizetype size = 0; size < bytes.size(); ++size)
         EXPECT_FALSE(MapNameIndex::decode(bytes.first(size), folder, lister)) << "cut at " << size;
@@ -114,7 +114,7 @@ TEST(MapNameIndex, NoCutOrDamagedBitOfAnIndexIsTaken) {
 TEST(MapNameIndex, AnIndexOfAnotherFormatOrGameFolderIsNotTaken) {
     const GameFolder game;
     const QByteArray bytes = indexOfChangingGame(game);
-    const QString folder = game.path() + u'/';
+    const QString folder = game.path();
     // Resealing alone leaves a good index good, so each refusal below is the change's own.
     ASSERT_TRUE(MapNameIndex::decode(resealed(bytes), folder, lister));
 
@@ -131,7 +131,7 @@ TEST(MapNameIndex, AnIndexOfAnotherFormatOrGameFolderIsNotTaken) {
         QString lister = ZipReader::version();
     } refused[] = {
         {"another game folder", bytes, game.path() + QStringLiteral("/other/")},
-        {"the same folder written otherwise", bytes, game.path()},
+        {"the same folder written otherwise", bytes, game.path() + u'/'},
         {"listed by another version of the reader", bytes, folder, "libzip 0.1"},
         {"an older format", withVersion(MapNameIndex::formatVersion - 1), folder},
         {"a newer format", withVersion(MapNameIndex::formatVersion + 1), folder},
@@ -216,7 +216,7 @@ TEST(MapNameIndex, HoldsLittleMoreThanTheNamesOfTheArchivesAndMaps) {
     qsizetype names = 0;
     for (const MapNameCache::Kept& k : cache.find(game.path() + "/mod/")->inOrder())
         names += k.name.toUtf8().size() + k.maps.names().join(QString()).toUtf8().size();
-    const QByteArray bytes = MapNameIndex::encode(cache.allFolders(), game.path() + u'/', lister);
+    const QByteArray bytes = MapNameIndex::encode(cache.allFolders(), game.path(), lister);
     // Identities written out whole would take 48 bytes an archive, more than its names here.
     EXPECT_LT(bytes.size(), names + names / 4) << names << " bytes of names";
 }
@@ -347,9 +347,9 @@ TEST(MapNameIndexFile, EachGameFolderHasItsOwnIndexAndALinkToOneSharesIt) {
     const QTemporaryDir cache;
     const QString link = two.pathOf("link");
     ASSERT_TRUE(QFile::link(one.path(), link));
-    const MapNameIndexFile ofOne(cache.path(), one.path() + u'/');
-    EXPECT_NE(ofOne.path(), MapNameIndexFile(cache.path(), two.path() + u'/').path());
-    EXPECT_EQ(ofOne.path(), MapNameIndexFile(cache.path(), link + u'/').path());
+    const MapNameIndexFile ofOne(cache.path(), one.path());
+    EXPECT_NE(ofOne.path(), MapNameIndexFile(cache.path(), two.path()).path());
+    EXPECT_EQ(ofOne.path(), MapNameIndexFile(cache.path(), link).path());
     EXPECT_TRUE(ofOne.path().startsWith(cache.path() + u'/'));
 }
 
@@ -357,7 +357,7 @@ TEST(MapNameIndexFile, AnIndexThatCouldNotBeWrittenIsWrittenAtTheNextGet) {
     const GameFolder game;
     writeGameToChange(game);
     const QString blocked = game.write("cache-is-a-file");
-    MapNameIndexFile index(blocked + QStringLiteral("/Tarvolin"), game.path() + u'/');
+    MapNameIndexFile index(blocked + QStringLiteral("/Tarvolin"), game.path());
     MapNameCache cache(farFuture);
     expectSameMaps(run(game, index, cache), list(game, nullptr));
     EXPECT_FALSE(QFile::exists(index.path()));

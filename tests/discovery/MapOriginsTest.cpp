@@ -48,7 +48,7 @@ TEST_P(MapOrigins, AreInTheGamesSearchOrderWithTheCopyItLoadsMarked) {
         game.write(file);
     MapListing listing;
     for (const char* folder : {"baseq3", "mod"})
-        listFolderMaps(game.path(), game.path() + u'/', folder, listing);
+        listFolderMaps(game.path(), game.path(), folder, listing);
     ASSERT_EQ(listing.origins.size(), listing.names.size());
 
     // The list entry asked about, and the entries the game may take for the same map.
@@ -141,7 +141,7 @@ TEST(MapOrigins, AnArchiveThatCannotBeReadAgainIsNamedWithItsReason) {
     const GameFolder game;
     game.writeArchive("baseq3/pak0.pk3", {"maps/m.bsp"});
     MapListing listing;
-    listFolderMaps(game.path(), game.path() + u'/', "baseq3", listing);
+    listFolderMaps(game.path(), game.path(), "baseq3", listing);
     ASSERT_EQ(listing.names, QStringList({"m"}));
     game.write("baseq3/pak0.pk3", "no longer an archive");
     const std::vector<MapOrigin> origins =

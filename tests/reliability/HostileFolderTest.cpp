@@ -38,7 +38,7 @@ void measured(const char* name, const std::function<void()>& run) {
 
 MapListing mapsOf(const GameFolder& game, const QString& folder) {
     MapListing listing;
-    listFolderMaps(game.path(), game.path() + u'/', folder, listing);
+    listFolderMaps(game.path(), game.path(), folder, listing);
     return listing;
 }
 
@@ -52,7 +52,7 @@ TEST(HostileFolder, SymbolicLinkLoopsEndInAList) {
     ASSERT_EQ(symlink(".", QFile::encodeName(game.pathOf("self")).constData()), 0);
     ASSERT_EQ(symlink("mod", QFile::encodeName(game.pathOf("mod")).constData()), 0);
     measured("symbolic-link loops", [&] {
-        const GameScan::Mods mods = GameScan::scanMods(game.path(), game.path() + u'/');
+        const GameScan::Mods mods = GameScan::scanMods(game.path(), game.path());
         ASSERT_EQ(mods.mods.size(), 1);
         EXPECT_EQ(mods.mods.at(0).folder, "baseq3");
         const MapListing listing = mapsOf(game, "baseq3");
@@ -142,7 +142,7 @@ TEST(HostileFolder, DescriptionsAndConfigsThatAreNoFilesEndInAReport) {
         0);
     game.makeFolder("folder/description.txt");
     measured("descriptions that are a FIFO, a device and a folder", [&] {
-        const GameScan::Mods mods = GameScan::scanMods(game.path(), game.path() + u'/');
+        const GameScan::Mods mods = GameScan::scanMods(game.path(), game.path());
         ASSERT_EQ(mods.mods.size(), 3);
         for (const GameScan::Mod& mod : mods.mods)
             EXPECT_EQ(mod.displayName, mod.folder);
@@ -189,7 +189,7 @@ TEST(HostileFolder, FoldersAndLooseMapsNamedInBytesThatAreNoUtf8AreReported) {
     const QByteArray badMap = QFile::encodeName(game.pathOf("baseq3/maps/")) + "\xfe.bsp";
     ASSERT_EQ(::rename(QFile::encodeName(loose).constData(), badMap.constData()), 0);
     measured("a mod folder and a loose map whose names are not UTF-8", [&] {
-        const GameScan::Mods mods = GameScan::scanMods(game.path(), game.path() + u'/');
+        const GameScan::Mods mods = GameScan::scanMods(game.path(), game.path());
         ASSERT_EQ(mods.mods.size(), 1);
         ASSERT_EQ(mods.undecodableFolders.size(), 1);
         EXPECT_TRUE(GameScan::undecodableFoldersReport(mods.undecodableFolders)

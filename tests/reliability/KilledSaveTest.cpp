@@ -87,7 +87,7 @@ void killWhileSaving(const QString& path, const Save& save) {
 
 TEST(KilledSave, SettingsFileIsAlwaysTheOldOrTheNewOne) {
     GameFolder game;
-    const SettingsFile settings(game.path() + u'/');
+    const SettingsFile settings(game.path());
     QList<Profile> profiles;
     for (int i = 0; i < 300; ++i)
         profiles.append(Profile::fromRecord(
