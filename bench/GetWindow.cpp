@@ -66,11 +66,11 @@ double GetWindow::openDropDown() {
 }
 
 void GetWindow::startRun(bool keepIndex) {
-    form.mods.MapNames = MapNameCache();
+    form.maps.MapNames = MapNameCache();
     // The last Get's index is written in the background: a run starts once it is there.
-    form.mods.MapIndex.finishWriting();
+    form.maps.MapIndex.finishWriting();
     if (!keepIndex)
-        QFile::remove(form.mods.MapIndex.path());
+        QFile::remove(form.maps.MapIndex.path());
     form.mods.ModList.setItemIndex(mod == 0 ? 1 : 0);
     form.mods.ModListClick();
     form.mods.ModList.setItemIndex(mod);
@@ -80,7 +80,7 @@ void GetWindow::startRun(bool keepIndex) {
 }
 
 QStringList GetWindow::items() const {
-    return form.mods.MapBox.items();
+    return form.maps.MapBox.items();
 }
 
 int GetWindow::selected() const {

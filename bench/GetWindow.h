@@ -33,8 +33,8 @@ public:
 
     QStringList items() const;
     int selected() const;
-    std::size_t archivesRead() const { return form.mods.MapNames.archivesRead(); }
-    QString indexPath() const { return form.mods.MapIndex.path(); }
+    std::size_t archivesRead() const { return form.maps.MapNames.archivesRead(); }
+    QString indexPath() const { return form.maps.MapIndex.path(); }
     // The lines of the last error report: its first introduces the archives that could not be
     // read.
     int reportLines() const { return int(dialogs.lastError.count(u'\n')); }

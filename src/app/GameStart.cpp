@@ -37,13 +37,13 @@ StartPlan TMForm::planStart() const {
     inputs.rulesChecked = gameOptions.RulesBox.isChecked();
     inputs.checkedConfigs = mods.checkedConfigs();
     inputs.commandLineText = gameOptions.CommandLine.text();
-    if (mods.MapBox.itemIndex() != 0) {
-        const QString& name = mods.MapBox.item(mods.MapBox.itemIndex());
+    if (maps.MapBox.itemIndex() != 0) {
+        const QString& name = maps.MapBox.item(maps.MapBox.itemIndex());
         // The list never holds such a name; this keeps one from reaching the game by any road.
         if (!isSafeMapName(name))
             throw Error(
                 QStringLiteral("The map name \"%1\" cannot be given to the game").arg(name));
-        const QByteArray gameName = mods.gameNameOf(mods.MapBox.itemIndex());
+        const QByteArray gameName = maps.gameNameOf(maps.MapBox.itemIndex());
         // Listed all the same, as the player has it; the game would only answer "Can't find map".
         if (mapPathLength(gameName.size()) > longestGamePath)
             throw Error(QStringLiteral("Cannot start the game. The map \"%1\" has too long a name "

@@ -1,15 +1,10 @@
-// Picking a mod: its config files and a fresh map list; the form tells the other pages.
+// Picking a mod and its config files; the form tells the other pages.
 #include "app/ModsPage.h"
 
 #include "discovery/FolderSearch.h"
 
-ModsPage::ModsPage(const QString& workingFolder, const QString& programFolder,
-                   const QString& cacheFolder, const Collation* collation)
-    : ConfigsListBox(collation), MapBox(collation), MapIndex(cacheFolder, programFolder),
-      WorkingFolder(workingFolder), ProgramFolder(programFolder) {
-    MapBox.setPinnedFirst(MapListPlaceholder);
-    resetMapBox();
-}
+ModsPage::ModsPage(const QString& workingFolder, const Collation* collation)
+    : ConfigsListBox(collation), WorkingFolder(workingFolder) {}
 
 void ModsPage::listMods(const QList<GameScan::Mod>& found) {
     listed = found;
@@ -64,21 +59,10 @@ void ModsPage::showNewConfig(const QString& name) {
         ConfigsListBox.add(name);
 }
 
-void ModsPage::resetMapBox() {
-    // What the last Get showed is gone, and its names need not stay in memory.
-    // Dropped, not cleared: clearing a list that shares its data allocates a new one as large.
-    shownMaps = {};
-    shownItems = {};
-    MapBox.clear();
-    MapBox.add(MapListPlaceholder);
-    MapBox.setItemIndex(0);
-}
-
 void ModsPage::ModListClick() {
     if (ModList.itemIndex() == lastListed)
         return;
     ListModConfigs();
-    resetMapBox();
     if (onModPicked)
         onModPicked();
 }

@@ -11,12 +11,14 @@ TMForm::TMForm(const GameLocation& location, Dialogs& dialogs, ProcessStarter& s
     : location(location), ProgramFolder(location.programFolder()),
       WorkingFolder(location.workingFolder),
       ProgramName(QFileInfo(location.programPath).fileName()), dialogs(dialogs), starter(starter),
-      collation(locale), historyOrder(locale),
-      mods(WorkingFolder, ProgramFolder, location.cacheFolder, &collation), gameOptions(&collation),
+      collation(locale), historyOrder(locale), mods(WorkingFolder, &collation),
+      maps(WorkingFolder, ProgramFolder, location.cacheFolder, &collation), gameOptions(&collation),
       tuning(ProgramFolder, dialogs, locale), programOptions(ProgramFolder, dialogs) {
     historyOrder.setCaseSensitivity(Qt::CaseSensitive);
-    // Another mod picked: the tuning page shows its values, and the choices are no stored profile.
+    // Another mod picked: its maps are not listed yet, the tuning page shows its values, and the
+    // choices are no stored profile.
     mods.onModPicked = [this] {
+        maps.forgetMaps();
         tuning.loadModConfig();
         programOptions.switchToCustom();
     };
@@ -39,6 +41,10 @@ TMForm::TMForm(const GameLocation& location, Dialogs& dialogs, ProcessStarter& s
     undecodableFolders = scan.undecodableFolders;
     mods.listMods(scan.mods);
     gameOptions.ExecutableBox.addAll(GameScan::scanExecutables(WorkingFolder, ProgramName));
+}
+
+void TMForm::GetButtonClick() {
+    maps.GetButtonClick(mods.selectedFolder());
 }
 
 GameSelection TMForm::gameSelection() const {

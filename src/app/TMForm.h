@@ -5,6 +5,7 @@
 #include "app/GameLocation.h"
 #include "app/GameOptions.h"
 #include "app/GameSelection.h"
+#include "app/MapChoice.h"
 #include "app/ModsPage.h"
 #include "app/ProgramOptionsPage.h"
 #include "app/TuningPage.h"
@@ -35,6 +36,9 @@ public:
     // it, a description that could not be read or a folder holding neither a mod nor an engine.
     // Later calls tell nothing.
     void FormShow();
+
+    // Lists the maps of baseq3 and of the selected mod.
+    void GetButtonClick();
 
     // Starts the selected engine with the parameter text of the current choices, then saves them.
     void StartButtonClick();
@@ -72,6 +76,7 @@ public:
     // Built after what they are built from. No page knows another: the form's constructor wires
     // what one page's action means for the others.
     ModsPage mods;
+    MapChoice maps;
     GameOptions gameOptions;
     TuningPage tuning;
     ProgramOptionsPage programOptions;

@@ -187,7 +187,7 @@ void MainWindow::createGameOptionsControls() {
     executableBox = placeList(gameOptionsPage, "ExecutableBox", 65, 30, 405);
     placeLabel(gameOptionsPage, "CreateMapLabel", QStringLiteral("Create map"), 3, 60, 56, 13);
     mapBox = placeList(gameOptionsPage, "MapBox", 65, 57, 324,
-                       [this](int row) { return form.mods.mapOrigin(row); });
+                       [this](int row) { return form.maps.mapOrigin(row); });
     mapBox->setMaxVisibleItems(5);
     getButton =
         place<QPushButton>(gameOptionsPage, "GetButton", QStringLiteral("Get"), 395, 57, 75, 21);

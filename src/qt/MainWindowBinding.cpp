@@ -65,7 +65,7 @@ bool MainWindow::findMapByTyping(const QKeyEvent& key, bool listOpen) {
     // Qt's own search starts after the current entry and cycles through the entries beginning
     // with a letter typed again; the player asks for the first map that begins with the text.
     const QString typed = mapTyping.type(text, now, interval);
-    const int found = firstStartingWith(form.mods.MapBox.items(), typed, 1);
+    const int found = firstStartingWith(form.maps.MapBox.items(), typed, 1);
     if (found < 0)
         return true;
     if (listOpen) {
@@ -207,12 +207,12 @@ void MainWindow::bindGameOptionsActions() {
     connect(mapBox->view()->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { showTipOfHighlightedMap(current); });
     connect(getButton, &QPushButton::clicked, this,
-            [this] { dispatch([this] { form.mods.GetButtonClick(); }); });
+            [this] { dispatch([this] { form.GetButtonClick(); }); });
     connect(executableBox, &QComboBox::currentIndexChanged, this, [this](int index) {
         dispatch([this, index] { form.gameOptions.ExecutableBox.setItemIndex(index); });
     });
     connect(mapBox, &QComboBox::currentIndexChanged, this, [this](int index) {
-        dispatch([this, index] { form.mods.MapBox.setItemIndex(index); });
+        dispatch([this, index] { form.maps.MapBox.setItemIndex(index); });
     });
     connect(rulesBox, &QCheckBox::toggled, this, [this](bool on) {
         dispatch([this, on] { form.gameOptions.RulesBox.setChecked(on); });

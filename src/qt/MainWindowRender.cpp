@@ -88,8 +88,8 @@ void MainWindow::render() {
     if (executableBox && needsRender(form.gameOptions.ExecutableBox))
         renderCombo(executableBox, form.gameOptions.ExecutableBox,
                     form.gameOptions.ExecutableBox.itemIndex());
-    if (mapBox && needsRender(form.mods.MapBox))
-        renderCombo(mapBox, form.mods.MapBox, form.mods.MapBox.itemIndex());
+    if (mapBox && needsRender(form.maps.MapBox))
+        renderCombo(mapBox, form.maps.MapBox, form.maps.MapBox.itemIndex());
     // Refilling the items empties the combo's text, which then has to be written back.
     const bool historyChanged = needsRender(form.gameOptions.CommandLine.items);
     if (historyChanged)
@@ -136,7 +136,7 @@ void MainWindow::render() {
             widget->setEnabled(page->isEnabled());
     const std::pair<const Button*, QPushButton*> buttons[] = {
         {&form.StartButton, startButton},
-        {&form.mods.GetButton, getButton},
+        {&form.maps.GetButton, getButton},
         {&form.programOptions.ClearCMDButton, clearCMDButton},
         {&form.programOptions.ClearModButton, clearModButton},
         {&form.programOptions.ClearConfigsButton, clearConfigsButton},

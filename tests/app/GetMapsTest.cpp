@@ -27,72 +27,72 @@ const QStringList baseMaps = {"-=List of maps=-", "loose.bsp", "q3dm1", "q3dm1",
 TEST_F(GetMaps, ListsBaseMapsThenTheModsSortedWithThePlaceholderSelected) {
     build();
     selectMod("defrag");
-    form->mods.GetButtonClick();
-    EXPECT_EQ(form->mods.MapBox.items(),
+    form->GetButtonClick();
+    EXPECT_EQ(form->maps.MapBox.items(),
               QStringList({"-=List of maps=-", "loose.bsp", "q3dm1", "q3dm1", "q3dm17", "Q3DM7",
                            "runkull", "st1"}));
-    EXPECT_EQ(form->mods.MapBox.itemIndex(), 0);
+    EXPECT_EQ(form->maps.MapBox.itemIndex(), 0);
 
-    form->mods.MapBox.setItemIndex(3);
-    form->mods.GetButtonClick();
-    EXPECT_EQ(form->mods.MapBox.count(), 8)
+    form->maps.MapBox.setItemIndex(3);
+    form->GetButtonClick();
+    EXPECT_EQ(form->maps.MapBox.count(), 8)
         << "a second press gives the same list, not a doubled one";
-    EXPECT_EQ(form->mods.MapBox.itemIndex(), 0);
+    EXPECT_EQ(form->maps.MapBox.itemIndex(), 0);
 }
 
 TEST_F(GetMaps, BaseFolderAsTheModIsListedOnce) {
     build();
     selectMod("baseq3");
-    form->mods.GetButtonClick();
-    EXPECT_EQ(form->mods.MapBox.items(), baseMaps);
+    form->GetButtonClick();
+    EXPECT_EQ(form->maps.MapBox.items(), baseMaps);
 }
 
 TEST_F(GetMaps, WithNoModSelectedTheBaseMapsAreListedAndTheIndexErrorFollows) {
     build();
-    EXPECT_EQ(errorOf([&] { form->mods.GetButtonClick(); }), "List index out of bounds (-1)");
-    EXPECT_EQ(form->mods.MapBox.items(), baseMaps);
+    EXPECT_EQ(errorOf([&] { form->GetButtonClick(); }), "List index out of bounds (-1)");
+    EXPECT_EQ(form->maps.MapBox.items(), baseMaps);
 }
 
 TEST_F(GetMaps, ABrokenArchiveIsReportedOnceAfterEveryOtherMapIsListed) {
     game.write("defrag/broken.pk3", "PK\x03\x04 truncated");
     build();
     selectMod("defrag");
-    const std::optional<QString> error = errorOf([&] { form->mods.GetButtonClick(); });
+    const std::optional<QString> error = errorOf([&] { form->GetButtonClick(); });
     ASSERT_TRUE(error);
     EXPECT_TRUE(error->contains(game.pathOf("defrag/broken.pk3"))) << error->toStdString();
-    EXPECT_TRUE(form->mods.MapBox.items().contains("st1"));
-    EXPECT_TRUE(form->mods.MapBox.items().contains("runkull"));
-    EXPECT_EQ(form->mods.MapBox.count(), 8);
+    EXPECT_TRUE(form->maps.MapBox.items().contains("st1"));
+    EXPECT_TRUE(form->maps.MapBox.items().contains("runkull"));
+    EXPECT_EQ(form->maps.MapBox.count(), 8);
 }
 
 TEST_F(GetMaps, GetAgainRereadsOnlyTheChangedArchiveAndReportsTheSameBrokenOnes) {
     game.write("defrag/broken.pk3", "PK\x03\x04 truncated");
     make();
     // A clock long after the files were written, so the archives are settled and kept.
-    form->mods.MapNames = MapNameCache([] { return timespec{4'000'000'000, 0}; });
+    form->maps.MapNames = MapNameCache([] { return timespec{4'000'000'000, 0}; });
     selectMod("defrag");
-    auto get = [this] { return errorOf([&] { form->mods.GetButtonClick(); }).value_or(QString()); };
+    auto get = [this] { return errorOf([&] { form->GetButtonClick(); }).value_or(QString()); };
     const QString firstReport = get();
     ASSERT_TRUE(firstReport.contains(game.pathOf("defrag/broken.pk3")));
-    EXPECT_EQ(form->mods.MapNames.archivesRead(), 4);
+    EXPECT_EQ(form->maps.MapNames.archivesRead(), 4);
 
     game.writeArchive("defrag/df.pk3", {"maps/st2.bsp", "maps/evil;quit.bsp"});
     EXPECT_EQ(get(), firstReport);
-    EXPECT_EQ(form->mods.MapBox.items(),
+    EXPECT_EQ(form->maps.MapBox.items(),
               QStringList({"-=List of maps=-", "loose.bsp", "q3dm1", "q3dm1", "q3dm17", "Q3DM7",
                            "runkull", "st2"}));
-    EXPECT_EQ(form->mods.MapNames.archivesRead(), 5);
+    EXPECT_EQ(form->maps.MapNames.archivesRead(), 5);
 }
 
 TEST_F(GetMaps, EachMapShowsWhereItComesFromAlsoAfterGetAgainFromMemory) {
     make();
-    form->mods.MapNames = MapNameCache([] { return timespec{4'000'000'000, 0}; });
+    form->maps.MapNames = MapNameCache([] { return timespec{4'000'000'000, 0}; });
     selectMod("defrag");
     // The n-th entry (from 0) of this name: its origin.
     auto originOf = [this](const QString& name, int n) {
-        const int index = int(form->mods.MapBox.items().indexOf(name)) + n;
-        EXPECT_EQ(form->mods.MapBox.item(index), name);
-        return form->mods.mapOrigin(index);
+        const int index = int(form->maps.MapBox.items().indexOf(name)) + n;
+        EXPECT_EQ(form->maps.MapBox.item(index), name);
+        return form->maps.mapOrigin(index);
     };
     const QString base = game.pathOf("baseq3/");
     struct Expected {
@@ -115,18 +115,18 @@ TEST_F(GetMaps, EachMapShowsWhereItComesFromAlsoAfterGetAgainFromMemory) {
         {"runkull", 0, "Loose file\n" + game.pathOf("defrag/maps/runkull.bsp")},
     };
     for (int press = 0; press < 2; ++press) {
-        form->mods.GetButtonClick();
+        form->GetButtonClick();
         for (const Expected& e : firstGet)
             EXPECT_EQ(originOf(e.name, e.n), e.origin) << e.name << " " << e.n << " Get " << press;
     }
-    EXPECT_EQ(form->mods.MapNames.archivesRead(), 3) << "the second Get came from memory";
-    EXPECT_EQ(form->mods.mapOrigin(0), QString()) << "the placeholder comes from nowhere";
+    EXPECT_EQ(form->maps.MapNames.archivesRead(), 3) << "the second Get came from memory";
+    EXPECT_EQ(form->maps.mapOrigin(0), QString()) << "the placeholder comes from nowhere";
 
     // An archive added between two presses: the others come from memory, and its copy is the
     // one the game now loads.
     game.writeArchive("baseq3/pak2.pk3", {"maps/q3dm17.bsp"});
-    form->mods.GetButtonClick();
-    EXPECT_EQ(form->mods.MapNames.archivesRead(), 4);
+    form->GetButtonClick();
+    EXPECT_EQ(form->maps.MapNames.archivesRead(), 4);
     EXPECT_EQ(originOf("q3dm17", 0),
               "Found 2 times, in the order the game searches:\n" + base +
                   "pak2.pk3: maps/q3dm17.bsp  \u2190 the game loads this one\n" + base +
@@ -135,7 +135,7 @@ TEST_F(GetMaps, EachMapShowsWhereItComesFromAlsoAfterGetAgainFromMemory) {
               "In the archive\n" + game.pathOf("defrag/df.pk3") + "\nas maps/st1.bsp");
 
     clickMod("baseq3");
-    EXPECT_EQ(form->mods.mapOrigin(0), QString());
+    EXPECT_EQ(form->maps.mapOrigin(0), QString());
 }
 
 TEST_F(GetMaps, AnOriginThatChangedSinceGetOrThatTheGameCannotOpenIsSaidSo) {
@@ -144,9 +144,9 @@ TEST_F(GetMaps, AnOriginThatChangedSinceGetOrThatTheGameCannotOpenIsSaidSo) {
     game.writeArchive("defrag/changed.pk3", {"maps/changed.bsp"});
     build();
     selectMod("defrag");
-    form->mods.GetButtonClick();
+    form->GetButtonClick();
     auto originOf = [this](const QString& name) {
-        return form->mods.mapOrigin(int(form->mods.MapBox.items().indexOf(name)));
+        return form->maps.mapOrigin(int(form->maps.MapBox.items().indexOf(name)));
     };
     EXPECT_EQ(originOf("caps"), "Loose file\n" + game.pathOf("defrag/maps/caps.BSP") +
                                     "\nThe game does not find it by the name caps");
@@ -174,7 +174,7 @@ void clickMod(TMForm& form, const QString& folder) {
 
 const Between betweenGets[] = {
     {"nothing", [](GameFolder&, TMForm&) {}},
-    {"a map picked", [](GameFolder&, TMForm& f) { f.mods.MapBox.setItemIndex(3); }},
+    {"a map picked", [](GameFolder&, TMForm& f) { f.maps.MapBox.setItemIndex(3); }},
     {"an archive replaced",
      [](GameFolder& g, TMForm&) { g.writeArchive("defrag/df.pk3", {"maps/st2.bsp"}); }},
     {"a loose map added", [](GameFolder& g, TMForm&) { g.write("defrag/maps/new.bsp"); }},
@@ -199,30 +199,30 @@ TEST_P(GetAgain, ShowsWhatAFirstGetShows) {
     game.write("defrag/maps/runkull.bsp");
     make();
     // Settled archives, kept between the Gets unless they change.
-    form->mods.MapNames = MapNameCache([] { return timespec{4'000'000'000, 0}; });
+    form->maps.MapNames = MapNameCache([] { return timespec{4'000'000'000, 0}; });
     selectMod("defrag");
-    auto get = [this] { return errorOf([&] { form->mods.GetButtonClick(); }).value_or(QString()); };
+    auto get = [this] { return errorOf([&] { form->GetButtonClick(); }).value_or(QString()); };
     get();
     GetParam().apply(game, *form);
     const QString again = get();
     // Where each entry comes from, as its tooltip says.
     auto origins = [this] {
         QStringList all;
-        for (int i = 0; i < form->mods.MapBox.count(); ++i)
-            all.append(form->mods.mapOrigin(i));
+        for (int i = 0; i < form->maps.MapBox.count(); ++i)
+            all.append(form->maps.mapOrigin(i));
         return all;
     };
-    const QStringList items = form->mods.MapBox.items();
+    const QStringList items = form->maps.MapBox.items();
     const QStringList originsAgain = origins();
-    const int index = form->mods.MapBox.itemIndex();
+    const int index = form->maps.MapBox.itemIndex();
     const QString mod = form->mods.selectedModFolder();
 
     make();
     selectMod(mod);
     EXPECT_EQ(get(), again);
-    EXPECT_EQ(items, form->mods.MapBox.items());
+    EXPECT_EQ(items, form->maps.MapBox.items());
     EXPECT_EQ(originsAgain, origins());
-    EXPECT_EQ(index, form->mods.MapBox.itemIndex());
+    EXPECT_EQ(index, form->maps.MapBox.itemIndex());
 }
 
 INSTANTIATE_TEST_SUITE_P(, GetAgain, testing::ValuesIn(betweenGets),

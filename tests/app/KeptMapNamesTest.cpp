@@ -28,19 +28,19 @@ protected:
         build(GameLocation(game.pathOf("tarvolin"), game.path(),
                            keepingMaps ? cacheFolder() : QString()))
             .FormCreate();
-        form->mods.MapNames = MapNameCache(farFuture);
+        form->maps.MapNames = MapNameCache(farFuture);
         selectMod("defrag");
     }
     // A Get, and the index written once it has changed.
     QString get() {
-        const QString report = errorOf([&] { form->mods.GetButtonClick(); }).value_or(QString());
-        form->mods.MapIndex.finishWriting();
+        const QString report = errorOf([&] { form->GetButtonClick(); }).value_or(QString());
+        form->maps.MapIndex.finishWriting();
         return report;
     }
     QStringList origins() const {
         QStringList all;
-        for (int i = 0; i < form->mods.MapBox.count(); ++i)
-            all.append(form->mods.mapOrigin(i));
+        for (int i = 0; i < form->maps.MapBox.count(); ++i)
+            all.append(form->maps.mapOrigin(i));
         return all;
     }
     QString cacheFolder() const { return cache.path() + QStringLiteral("/Tarvolin"); }
@@ -53,7 +53,7 @@ TEST_F(KeptMapNames, ARestartedProgramShowsWhatAFreshGetShowsReadingOnlyTheChang
     start();
     const QString firstReport = get();
     EXPECT_TRUE(firstReport.contains(game.pathOf("defrag/broken.pk3")));
-    EXPECT_EQ(form->mods.MapNames.archivesRead(), 5);
+    EXPECT_EQ(form->maps.MapNames.archivesRead(), 5);
     EXPECT_EQ(indexFiles().size(), 1);
 
     game.writeArchive("defrag/df.pk3", {"maps/st2.bsp"});
@@ -63,14 +63,14 @@ TEST_F(KeptMapNames, ARestartedProgramShowsWhatAFreshGetShowsReadingOnlyTheChang
 
     start(false);
     const QString freshReport = get();
-    const QStringList freshItems = form->mods.MapBox.items();
+    const QStringList freshItems = form->maps.MapBox.items();
     const QStringList freshOrigins = origins();
 
     start();
     EXPECT_EQ(get(), freshReport);
-    EXPECT_EQ(form->mods.MapBox.items(), freshItems);
+    EXPECT_EQ(form->maps.MapBox.items(), freshItems);
     EXPECT_EQ(origins(), freshOrigins);
-    EXPECT_EQ(form->mods.MapNames.archivesRead(), 3) << "df, older and new";
+    EXPECT_EQ(form->maps.MapNames.archivesRead(), 3) << "df, older and new";
     EXPECT_TRUE(freshItems.contains("st2"));
 }
 
@@ -84,16 +84,16 @@ TEST_F(KeptMapNames, TheIndexIsReadAtTheFirstGetOfARunAndWrittenOnlyWhenItChange
     start();
     ASSERT_TRUE(QFile::remove(index));
     get();
-    EXPECT_EQ(form->mods.MapNames.archivesRead(), 5);
+    EXPECT_EQ(form->maps.MapNames.archivesRead(), 5);
     EXPECT_TRUE(QFile::exists(index));
 
     // Read once: the run's second Get does not miss it, and writes nothing when nothing changed.
     start();
     get();
-    EXPECT_EQ(form->mods.MapNames.archivesRead(), 0);
+    EXPECT_EQ(form->maps.MapNames.archivesRead(), 0);
     ASSERT_TRUE(QFile::remove(index));
     get();
-    EXPECT_EQ(form->mods.MapNames.archivesRead(), 0);
+    EXPECT_EQ(form->maps.MapNames.archivesRead(), 0);
     EXPECT_FALSE(QFile::exists(index));
 }
 

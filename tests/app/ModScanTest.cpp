@@ -278,9 +278,9 @@ TEST_F(ModScan, GameFolderWithoutModsOrProgramsLeavesTheListsEmpty) {
     EXPECT_EQ(form.mods.ModList.itemIndex(), -1);
     EXPECT_EQ(form.gameOptions.ExecutableBox.count(), 0);
     EXPECT_EQ(form.gameOptions.ExecutableBox.itemIndex(), -1);
-    EXPECT_EQ(form.mods.MapBox.items(), QStringList{ModsPage::MapListPlaceholder});
-    EXPECT_EQ(form.mods.MapBox.itemIndex(), 0);
-    EXPECT_EQ(ModsPage::MapListPlaceholder, "-=List of maps=-");
+    EXPECT_EQ(form.maps.MapBox.items(), QStringList{MapChoice::MapListPlaceholder});
+    EXPECT_EQ(form.maps.MapBox.itemIndex(), 0);
+    EXPECT_EQ(MapChoice::MapListPlaceholder, "-=List of maps=-");
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 

@@ -25,8 +25,8 @@ protected:
 TEST_F(ModSelection, PickingAModListsItsConfigsSortedAndUncheckedAndResetsTheRest) {
     clickMod("alpha");
     form->mods.ConfigsListBox.setChecked(0, true);
-    form->mods.MapBox.addAll({"q3dm1", "q3dm2"});
-    form->mods.MapBox.setItemIndex(2);
+    form->maps.MapBox.addAll({"q3dm1", "q3dm2"});
+    form->maps.MapBox.setItemIndex(2);
     form->programOptions.ProfilesBox.setItemIndex(1);
 
     clickMod("beta");
@@ -35,21 +35,21 @@ TEST_F(ModSelection, PickingAModListsItsConfigsSortedAndUncheckedAndResetsTheRes
               QStringList({"Autoexec.CFG", "b.cfg", "folder.cfg"}));
     for (int i = 0; i < form->mods.ConfigsListBox.count(); ++i)
         EXPECT_FALSE(form->mods.ConfigsListBox.isChecked(i));
-    EXPECT_EQ(form->mods.MapBox.items(), QStringList({ModsPage::MapListPlaceholder}));
-    EXPECT_EQ(form->mods.MapBox.itemIndex(), 0);
+    EXPECT_EQ(form->maps.MapBox.items(), QStringList({MapChoice::MapListPlaceholder}));
+    EXPECT_EQ(form->maps.MapBox.itemIndex(), 0);
     EXPECT_EQ(form->programOptions.ProfilesBox.text(), "Custom");
 }
 
 TEST_F(ModSelection, ClickingTheModAlreadyListedChangesNothing) {
     clickMod("beta");
     form->mods.ConfigsListBox.setChecked(1, true);
-    form->mods.MapBox.addAll({"q3dm1"});
-    form->mods.MapBox.setItemIndex(1);
+    form->maps.MapBox.addAll({"q3dm1"});
+    form->maps.MapBox.setItemIndex(1);
     form->programOptions.ProfilesBox.setItemIndex(1);
 
     clickMod("beta");
     EXPECT_TRUE(form->mods.ConfigsListBox.isChecked(1));
-    EXPECT_EQ(form->mods.MapBox.itemIndex(), 1);
+    EXPECT_EQ(form->maps.MapBox.itemIndex(), 1);
     EXPECT_EQ(form->programOptions.ProfilesBox.text(), "Default");
 
     clickMod("alpha");

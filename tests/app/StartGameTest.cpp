@@ -29,8 +29,8 @@ protected:
     }
 
     void chooseMap(const QString& name) {
-        form->mods.GetButtonClick();
-        form->mods.MapBox.setItemIndex(int(form->mods.MapBox.items().indexOf(name)));
+        form->GetButtonClick();
+        form->maps.MapBox.setItemIndex(int(form->maps.MapBox.items().indexOf(name)));
     }
 
     std::optional<QString> startError() {
@@ -101,7 +101,7 @@ TEST_F(StartGame, MapCommandFileNamesTheMapInTheBytesTheGameLooksItUpBy) {
         make();
         form->gameOptions.ExecutableBox.setItemIndex(0);
         chooseMap(c.map);
-        ASSERT_EQ(form->mods.MapBox.text(), c.map);
+        ASSERT_EQ(form->maps.MapBox.text(), c.map);
         starter.starts.clear();
         form->StartButtonClick();
         ASSERT_EQ(starter.starts.size(), 1) << c.map.toStdString();
@@ -178,8 +178,8 @@ TEST_F(StartGame, MapTooLongForTheGameStaysListedAndStartRefusesItWithTheReason)
         make();
         form->gameOptions.ExecutableBox.setItemIndex(0);
         chooseMap(c.map);
-        ASSERT_EQ(form->mods.MapBox.text(), c.map) << "listed all the same";
-        const int index = form->mods.MapBox.itemIndex();
+        ASSERT_EQ(form->maps.MapBox.text(), c.map) << "listed all the same";
+        const int index = form->maps.MapBox.itemIndex();
         const QString tipLine = QStringLiteral("The game cannot load it: \"maps/%1.bsp\" takes %2 "
                                                "bytes, and the game reads at most 63 of a path")
                                     .arg(c.map)
@@ -195,12 +195,12 @@ TEST_F(StartGame, MapTooLongForTheGameStaysListedAndStartRefusesItWithTheReason)
             EXPECT_EQ(form->startPreview(), refusal);
             EXPECT_EQ(startError(), refusal);
             EXPECT_TRUE(starter.starts.isEmpty());
-            EXPECT_TRUE(form->mods.mapOrigin(index).split(u'\n').contains(tipLine))
-                << form->mods.mapOrigin(index).toStdString();
+            EXPECT_TRUE(form->maps.mapOrigin(index).split(u'\n').contains(tipLine))
+                << form->maps.mapOrigin(index).toStdString();
         } else {
             form->StartButtonClick();
             EXPECT_EQ(starter.starts.size(), 1) << c.map.toStdString();
-            EXPECT_FALSE(form->mods.mapOrigin(index).contains("The game cannot load it"));
+            EXPECT_FALSE(form->maps.mapOrigin(index).contains("The game cannot load it"));
         }
     }
 }

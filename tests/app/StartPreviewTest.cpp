@@ -70,15 +70,15 @@ protected:
 
     void choose(const Choices& c) {
         clickMod(c.mod);
-        form->mods.GetButtonClick();
+        form->GetButtonClick();
         for (const QString& config : c.configs)
             form->mods.ConfigsListBox.setChecked(
                 int(form->mods.ConfigsListBox.items().indexOf(config)), true);
         form->gameOptions.RulesBox.setChecked(c.rules);
         form->gameOptions.CommandLine.setText(c.commandLine);
-        form->mods.MapBox.setItemIndex(
-            c.map.isEmpty() ? 0 : int(form->mods.MapBox.items().indexOf(c.map)));
-        ASSERT_EQ(c.map.isEmpty(), form->mods.MapBox.itemIndex() == 0) << c.map.toStdString();
+        form->maps.MapBox.setItemIndex(
+            c.map.isEmpty() ? 0 : int(form->maps.MapBox.items().indexOf(c.map)));
+        ASSERT_EQ(c.map.isEmpty(), form->maps.MapBox.itemIndex() == 0) << c.map.toStdString();
     }
 
     QString engine;

@@ -167,7 +167,7 @@ TEST_F(MainWindowTest, ControlsShowTheirStartingValues) {
 }
 
 TEST_F(MainWindowTest, ModelChangesAreDrawnAndUserChoicesReachTheModel) {
-    form().mods.MapBox.addAll({"q3dm1", "Q3DM2", "ctf1"});
+    form().maps.MapBox.addAll({"q3dm1", "Q3DM2", "ctf1"});
     form().tuning.MorvexTrackBar.setMaximum(3);
     form().tuning.MorvexPage.setEnabled(false);
     window().render();
@@ -179,7 +179,7 @@ TEST_F(MainWindowTest, ModelChangesAreDrawnAndUserChoicesReachTheModel) {
     EXPECT_FALSE(find<QWidget>("MorvexPage")->isEnabled());
 
     maps->setCurrentIndex(2);
-    EXPECT_EQ(form().mods.MapBox.itemIndex(), 2);
+    EXPECT_EQ(form().maps.MapBox.itemIndex(), 2);
     find<QCheckBox>("RulesBox")->click();
     EXPECT_FALSE(form().gameOptions.RulesBox.isChecked());
     find<QListWidget>("ModList")->setCurrentRow(1);

@@ -99,12 +99,12 @@ TEST_F(MapBoxTest, TypingInTheClosedListSelectsTheFirstMapBeginningWithTheText) 
     maps->setCurrentIndex(Dm17Base);
     typeClosed("q");
     EXPECT_EQ(maps->currentIndex(), Dm1);
-    EXPECT_EQ(form().mods.MapBox.itemIndex(), Dm1) << "the choice reaches the model";
+    EXPECT_EQ(form().maps.MapBox.itemIndex(), Dm1) << "the choice reaches the model";
     typeClosed("3DM17");
     EXPECT_EQ(maps->currentIndex(), Dm17Base) << "the keys build one text, case ignored";
     typeClosed("x");
     EXPECT_EQ(maps->currentIndex(), Dm17Base) << "no map begins with q3dm17x";
-    EXPECT_EQ(form().mods.MapBox.itemIndex(), Dm17Base);
+    EXPECT_EQ(form().maps.MapBox.itemIndex(), Dm17Base);
 }
 
 TEST_F(MapBoxTest, APauseInTypingStartsANewSearch) {
@@ -114,7 +114,7 @@ TEST_F(MapBoxTest, APauseInTypingStartsANewSearch) {
     // Each key waits far longer than the interval: "c" is a search of its own, not "qc".
     typeClosed("c", 50);
     EXPECT_EQ(maps->currentIndex(), Ctf1);
-    EXPECT_EQ(form().mods.MapBox.itemIndex(), Ctf1);
+    EXPECT_EQ(form().maps.MapBox.itemIndex(), Ctf1);
     typeClosed("q", 50);
     typeClosed("q", 50);
     EXPECT_EQ(maps->currentIndex(), Dm1) << "a letter typed again after a pause starts over";
@@ -131,12 +131,12 @@ TEST_F(MapBoxTest, TypingInTheOpenListHighlightsTheFirstMatchAndEnterPicksIt) {
     EXPECT_EQ(maps->view()->currentIndex().row(), Tourney2);
     typeOpen("z");
     EXPECT_EQ(maps->view()->currentIndex().row(), Tourney2) << "no map begins with q3tz";
-    EXPECT_EQ(form().mods.MapBox.itemIndex(), Dm17Base) << "nothing is picked while open";
+    EXPECT_EQ(form().maps.MapBox.itemIndex(), Dm17Base) << "nothing is picked while open";
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : maps->view(),
                     Qt::Key_Return);
     EXPECT_FALSE(maps->view()->isVisible());
     EXPECT_EQ(maps->currentIndex(), Tourney2);
-    EXPECT_EQ(form().mods.MapBox.itemIndex(), Tourney2);
+    EXPECT_EQ(form().maps.MapBox.itemIndex(), Tourney2);
 }
 
 // The tip shows the entry under the pointer; keys move the highlight and leave the pointer where

@@ -109,7 +109,7 @@ TEST_F(MainWindowTest, DropDownsOpenWithTheirVisibleRowCountInEveryShippedStyle)
         SCOPED_TRACE(style);
         ASSERT_NE(QApplication::setStyle(QString::fromLatin1(style)), nullptr);
         rebuild();
-        form().mods.MapBox.addAll(many);
+        form().maps.MapBox.addAll(many);
         form().gameOptions.ExecutableBox.addAll(many);
         window().render();
         window().show();

@@ -83,7 +83,7 @@ TEST_F(StartTip, TellsWhyAMapWithTooLongANameCannotBeStarted) {
     find<QPushButton>("GetButton")->click();
     auto* maps = find<QComboBox>("MapBox");
     maps->setCurrentIndex(maps->findText(name));
-    ASSERT_EQ(form().mods.MapBox.text(), name);
+    ASSERT_EQ(form().maps.MapBox.text(), name);
     EXPECT_EQ(hoverStart(), "Cannot start the game. The map \"" + name +
                                 "\" has too long a name for the game: \"maps/" + name +
                                 ".bsp\" takes 64 bytes, and the game reads at most 63 of a path");
@@ -118,7 +118,7 @@ TEST_F(StartTip, SavesAPictureOfTheTip) {
     find<QTabWidget>("Pages")->setCurrentIndex(1);
     find<QPushButton>("GetButton")->click();
     find<QComboBox>("MapBox")->setCurrentIndex(1);
-    ASSERT_EQ(form().mods.MapBox.text(), "q3dm17");
+    ASSERT_EQ(form().maps.MapBox.text(), "q3dm17");
     // Start near the top of the screen, so that the tip has the room below it and hides nothing
     // but what lies under the window's bottom edge.
     const QRect screen = window().screen()->geometry();

@@ -1,5 +1,6 @@
-// The Get button: every map the game can load for the selected mod.
-#include "app/ModsPage.h"
+// The Get button: every map the game can load for the selected mod, and where each comes from.
+#include "app/MapChoice.h"
+
 #include "base/Error.h"
 #include "discovery/MapList.h"
 #include "discovery/MapName.h"
@@ -10,7 +11,25 @@
 #include <algorithm>
 #include <optional>
 
-void ModsPage::GetButtonClick() {
+MapChoice::MapChoice(const QString& workingFolder, const QString& programFolder,
+                     const QString& cacheFolder, const Collation* collation)
+    : MapBox(collation), MapIndex(cacheFolder, programFolder), WorkingFolder(workingFolder),
+      ProgramFolder(programFolder) {
+    MapBox.setPinnedFirst(MapListPlaceholder);
+    forgetMaps();
+}
+
+void MapChoice::forgetMaps() {
+    // What the last Get showed is gone, and its names need not stay in memory.
+    // Dropped, not cleared: clearing a list that shares its data allocates a new one as large.
+    shownMaps = {};
+    shownItems = {};
+    MapBox.clear();
+    MapBox.add(MapListPlaceholder);
+    MapBox.setItemIndex(0);
+}
+
+void MapChoice::GetButtonClick(const std::optional<QString>& modFolder) {
     // Read here rather than at start-up: a run in which the player never presses Get never
     // reads it.
     MapIndex.readInto(MapNames);
@@ -20,14 +39,11 @@ void ModsPage::GetButtonClick() {
     const QString base = QStringLiteral("baseq3");
     MapListing listing;
     listFolderMaps(WorkingFolder, ProgramFolder, base, listing, &MapNames);
-    std::optional<Error> noMod;
-    try {
-        const QString& folder = selectedModFolder();
-        if (folder != base)
-            listFolderMaps(WorkingFolder, ProgramFolder, folder, listing, &MapNames);
-    } catch (const Error& e) {
-        noMod = e;
-    }
+    // No mod is selected only when the mod list is empty.
+    const std::optional<Error> noMod =
+        modFolder ? std::nullopt : std::optional<Error>(ItemList::indexError(-1));
+    if (modFolder && *modFolder != base)
+        listFolderMaps(WorkingFolder, ProgramFolder, *modFolder, listing, &MapNames);
     MapIndex.writeFrom(MapNames);
     // Pressed again with nothing changed, the drop-down already holds exactly these maps: sorting
     // tens of thousands of names and refilling the view again would cost more than the listing.
@@ -38,7 +54,7 @@ void ModsPage::GetButtonClick() {
         MapBox.setItemIndex(0);
         shownMaps.sources = std::move(listing.sources);
     } else {
-        resetMapBox();
+        forgetMaps();
         // Sorted once: tens of thousands of names must not be placed one by one.
         MapBox.addAll(listing.names, listing.origins);
         // Moved, not copied: a copy would touch each of tens of thousands of archive names.
@@ -65,7 +81,7 @@ QString placeOf(const MapOrigin& origin) {
 
 } // namespace
 
-QString ModsPage::mapOrigin(int index) const {
+QString MapChoice::mapOrigin(int index) const {
     if (index <= 0 || index >= MapBox.count() || !shownMaps.sources.contains(MapBox.tag(index)))
         return {};
     const QString& name = MapBox.item(index);
@@ -128,7 +144,7 @@ QString ModsPage::mapOrigin(int index) const {
     return lines.join(u'\n');
 }
 
-std::optional<QByteArray> ModsPage::storedGameName(int index) const {
+std::optional<QByteArray> MapChoice::storedGameName(int index) const {
     const QString& name = MapBox.item(index);
     const qint32 source = MapBox.tag(index);
     const MapSources& sources = shownMaps.sources;
@@ -140,7 +156,7 @@ std::optional<QByteArray> ModsPage::storedGameName(int index) const {
     return storedMapName(sources.pathOf(source), name);
 }
 
-QByteArray ModsPage::gameNameOf(int index) const {
+QByteArray MapChoice::gameNameOf(int index) const {
     if (std::optional<QByteArray> stored = storedGameName(index))
         return *std::move(stored);
     const QString& name = MapBox.item(index);

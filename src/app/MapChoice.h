@@ -1,0 +1,62 @@
+#pragma once
+
+#include "app/Collation.h"
+#include "app/controls/ItemList.h"
+#include "app/controls/SimpleControls.h"
+#include "discovery/MapList.h"
+#include "discovery/MapNameCache.h"
+#include "discovery/MapNameIndexFile.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The map to start on: MapBox and Get on the game options tab, the maps the last Get listed for the
+// selected mod and where each comes from. Which mod that is the form tells it.
+class MapChoice {
+public:
+    // cacheFolder keeps the map names between runs; empty for none.
+    MapChoice(const QString& workingFolder, const QString& programFolder,
+              const QString& cacheFolder, const Collation* collation);
+    MapChoice(const MapChoice&) = delete;
+    MapChoice& operator=(const MapChoice&) = delete;
+
+    // Lists the maps of baseq3 and of modFolder; with no mod, those of baseq3 and then the mod
+    // list's index error.
+    void GetButtonClick(const std::optional<QString>& modFolder);
+    // Another mod is picked: MapBox holds the placeholder alone until the next Get.
+    void forgetMaps();
+
+    // Where the map at index in MapBox comes from: its archive and the entry inside it, or its
+    // loose file; with every other place that holds a map of that name, in the order the game
+    // searches them, and which one the game loads. Empty for the placeholder.
+    QString mapOrigin(int index) const;
+    // The bytes the game looks the map at index in MapBox up by (see storedMapName): a loose map's
+    // name in UTF-8, an archive entry's as the archive stores it. Nothing when its archive no
+    // longer holds the map.
+    std::optional<QByteArray> storedGameName(int index) const;
+    // The same, throwing an Error that tells to press Get again instead of giving nothing.
+    QByteArray gameNameOf(int index) const;
+
+    static inline const QString MapListPlaceholder = QStringLiteral("-=List of maps=-");
+
+    DropDownList MapBox;
+    Button GetButton;
+
+    // The map names of the archives the last Get read, so that the next one reads only those
+    // that changed.
+    MapNameCache MapNames;
+    // Where MapNames is kept between runs: read at the first Get, written after a Get that
+    // changed it.
+    MapNameIndexFile MapIndex;
+
+private:
+    const QString WorkingFolder;
+    const QString ProgramFolder;
+    // What the last Get put in MapBox, to tell whether the next one would change it: the listing,
+    // and MapBox's items then, which share their data with MapBox's until MapBox changes. MapBox's
+    // tags index the listing's sources.
+    MapListing shownMaps;
+    QStringList shownItems;
+};
