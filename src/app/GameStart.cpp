@@ -1,7 +1,7 @@
 // The Start button: the start the current choices make, shown beforehand and carried out on a
 // click.
-#include "app/ErrorReport.h"
-#include "app/TMForm.h"
+#include "app/GameStart.h"
+
 #include "base/Error.h"
 #include "discovery/MapName.h"
 #include "launch/ParameterText.h"
@@ -30,7 +30,7 @@ void refuseNamesTheGameCannotTake(const ParameterInputs& inputs) {
 
 } // namespace
 
-StartPlan TMForm::planStart() const {
+StartPlan GameStart::plan() const {
     ParameterInputs inputs;
     if (mods.ModList.count() > 0)
         inputs.modFolder = mods.selectedModFolder();
@@ -57,43 +57,22 @@ StartPlan TMForm::planStart() const {
     refuseNamesTheGameCannotTake(inputs);
     if (gameOptions.ExecutableBox.count() == 0)
         throw Error(QStringLiteral("Cannot start the game. No game executable was found in \"%1\"")
-                        .arg(WorkingFolder));
+                        .arg(location.workingFolder));
     if (gameOptions.ExecutableBox.itemIndex() < 0)
         throw Error(QStringLiteral("Cannot start the game. No game executable is selected"));
-    return ::planStart(location.inWorkingFolder(gameOptions.ExecutableBox.text()), WorkingFolder,
-                       std::move(inputs));
+    return planStart(location.inWorkingFolder(gameOptions.ExecutableBox.text()),
+                     location.workingFolder, std::move(inputs));
 }
 
-QString TMForm::startPreview() const {
+QString GameStart::preview() const {
     try {
-        return startDescription(planStart());
+        return startDescription(plan());
     } catch (const Error& refusal) {
         return refusal.message();
     }
 }
 
-QString TMForm::startCommandLine() const {
-    const StartPlan plan = planStart();
-    return shellCommandLine(plan.program, plan.arguments);
-}
-
-void TMForm::StartButtonClick() {
-    // Nothing started must not look like success: the window stays open to choose again. The
-    // choices are saved all the same, as they are after a start.
-    std::optional<Error> startFailure;
-    try {
-        performStart(planStart(), starter);
-    } catch (const Error& e) {
-        startFailure = e;
-    }
-    if (!startFailure) {
-        SaveSettings();
-        return;
-    }
-    try {
-        storeChoices();
-    } catch (const Error& saveFailure) {
-        throw Error(ErrorReport::text(startFailure->message()) + u'\n' + saveFailure.message());
-    }
-    throw *startFailure;
+QString GameStart::commandLine() const {
+    const StartPlan planned = plan();
+    return shellCommandLine(planned.program, planned.arguments);
 }

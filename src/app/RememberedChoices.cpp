@@ -1,6 +1,7 @@
-// Tarvolin.ini at start and at Start: the last executable, mod, configs and profile, the
-// command-line history and the profiles.
-#include "app/TMForm.h"
+#include "app/RememberedChoices.h"
+
+#include "settings/ProfileRecord.h"
+#include "settings/SettingsFile.h"
 
 namespace {
 
@@ -21,10 +22,18 @@ void selectStored(ItemList& list, const QString& stored, Matches matches) {
 
 } // namespace
 
-void TMForm::RestoreSettings() {
+RememberedChoices::RememberedChoices(const QString& programFolder, const QLocale& locale,
+                                     ModsPage& mods, GameOptions& gameOptions,
+                                     ProgramOptionsPage& programOptions)
+    : programFolder(programFolder), historyOrder(locale), mods(mods), gameOptions(gameOptions),
+      programOptions(programOptions) {
+    historyOrder.setCaseSensitivity(Qt::CaseSensitive);
+}
+
+void RememberedChoices::restore() {
     ListBox& modList = mods.ModList;
     DropDownList& executables = gameOptions.ExecutableBox;
-    const SettingsFile file(ProgramFolder);
+    const SettingsFile file(programFolder);
     if (!file.exists()) {
         if (modList.count() > 0) {
             modList.setItemIndex(0);
@@ -59,8 +68,8 @@ void TMForm::RestoreSettings() {
     gameOptions.CommandLine.items.addAll(stored.history);
 }
 
-void TMForm::storeChoices() {
-    const SettingsFile file(ProgramFolder);
+void RememberedChoices::store() {
+    const SettingsFile file(programFolder);
     SettingsFile::Choices choices;
     choices.executable = gameOptions.ExecutableBox.text();
     const bool withMod = mods.ModList.count() > 0;
@@ -85,9 +94,4 @@ void TMForm::storeChoices() {
     file.writeHistory(commandLine.items.items());
 
     file.replaceProfiles(programOptions.storedProfiles());
-}
-
-void TMForm::SaveSettings() {
-    storeChoices();
-    closing = true;
 }

@@ -11,10 +11,11 @@ TMForm::TMForm(const GameLocation& location, Dialogs& dialogs, ProcessStarter& s
     : location(location), ProgramFolder(location.programFolder()),
       WorkingFolder(location.workingFolder),
       ProgramName(QFileInfo(location.programPath).fileName()), dialogs(dialogs), starter(starter),
-      collation(locale), historyOrder(locale), mods(WorkingFolder, &collation),
+      collation(locale), mods(WorkingFolder, &collation),
       maps(WorkingFolder, ProgramFolder, location.cacheFolder, &collation), gameOptions(&collation),
-      tuning(ProgramFolder, dialogs, locale), programOptions(ProgramFolder, dialogs) {
-    historyOrder.setCaseSensitivity(Qt::CaseSensitive);
+      tuning(ProgramFolder, dialogs, locale), programOptions(ProgramFolder, dialogs),
+      start(this->location, mods, maps, gameOptions),
+      remembered(ProgramFolder, locale, mods, gameOptions, programOptions) {
     // Another mod picked: its maps are not listed yet, the tuning page shows its values, and the
     // choices are no stored profile.
     mods.onModPicked = [this] {
@@ -72,6 +73,15 @@ void TMForm::selectGame(int executable, int mod, const QString& configs) {
                                        ProfileRecord::holds(configs, mods.ConfigsListBox.item(i)));
 }
 
+void TMForm::RestoreSettings() {
+    remembered.restore();
+}
+
+void TMForm::SaveSettings() {
+    remembered.store();
+    closing = true;
+}
+
 void TMForm::FormCreate() {
     RestoreSettings();
     tuning.setUp();
@@ -97,4 +107,25 @@ void TMForm::FormShow() {
         reports.append(GameScan::undecodableFoldersReport(undecodableFolders));
     if (!reports.isEmpty())
         throw Error(reports.join(u'\n'));
+}
+
+void TMForm::StartButtonClick() {
+    // Nothing started must not look like success: the window stays open to choose again. The
+    // choices are saved all the same, as they are after a start.
+    std::optional<Error> startFailure;
+    try {
+        performStart(start.plan(), starter);
+    } catch (const Error& e) {
+        startFailure = e;
+    }
+    if (!startFailure) {
+        SaveSettings();
+        return;
+    }
+    try {
+        remembered.store();
+    } catch (const Error& saveFailure) {
+        throw Error(ErrorReport::text(startFailure->message()) + u'\n' + saveFailure.message());
+    }
+    throw *startFailure;
 }

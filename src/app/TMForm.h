@@ -5,15 +5,16 @@
 #include "app/GameLocation.h"
 #include "app/GameOptions.h"
 #include "app/GameSelection.h"
+#include "app/GameStart.h"
 #include "app/MapChoice.h"
 #include "app/ModsPage.h"
 #include "app/ProgramOptionsPage.h"
+#include "app/RememberedChoices.h"
 #include "app/TuningPage.h"
 #include "app/controls/SimpleControls.h"
 #include "launch/ProcessStart.h"
 #include "launch/StartPlan.h"
 
-#include <QCollator>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -44,11 +45,11 @@ public:
     void StartButtonClick();
     // What Start would run now, the map command file not yet written; throws the error Start would
     // report instead of starting.
-    StartPlan planStart() const;
+    StartPlan planStart() const { return start.plan(); }
     // The plan as the player reads it, or the reason Start would give for starting nothing.
-    QString startPreview() const;
+    QString startPreview() const { return start.preview(); }
     // The program and its arguments as a shell command line; throws as planStart does.
-    QString startCommandLine() const;
+    QString startCommandLine() const { return start.commandLine(); }
     // The choices of the last Start, the history and the profiles, from Tarvolin.ini.
     void RestoreSettings();
     // Stores the choices, the history and the profiles, then closes the window.
@@ -67,8 +68,6 @@ private:
     Dialogs& dialogs;
     ProcessStarter& starter;
     const Collation collation;
-    // Command lines differ when their letter case does.
-    QCollator historyOrder;
 
 public:
     Button StartButton;
@@ -82,13 +81,15 @@ public:
     ProgramOptionsPage programOptions;
 
 private:
+    // Built from the pages above, which they read and set.
+    GameStart start;
+    // Written at Start, also by a failed one, which leaves the window open.
+    RememberedChoices remembered;
+
     // The engine, mod and configs the pages show now, as the profiles read them.
     GameSelection gameSelection() const;
     // Selects the engine and mod, relists the mod's configs and checks those in the bar list.
     void selectGame(int executable, int mod, const QString& configs);
-
-    // The writes of SaveSettings, which a failed start makes as well without closing the window.
-    void storeChoices();
 
     bool closing = false;
     bool shown = false;

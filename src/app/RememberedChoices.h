@@ -1,0 +1,31 @@
+#pragma once
+
+#include "app/GameOptions.h"
+#include "app/ModsPage.h"
+#include "app/ProgramOptionsPage.h"
+
+#include <QCollator>
+#include <QLocale>
+#include <QString>
+
+// What Tarvolin.ini keeps of the pages: the last executable, mod, configs, rules and profile, the
+// command-line history and the profiles; restored at start and stored at Start.
+class RememberedChoices {
+public:
+    RememberedChoices(const QString& programFolder, const QLocale& locale, ModsPage& mods,
+                      GameOptions& gameOptions, ProgramOptionsPage& programOptions);
+
+    // Selects what the file names among what the pages list, the first entries when it names
+    // nothing listed or there is no file.
+    void restore();
+    // Writes the choices, the command line into the history and the profiles.
+    void store();
+
+private:
+    const QString programFolder;
+    // Command lines differ when their letter case does.
+    QCollator historyOrder;
+    ModsPage& mods;
+    GameOptions& gameOptions;
+    ProgramOptionsPage& programOptions;
+};
