@@ -1,71 +1,31 @@
 #pragma once
 
-#include "app/Dialogs.h"
-#include "app/GameSelection.h"
-#include "app/controls/ItemList.h"
 #include "app/controls/SimpleControls.h"
-#include "settings/Profile.h"
-#include "settings/ProfileRecord.h"
 #include "settings/SettingsFile.h"
 
 #include <QString>
-#include <QStringList>
 #include <functional>
 
-// The profiles (a name for an executable, a mod and its checked configs) and the buttons that
-// clear the remembered choices. The stored profiles run parallel to ProfilesBox's first entries.
-// What the other pages show it reads and sets through the form's three handlers below.
+// The program options page's buttons that clear what Tarvolin.ini remembers: the command-line
+// history, the last mod, the last configs. The profiles drawn on the page are a model of their own.
 class ProgramOptionsPage {
 public:
-    ProgramOptionsPage(const QString& programFolder, Dialogs& dialogs);
-    ProgramOptionsPage(const ProgramOptionsPage&) = delete;
-    ProgramOptionsPage& operator=(const ProgramOptionsPage&) = delete;
+    explicit ProgramOptionsPage(const QString& programFolder) : ProgramFolder(programFolder) {}
 
     void ClearCMDButtonClick();
     void ClearModButtonClick();
     void ClearConfigsButtonClick();
-    void CreateButtonClick();
-    void DeleteButtonClick();
-    // Applies the picked profile, or the first executable and mod for "Default".
-    void ProfilesBoxChange();
 
-    // Lists the stored profiles, then "Custom" and "Default", and shows "Custom".
-    void listProfiles(const QList<Profile>& stored);
-    // Shows the named profile while it is what Start would start; "Custom" stays otherwise.
-    void showStoredProfile(const QString& name);
-    // Shows "Custom" in ProfilesBox: the choices no longer match a stored profile.
-    void switchToCustom();
-    const QList<Profile>& storedProfiles() const { return profiles; }
-
-    // The engine, mod and configs chosen now.
-    std::function<GameSelection()> currentSelection;
-    // Selects the engine and mod at these indices, relists the mod's configs and checks those in
-    // the bar list configs; with no mod listed, empties the config list.
-    std::function<void(int executable, int mod, const QString& configs)> select;
     // Told before the stored history is erased, so that the command line shows none.
     std::function<void()> onHistoryErased;
 
-    static inline const QString& CustomProfile = ProfileRecord::custom;
-    static inline const QString& DefaultProfile = ProfileRecord::defaults;
-
     Page ProgramOptions;
-    DropDownList ProfilesBox;
     Button ClearCMDButton;
     Button ClearModButton;
     Button ClearConfigsButton;
-    Edit ProfileNameEdit;
-    Button CreateButton;
-    Button DeleteButton;
 
 private:
     SettingsFile settings() const { return SettingsFile(ProgramFolder); }
-    // What the record selects among the listed executables and mod folders.
-    static ProfileRecord::Choice profileChoice(const Profile& profile, const GameSelection& now);
-    // Whether picking the record would leave the executable, the mod and every check mark as they
-    // are.
-    bool profileMatchesChoices(const Profile& profile, const GameSelection& now) const;
 
     const QString ProgramFolder;
-    Dialogs& dialogs;
-    QList<Profile> profiles;
 };

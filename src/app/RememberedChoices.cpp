@@ -23,10 +23,9 @@ void selectStored(ItemList& list, const QString& stored, Matches matches) {
 } // namespace
 
 RememberedChoices::RememberedChoices(const QString& programFolder, const QLocale& locale,
-                                     ModsPage& mods, GameOptions& gameOptions,
-                                     ProgramOptionsPage& programOptions)
+                                     ModsPage& mods, GameOptions& gameOptions, Profiles& profiles)
     : programFolder(programFolder), historyOrder(locale), mods(mods), gameOptions(gameOptions),
-      programOptions(programOptions) {
+      profiles(profiles) {
     historyOrder.setCaseSensitivity(Qt::CaseSensitive);
 }
 
@@ -40,12 +39,12 @@ void RememberedChoices::restore() {
             mods.ListModConfigs();
         }
         executables.setItemIndex(0);
-        programOptions.listProfiles({});
+        profiles.listProfiles({});
         return;
     }
 
     const SettingsFile::Stored stored = file.read();
-    programOptions.listProfiles(stored.profiles);
+    profiles.listProfiles(stored.profiles);
 
     const SettingsFile::Choices& choices = stored.choices;
     selectStored(executables, choices.executable,
@@ -60,7 +59,7 @@ void RememberedChoices::restore() {
             if (ProfileRecord::holds(choices.configs, mods.ConfigsListBox.item(i)))
                 mods.ConfigsListBox.setChecked(i, true);
 
-    programOptions.showStoredProfile(choices.profile);
+    profiles.showStoredProfile(choices.profile);
     // The game keeps what the rules set in its own config (com_maxfps among them), so a box the
     // player unchecked must not come back checked behind his back.
     gameOptions.RulesBox.setChecked(choices.rulesChecked);
@@ -77,7 +76,7 @@ void RememberedChoices::store() {
         choices.modFolder = mods.selectedModFolder();
         choices.configs = ProfileRecord::barList(mods.checkedConfigs());
     }
-    choices.profile = programOptions.ProfilesBox.text();
+    choices.profile = profiles.ProfilesBox.text();
     choices.rulesChecked = gameOptions.RulesBox.isChecked();
     file.writeChoices(choices, gameOptions.ExecutableBox.count() > 0, withMod);
 
@@ -93,5 +92,5 @@ void RememberedChoices::store() {
         commandLine.items.insert(0, commandLine.text());
     file.writeHistory(commandLine.items.items());
 
-    file.replaceProfiles(programOptions.storedProfiles());
+    file.replaceProfiles(profiles.storedProfiles());
 }

@@ -2,7 +2,7 @@
 
 #include "app/GameOptions.h"
 #include "app/ModsPage.h"
-#include "app/ProgramOptionsPage.h"
+#include "app/Profiles.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -13,7 +13,7 @@
 class RememberedChoices {
 public:
     RememberedChoices(const QString& programFolder, const QLocale& locale, ModsPage& mods,
-                      GameOptions& gameOptions, ProgramOptionsPage& programOptions);
+                      GameOptions& gameOptions, Profiles& profiles);
 
     // Selects what the file names among what the pages list, the first entries when it names
     // nothing listed or there is no file.
@@ -27,5 +27,5 @@ private:
     QCollator historyOrder;
     ModsPage& mods;
     GameOptions& gameOptions;
-    ProgramOptionsPage& programOptions;
+    Profiles& profiles;
 };

@@ -13,23 +13,23 @@ TMForm::TMForm(const GameLocation& location, Dialogs& dialogs, ProcessStarter& s
       ProgramName(QFileInfo(location.programPath).fileName()), dialogs(dialogs), starter(starter),
       collation(locale), mods(WorkingFolder, &collation),
       maps(WorkingFolder, ProgramFolder, location.cacheFolder, &collation), gameOptions(&collation),
-      tuning(ProgramFolder, dialogs, locale), programOptions(ProgramFolder, dialogs),
-      start(this->location, mods, maps, gameOptions),
-      remembered(ProgramFolder, locale, mods, gameOptions, programOptions) {
+      tuning(ProgramFolder, dialogs, locale), profiles(ProgramFolder, dialogs),
+      programOptions(ProgramFolder), start(this->location, mods, maps, gameOptions),
+      remembered(ProgramFolder, locale, mods, gameOptions, profiles) {
     // Another mod picked: its maps are not listed yet, the tuning page shows its values, and the
     // choices are no stored profile.
     mods.onModPicked = [this] {
         maps.forgetMaps();
         tuning.loadModConfig();
-        programOptions.switchToCustom();
+        profiles.switchToCustom();
     };
-    mods.onConfigsChecked = [this] { programOptions.switchToCustom(); };
+    mods.onConfigsChecked = [this] { profiles.switchToCustom(); };
     tuning.selectedModFolder = [this] { return mods.selectedFolder(); };
     tuning.checkedConfigs = [this] { return mods.checkedConfigs(); };
     // A cvar config that Save makes is one the player can now check.
     tuning.onConfigCreated = [this](const QString& name) { mods.showNewConfig(name); };
-    programOptions.currentSelection = [this] { return gameSelection(); };
-    programOptions.select = [this](int executable, int mod, const QString& configs) {
+    profiles.currentSelection = [this] { return gameSelection(); };
+    profiles.select = [this](int executable, int mod, const QString& configs) {
         selectGame(executable, mod, configs);
     };
     programOptions.onHistoryErased = [this] {

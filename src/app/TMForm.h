@@ -8,6 +8,7 @@
 #include "app/GameStart.h"
 #include "app/MapChoice.h"
 #include "app/ModsPage.h"
+#include "app/Profiles.h"
 #include "app/ProgramOptionsPage.h"
 #include "app/RememberedChoices.h"
 #include "app/TuningPage.h"
@@ -78,6 +79,7 @@ public:
     MapChoice maps;
     GameOptions gameOptions;
     TuningPage tuning;
+    Profiles profiles;
     ProgramOptionsPage programOptions;
 
 private:

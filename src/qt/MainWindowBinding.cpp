@@ -168,8 +168,8 @@ void MainWindow::bindUserActions() {
     // Picking the entry already shown applies it again.
     connect(profilesBox, &QComboBox::activated, this, [this](int index) {
         dispatch([this, index] {
-            form.programOptions.ProfilesBox.setItemIndex(index);
-            form.programOptions.ProfilesBoxChange();
+            form.profiles.ProfilesBox.setItemIndex(index);
+            form.profiles.ProfilesBoxChange();
         });
     });
     connect(commandLine, &QComboBox::editTextChanged, this, [this](const QString& text) {
@@ -249,9 +249,9 @@ void MainWindow::bindMorvexActions() {
 
 void MainWindow::bindProgramOptionsActions() {
     connect(createButton, &QPushButton::clicked, this,
-            [this] { dispatch([this] { form.programOptions.CreateButtonClick(); }); });
+            [this] { dispatch([this] { form.profiles.CreateButtonClick(); }); });
     connect(deleteButton, &QPushButton::clicked, this,
-            [this] { dispatch([this] { form.programOptions.DeleteButtonClick(); }); });
+            [this] { dispatch([this] { form.profiles.DeleteButtonClick(); }); });
     connect(clearCMDButton, &QPushButton::clicked, this,
             [this] { dispatch([this] { form.programOptions.ClearCMDButtonClick(); }); });
     connect(clearModButton, &QPushButton::clicked, this,
@@ -259,6 +259,6 @@ void MainWindow::bindProgramOptionsActions() {
     connect(clearConfigsButton, &QPushButton::clicked, this,
             [this] { dispatch([this] { form.programOptions.ClearConfigsButtonClick(); }); });
     connect(profileNameEdit, &QLineEdit::textEdited, this, [this](const QString& text) {
-        dispatch([this, text] { form.programOptions.ProfileNameEdit.setText(text); });
+        dispatch([this, text] { form.profiles.ProfileNameEdit.setText(text); });
     });
 }

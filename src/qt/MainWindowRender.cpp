@@ -82,9 +82,9 @@ void MainWindow::render() {
         renderList(modList, form.mods.ModList, false);
     if (needsRender(form.mods.ConfigsListBox))
         renderList(configsListBox, form.mods.ConfigsListBox, true);
-    if (needsRender(form.programOptions.ProfilesBox))
-        renderCombo(profilesBox, form.programOptions.ProfilesBox,
-                    form.programOptions.ProfilesBox.itemIndex());
+    if (needsRender(form.profiles.ProfilesBox))
+        renderCombo(profilesBox, form.profiles.ProfilesBox,
+                    form.profiles.ProfilesBox.itemIndex());
     if (executableBox && needsRender(form.gameOptions.ExecutableBox))
         renderCombo(executableBox, form.gameOptions.ExecutableBox,
                     form.gameOptions.ExecutableBox.itemIndex());
@@ -105,10 +105,10 @@ void MainWindow::render() {
         const QSignalBlocker block(rulesBox);
         rulesBox->setChecked(form.gameOptions.RulesBox.isChecked());
     }
-    if (profileNameEdit && needsRender(form.programOptions.ProfileNameEdit) &&
-        profileNameEdit->text() != form.programOptions.ProfileNameEdit.text()) {
+    if (profileNameEdit && needsRender(form.profiles.ProfileNameEdit) &&
+        profileNameEdit->text() != form.profiles.ProfileNameEdit.text()) {
         const QSignalBlocker block(profileNameEdit);
-        profileNameEdit->setText(form.programOptions.ProfileNameEdit.text());
+        profileNameEdit->setText(form.profiles.ProfileNameEdit.text());
     }
     if (morvexValue && needsRender(form.tuning.MorvexValue) &&
         morvexValue->text() != form.tuning.MorvexValue.text())
@@ -140,8 +140,8 @@ void MainWindow::render() {
         {&form.programOptions.ClearCMDButton, clearCMDButton},
         {&form.programOptions.ClearModButton, clearModButton},
         {&form.programOptions.ClearConfigsButton, clearConfigsButton},
-        {&form.programOptions.CreateButton, createButton},
-        {&form.programOptions.DeleteButton, deleteButton},
+        {&form.profiles.CreateButton, createButton},
+        {&form.profiles.DeleteButton, deleteButton},
         {&form.tuning.MorvexLoadButton, morvexLoadButton},
         {&form.tuning.MorvexSaveButton, morvexSaveButton},
         {&form.tuning.MorvexAutoButton, morvexAutoButton}};

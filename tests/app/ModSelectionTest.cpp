@@ -27,7 +27,7 @@ TEST_F(ModSelection, PickingAModListsItsConfigsSortedAndUncheckedAndResetsTheRes
     form->mods.ConfigsListBox.setChecked(0, true);
     form->maps.MapBox.addAll({"q3dm1", "q3dm2"});
     form->maps.MapBox.setItemIndex(2);
-    form->programOptions.ProfilesBox.setItemIndex(1);
+    form->profiles.ProfilesBox.setItemIndex(1);
 
     clickMod("beta");
     EXPECT_EQ(form->mods.lastModIndex(), indexOf("beta"));
@@ -37,7 +37,7 @@ TEST_F(ModSelection, PickingAModListsItsConfigsSortedAndUncheckedAndResetsTheRes
         EXPECT_FALSE(form->mods.ConfigsListBox.isChecked(i));
     EXPECT_EQ(form->maps.MapBox.items(), QStringList({MapChoice::MapListPlaceholder}));
     EXPECT_EQ(form->maps.MapBox.itemIndex(), 0);
-    EXPECT_EQ(form->programOptions.ProfilesBox.text(), "Custom");
+    EXPECT_EQ(form->profiles.ProfilesBox.text(), "Custom");
 }
 
 TEST_F(ModSelection, ClickingTheModAlreadyListedChangesNothing) {
@@ -45,12 +45,12 @@ TEST_F(ModSelection, ClickingTheModAlreadyListedChangesNothing) {
     form->mods.ConfigsListBox.setChecked(1, true);
     form->maps.MapBox.addAll({"q3dm1"});
     form->maps.MapBox.setItemIndex(1);
-    form->programOptions.ProfilesBox.setItemIndex(1);
+    form->profiles.ProfilesBox.setItemIndex(1);
 
     clickMod("beta");
     EXPECT_TRUE(form->mods.ConfigsListBox.isChecked(1));
     EXPECT_EQ(form->maps.MapBox.itemIndex(), 1);
-    EXPECT_EQ(form->programOptions.ProfilesBox.text(), "Default");
+    EXPECT_EQ(form->profiles.ProfilesBox.text(), "Default");
 
     clickMod("alpha");
     clickMod("beta");

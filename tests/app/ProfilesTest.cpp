@@ -38,14 +38,14 @@ protected:
     }
 
     void create(const QString& name) {
-        form->programOptions.ProfileNameEdit.setText(name);
-        form->programOptions.CreateButtonClick();
+        form->profiles.ProfileNameEdit.setText(name);
+        form->profiles.CreateButtonClick();
     }
 
     void pick(const QString& entry) {
-        form->programOptions.ProfilesBox.setItemIndex(
-            int(form->programOptions.ProfilesBox.items().indexOf(entry)));
-        form->programOptions.ProfilesBoxChange();
+        form->profiles.ProfilesBox.setItemIndex(
+            int(form->profiles.ProfilesBox.items().indexOf(entry)));
+        form->profiles.ProfilesBoxChange();
     }
 
     QStringList checked() const { return form->mods.checkedConfigs(); }
@@ -57,10 +57,10 @@ TEST_F(Profiles, NewProfilesGoOnTopAndAreWrittenAtOnce) {
     create("fast");
     choose("b.exe", "zmod", {});
     create("slow");
-    EXPECT_EQ(form->programOptions.ProfilesBox.items(),
+    EXPECT_EQ(form->profiles.ProfilesBox.items(),
               QStringList({"slow", "fast", "Custom", "Default"}));
-    EXPECT_EQ(form->programOptions.ProfilesBox.text(), "slow");
-    EXPECT_EQ(form->programOptions.ProfileNameEdit.text(), "slow");
+    EXPECT_EQ(form->profiles.ProfilesBox.text(), "slow");
+    EXPECT_EQ(form->profiles.ProfileNameEdit.text(), "slow");
     EXPECT_EQ(fileText(settingsPath()),
               crlfLines({"[Profiles]", "Count=2", "Profile0=|slow|b.exe|zmod|",
                          "Profile1=|fast|a.exe|mymod|fast.cfg|"}));
@@ -68,7 +68,7 @@ TEST_F(Profiles, NewProfilesGoOnTopAndAreWrittenAtOnce) {
 
     // The next run shows them in the same order.
     make();
-    EXPECT_EQ(form->programOptions.ProfilesBox.items(),
+    EXPECT_EQ(form->profiles.ProfilesBox.items(),
               QStringList({"slow", "fast", "Custom", "Default"}));
 }
 
@@ -82,9 +82,9 @@ TEST_F(Profiles, ExistingNameIsUpdatedOnlyWhenThePlayerSaysYes) {
     dialogs.answers = {false};
     create("fast");
     EXPECT_EQ(fileText(settingsPath()), before);
-    EXPECT_EQ(form->programOptions.ProfilesBox.items(),
+    EXPECT_EQ(form->profiles.ProfilesBox.items(),
               QStringList({"other", "fast", "Custom", "Default"}));
-    EXPECT_EQ(form->programOptions.ProfilesBox.text(), "other");
+    EXPECT_EQ(form->profiles.ProfilesBox.text(), "other");
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown.at(0).kind, FakeDialogs::Shown::Question);
     EXPECT_EQ(dialogs.shown.at(0).caption, "Attention!!!");
@@ -93,9 +93,9 @@ TEST_F(Profiles, ExistingNameIsUpdatedOnlyWhenThePlayerSaysYes) {
 
     dialogs.answers = {true};
     create("fast");
-    EXPECT_EQ(form->programOptions.ProfilesBox.items(),
+    EXPECT_EQ(form->profiles.ProfilesBox.items(),
               QStringList({"other", "fast", "Custom", "Default"}));
-    EXPECT_EQ(form->programOptions.ProfilesBox.text(), "fast");
+    EXPECT_EQ(form->profiles.ProfilesBox.text(), "fast");
     EXPECT_EQ(profileRecords().at(1), "|fast|a.exe|mymod|fast.cfg|slow.cfg|");
     EXPECT_EQ(fileText(settingsPath()),
               crlfLines({"[Profiles]", "Count=2", "Profile0=|other|a.exe|mymod|fast.cfg|",
@@ -105,15 +105,15 @@ TEST_F(Profiles, ExistingNameIsUpdatedOnlyWhenThePlayerSaysYes) {
 TEST_F(Profiles, NamesTheSelectorCannotHoldAreRefusedSilently) {
     for (const QString name : {"", "Custom", "Default", "a|b", "|"}) {
         create(name);
-        EXPECT_EQ(form->programOptions.ProfileNameEdit.text(), "") << name.toStdString();
-        EXPECT_EQ(form->programOptions.ProfilesBox.count(), 2) << name.toStdString();
+        EXPECT_EQ(form->profiles.ProfileNameEdit.text(), "") << name.toStdString();
+        EXPECT_EQ(form->profiles.ProfilesBox.count(), 2) << name.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(settingsPath()));
     EXPECT_TRUE(dialogs.shown.isEmpty());
 
     for (const QString name : {"custom", " Custom", "DEFAULT"})
         create(name);
-    EXPECT_EQ(form->programOptions.ProfilesBox.items(),
+    EXPECT_EQ(form->profiles.ProfilesBox.items(),
               QStringList({"DEFAULT", " Custom", "custom", "Custom", "Default"}));
 }
 
@@ -123,10 +123,10 @@ TEST_F(Profiles, WithoutAModNoProfileIsMadeAndThePlayerIsTold) {
     bare.writeCatalogue();
     TMForm noMods(locationOf(bare), dialogs, starter, english);
     noMods.FormCreate();
-    noMods.programOptions.ProfileNameEdit.setText("fast");
-    noMods.programOptions.CreateButtonClick();
-    EXPECT_EQ(noMods.programOptions.ProfilesBox.items(), QStringList({"Custom", "Default"}));
-    EXPECT_TRUE(recordsOf(noMods.programOptions.storedProfiles()).isEmpty());
+    noMods.profiles.ProfileNameEdit.setText("fast");
+    noMods.profiles.CreateButtonClick();
+    EXPECT_EQ(noMods.profiles.ProfilesBox.items(), QStringList({"Custom", "Default"}));
+    EXPECT_TRUE(recordsOf(noMods.profiles.storedProfiles()).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(bare.pathOf("Tarvolin.ini")));
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown.at(0).kind, FakeDialogs::Shown::Message);
@@ -139,12 +139,12 @@ TEST_F(Profiles, DeletingRewritesTheSectionAndLeavesTheChoices) {
                           "Profile7=stale", "[Other]", "k=v"})
                    .toUtf8());
     make();
-    form->programOptions.DeleteButtonClick(); // "Custom" is selected: nothing to delete
-    EXPECT_EQ(form->programOptions.ProfilesBox.count(), 3);
+    form->profiles.DeleteButtonClick(); // "Custom" is selected: nothing to delete
+    EXPECT_EQ(form->profiles.ProfilesBox.count(), 3);
     pick("only");
-    form->programOptions.DeleteButtonClick();
-    EXPECT_EQ(form->programOptions.ProfilesBox.items(), QStringList({"Custom", "Default"}));
-    EXPECT_EQ(form->programOptions.ProfilesBox.text(), "Custom");
+    form->profiles.DeleteButtonClick();
+    EXPECT_EQ(form->profiles.ProfilesBox.items(), QStringList({"Custom", "Default"}));
+    EXPECT_EQ(form->profiles.ProfilesBox.text(), "Custom");
     EXPECT_TRUE(profileRecords().isEmpty());
     EXPECT_EQ(form->gameOptions.ExecutableBox.text(), "b.exe");
     EXPECT_EQ(checked(), QStringList({"z.cfg"}));
@@ -162,7 +162,7 @@ TEST_F(Profiles, PickingAProfileAppliesItsChoices) {
     choose("a.exe", "zmod", {"z.cfg"});
 
     pick("fast");
-    EXPECT_EQ(form->programOptions.ProfilesBox.text(), "fast");
+    EXPECT_EQ(form->profiles.ProfilesBox.text(), "fast");
     EXPECT_EQ(form->gameOptions.ExecutableBox.text(), "b.exe");
     EXPECT_EQ(selectedModFolder(), "mymod");
     EXPECT_EQ(checked(), QStringList({"ab.cfg", "slow.cfg"}));
@@ -175,13 +175,13 @@ TEST_F(Profiles, PickingAProfileAppliesItsChoices) {
     // A profile whose mod is gone changes nothing but the selector.
     form->mods.ConfigsListBox.setChecked(0, true);
     pick("gone");
-    EXPECT_EQ(form->programOptions.ProfilesBox.text(), "Custom");
+    EXPECT_EQ(form->profiles.ProfilesBox.text(), "Custom");
     EXPECT_EQ(form->gameOptions.ExecutableBox.text(), "a.exe");
     EXPECT_EQ(selectedModFolder(), "zmod");
     EXPECT_EQ(checked(), QStringList({"z.cfg"}));
 
     pick("Default");
-    EXPECT_EQ(form->programOptions.ProfilesBox.text(), "Default");
+    EXPECT_EQ(form->profiles.ProfilesBox.text(), "Default");
     EXPECT_EQ(form->gameOptions.ExecutableBox.itemIndex(), 0);
     EXPECT_EQ(form->mods.ModList.itemIndex(), 0);
     EXPECT_EQ(checked(), QStringList());
@@ -210,7 +210,7 @@ TEST_F(Profiles, ProfileNamedAfterAModOrAnEngineSelectsWhatItsOwnFieldsSay) {
         choose(c.executable == QString("a.exe") ? "b.exe" : "a.exe",
                c.mod == QString("mymod") ? "zmod" : "mymod", {});
         pick(ProfileRecord::nameOf(c.record));
-        EXPECT_EQ(form->programOptions.ProfilesBox.itemIndex(), 0) << c.record;
+        EXPECT_EQ(form->profiles.ProfilesBox.itemIndex(), 0) << c.record;
         EXPECT_EQ(form->gameOptions.ExecutableBox.text(), c.executable) << c.record;
         EXPECT_EQ(selectedModFolder(), c.mod) << c.record;
         EXPECT_EQ(checked(), c.checked) << c.record;
@@ -222,7 +222,7 @@ TEST_F(Profiles, ChangingACheckMarkLeavesTheProfile) {
     create("fast");
     form->mods.ConfigsListBox.setChecked(1, true);
     form->mods.ConfigsListBoxClickCheck();
-    EXPECT_EQ(form->programOptions.ProfilesBox.text(), "Custom");
+    EXPECT_EQ(form->profiles.ProfilesBox.text(), "Custom");
     EXPECT_EQ(profileRecords(), QStringList({"|fast|a.exe|mymod|fast.cfg|"}));
 }
 
@@ -233,18 +233,18 @@ TEST_F(Profiles, DefaultWithoutModsEmptiesTheConfigList) {
     noMods.FormCreate();
     noMods.mods.ConfigsListBox.add("left.cfg");
     noMods.gameOptions.ExecutableBox.setItemIndex(-1);
-    noMods.programOptions.ProfilesBox.setItemIndex(1);
-    noMods.programOptions.ProfilesBoxChange();
+    noMods.profiles.ProfilesBox.setItemIndex(1);
+    noMods.profiles.ProfilesBoxChange();
     EXPECT_EQ(noMods.gameOptions.ExecutableBox.itemIndex(), 0);
     EXPECT_EQ(noMods.mods.ConfigsListBox.count(), 0);
 }
 
 TEST_F(Profiles, RefusedWriteIsReportedAndTheListsKeepTheChange) {
     game.makeFolder("Tarvolin.ini");
-    form->programOptions.ProfileNameEdit.setText("fast");
-    EXPECT_EQ(errorOf([&] { form->programOptions.CreateButtonClick(); }),
+    form->profiles.ProfileNameEdit.setText("fast");
+    EXPECT_EQ(errorOf([&] { form->profiles.CreateButtonClick(); }),
               "Unable to write to " + settingsPath());
-    EXPECT_EQ(form->programOptions.ProfilesBox.items(), QStringList({"fast", "Custom", "Default"}));
+    EXPECT_EQ(form->profiles.ProfilesBox.items(), QStringList({"fast", "Custom", "Default"}));
     EXPECT_TRUE(QFileInfo(settingsPath()).isDir());
 }
 

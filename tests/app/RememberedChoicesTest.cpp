@@ -44,8 +44,8 @@ TEST_F(RememberedChoices, WithoutAFileTheFirstEntriesAreChosenAndNoFileIsMade) {
     EXPECT_FALSE(form->mods.ConfigsListBox.items().isEmpty());
     EXPECT_EQ(checked(), QStringList());
     EXPECT_EQ(form->gameOptions.ExecutableBox.text(), "game.exe");
-    EXPECT_EQ(form->programOptions.ProfilesBox.items(), QStringList({"Custom", "Default"}));
-    EXPECT_EQ(form->programOptions.ProfilesBox.text(), "Custom");
+    EXPECT_EQ(form->profiles.ProfilesBox.items(), QStringList({"Custom", "Default"}));
+    EXPECT_EQ(form->profiles.ProfilesBox.text(), "Custom");
     EXPECT_EQ(form->gameOptions.CommandLine.items.count(), 0);
     EXPECT_FALSE(QFileInfo::exists(settingsPath()));
 }
@@ -62,8 +62,8 @@ TEST_F(RememberedChoices, WhatStartSavesIsWhatTheNextRunRestores) {
     EXPECT_EQ(selectedModFolder(), "mymod");
     EXPECT_EQ(form->mods.ConfigsListBox.items(), QStringList({"fast.cfg", "slow.cfg"}));
     EXPECT_EQ(checked(), QStringList({"fast.cfg"}));
-    EXPECT_EQ(form->programOptions.ProfilesBox.items(), QStringList({"fast", "Custom", "Default"}));
-    EXPECT_EQ(form->programOptions.ProfilesBox.text(), "fast");
+    EXPECT_EQ(form->profiles.ProfilesBox.items(), QStringList({"fast", "Custom", "Default"}));
+    EXPECT_EQ(form->profiles.ProfilesBox.text(), "fast");
     EXPECT_EQ(profileRecords(), QStringList({"|fast|game.exe|mymod|fast.cfg|"}));
     EXPECT_EQ(form->gameOptions.CommandLine.items.items(),
               QStringList({"set sv_fps 125", "set g_speed 320"}));
@@ -127,7 +127,7 @@ TEST_F(RememberedChoices, StoredChoicesThatAreGoneFallBackToTheFirstEntries) {
     make();
     EXPECT_EQ(form->gameOptions.ExecutableBox.text(), "game.exe");
     EXPECT_EQ(form->mods.ModList.itemIndex(), 0);
-    EXPECT_EQ(form->programOptions.ProfilesBox.text(), "Custom");
+    EXPECT_EQ(form->profiles.ProfilesBox.text(), "Custom");
 
     // Each config is looked for between bars, so a name inside another never counts.
     store({"[Configuration]", "Exe=other.exe", "Mod=mymod", "Configs=|fast.cfg|b.cfg|"});
@@ -144,12 +144,12 @@ TEST_F(RememberedChoices, StoredChoicesThatAreGoneFallBackToTheFirstEntries) {
 TEST_F(RememberedChoices, StoredProfileIsShownButNotApplied) {
     store({"[Configuration]", "Exe=other.exe", "Mod=zmod", "Profile=Default"});
     make();
-    EXPECT_EQ(form->programOptions.ProfilesBox.text(), "Custom");
+    EXPECT_EQ(form->profiles.ProfilesBox.text(), "Custom");
 
     store({"[Configuration]", "Exe=other.exe", "Mod=zmod", "Profile=Default", "[Profiles]",
            "Count=1", "Profile0=|fast|game.exe|mymod|fast.cfg|"});
     make();
-    EXPECT_EQ(form->programOptions.ProfilesBox.text(), "Default");
+    EXPECT_EQ(form->profiles.ProfilesBox.text(), "Default");
     EXPECT_EQ(form->gameOptions.ExecutableBox.text(), "other.exe");
     EXPECT_EQ(selectedModFolder(), "zmod");
 
@@ -158,7 +158,7 @@ TEST_F(RememberedChoices, StoredProfileIsShownButNotApplied) {
            "[Profiles]", "Count=2", "Profile0=|twin|game.exe|mymod|",
            "Profile1=|twin|other.exe|zmod|"});
     make();
-    EXPECT_EQ(form->programOptions.ProfilesBox.itemIndex(), 1);
+    EXPECT_EQ(form->profiles.ProfilesBox.itemIndex(), 1);
 }
 
 TEST_F(RememberedChoices, StoredProfileIsShownOnlyWhileItIsWhatStartWouldStart) {
@@ -206,11 +206,11 @@ TEST_F(RememberedChoices, StoredProfileIsShownOnlyWhileItIsWhatStartWouldStart) 
         store(QStringList{"[Configuration]", "Profile=fast"} + c.choices +
               QStringList{"[Profiles]", "Count=1", QString("Profile0=") + c.record});
         make();
-        EXPECT_EQ(form->programOptions.ProfilesBox.text(), c.shown) << c.name;
+        EXPECT_EQ(form->profiles.ProfilesBox.text(), c.shown) << c.name;
         // What Start stores is what is shown.
         form->SaveSettings();
         make();
-        EXPECT_EQ(form->programOptions.ProfilesBox.text(), c.shown) << c.name;
+        EXPECT_EQ(form->profiles.ProfilesBox.text(), c.shown) << c.name;
     }
 }
 
@@ -227,7 +227,7 @@ TEST_F(RememberedChoices, ProfileCountIsTrustedOnlyAsFarAsTheFileHasKeys) {
         store({"[Profiles]", QStringLiteral("Count=%1").arg(c.count), "Profile0=|a|x|y|",
                "Profile1=|b"});
         make();
-        EXPECT_EQ(form->programOptions.ProfilesBox.items(),
+        EXPECT_EQ(form->profiles.ProfilesBox.items(),
                   c.names + QStringList({"Custom", "Default"}))
             << c.count;
         EXPECT_EQ(profileRecords().size(), c.names.size()) << c.count;
@@ -253,12 +253,12 @@ TEST_F(RememberedChoices, ProfilesAfterAMissingNumberAreKeptThroughStart) {
     for (const Case& c : cases) {
         store(QStringList{"[Profiles]"} + c.stored);
         make();
-        EXPECT_EQ(form->programOptions.ProfilesBox.items(),
+        EXPECT_EQ(form->profiles.ProfilesBox.items(),
                   c.names + QStringList({"Custom", "Default"}))
             << c.name;
         form->SaveSettings();
         make();
-        EXPECT_EQ(form->programOptions.ProfilesBox.items(),
+        EXPECT_EQ(form->profiles.ProfilesBox.items(),
                   c.names + QStringList({"Custom", "Default"}))
             << c.name << ", after Start";
     }

@@ -200,7 +200,7 @@ TEST_F(MainWindowTest, ProfileButtonsPicksAndTicksRunTheirHandlers) {
     EXPECT_EQ(profiles->currentText(), "Custom");
 
     emit profiles->activated(1);
-    EXPECT_EQ(form().programOptions.ProfilesBox.text(), "Default");
+    EXPECT_EQ(form().profiles.ProfilesBox.text(), "Default");
     EXPECT_EQ(find<QComboBox>("ExecutableBox")->currentIndex(), 0);
     EXPECT_EQ(find<QListWidget>("ModList")->currentRow(), 0);
     auto* configs = find<QListWidget>("ConfigsListBox");
@@ -210,7 +210,7 @@ TEST_F(MainWindowTest, ProfileButtonsPicksAndTicksRunTheirHandlers) {
     EXPECT_TRUE(form().mods.ConfigsListBox.isChecked(0));
     EXPECT_EQ(profiles->currentText(), "Custom");
 
-    form().programOptions.ProfileNameEdit.setText("mine");
+    form().profiles.ProfileNameEdit.setText("mine");
     find<QPushButton>("CreateButton")->click();
     EXPECT_EQ(profiles->currentText(), "mine");
     find<QPushButton>("DeleteButton")->click();

@@ -59,11 +59,11 @@ TEST_F(MainWindowTest, TypingInTheMiddleOfTheProfileNameKeepsTheCaretAndUndo) {
     typeInTheMiddle(field);
     EXPECT_EQ(field->text(), "aXYbcd");
     EXPECT_EQ(field->cursorPosition(), 3);
-    EXPECT_EQ(form().programOptions.ProfileNameEdit.text(), "aXYbcd");
+    EXPECT_EQ(form().profiles.ProfileNameEdit.text(), "aXYbcd");
     // Undo takes back typed keys, and the model follows it.
     QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_NE(field->text(), "aXYbcd");
-    EXPECT_EQ(form().programOptions.ProfileNameEdit.text(), field->text());
+    EXPECT_EQ(form().profiles.ProfileNameEdit.text(), field->text());
     QTest::keyClick(field, Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(field->text(), "aXYbcd");
     find<QPushButton>("CreateButton")->click();
@@ -75,7 +75,7 @@ TEST_F(MainWindowTest, TextSetByTheProgramStillReachesTheFields) {
     QTest::keyClicks(commandLine->lineEdit(), QStringLiteral("typed"));
     form().gameOptions.CommandLine.setText("restored");
     form().gameOptions.CommandLine.items.add("old");
-    form().programOptions.ProfileNameEdit.setText("named");
+    form().profiles.ProfileNameEdit.setText("named");
     window().render();
     EXPECT_EQ(commandLine->currentText(), "restored");
     EXPECT_EQ(commandLine->count(), 1);

@@ -22,7 +22,7 @@ protected:
     // The same, after FormCreate, as the window is first shown.
     TMForm& make();
     // The stored profiles of the form, as Tarvolin.ini holds them.
-    QStringList profileRecords() const { return recordsOf(form->programOptions.storedProfiles()); }
+    QStringList profileRecords() const { return recordsOf(form->profiles.storedProfiles()); }
     static QStringList recordsOf(const QList<Profile>& profiles) {
         QStringList records;
         for (const Profile& profile : profiles)
