@@ -20,12 +20,10 @@ TMForm::TMForm(const GameLocation& location, Dialogs& dialogs, ProcessStarter& s
     // choices are no stored profile.
     mods.onModPicked = [this] {
         maps.forgetMaps();
-        tuning.loadModConfig();
+        tuning.loadModConfig(mods.selectedFolder());
         profiles.switchToCustom();
     };
     mods.onConfigsChecked = [this] { profiles.switchToCustom(); };
-    tuning.selectedModFolder = [this] { return mods.selectedFolder(); };
-    tuning.checkedConfigs = [this] { return mods.checkedConfigs(); };
     // A cvar config that Save makes is one the player can now check.
     tuning.onConfigCreated = [this](const QString& name) { mods.showNewConfig(name); };
     profiles.currentSelection = [this] { return gameSelection(); };
@@ -46,6 +44,14 @@ TMForm::TMForm(const GameLocation& location, Dialogs& dialogs, ProcessStarter& s
 
 void TMForm::GetButtonClick() {
     maps.GetButtonClick(mods.selectedFolder());
+}
+
+void TMForm::MorvexLoadButtonClick() {
+    tuning.MorvexLoadButtonClick(mods.selectedFolder());
+}
+
+void TMForm::MorvexSaveButtonClick() {
+    tuning.MorvexSaveButtonClick(mods.selectedFolder(), mods.checkedConfigs());
 }
 
 GameSelection TMForm::gameSelection() const {
@@ -84,7 +90,7 @@ void TMForm::SaveSettings() {
 
 void TMForm::FormCreate() {
     RestoreSettings();
-    tuning.setUp();
+    tuning.setUp(mods.selectedFolder());
 }
 
 void TMForm::FormShow() {

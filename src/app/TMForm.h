@@ -41,6 +41,10 @@ public:
 
     // Lists the maps of baseq3 and of the selected mod.
     void GetButtonClick();
+    // Reads cvar configs the player picks, from the selected mod's folder.
+    void MorvexLoadButtonClick();
+    // Writes the tuning page's values into the selected mod's cvar config.
+    void MorvexSaveButtonClick();
 
     // Starts the selected engine with the parameter text of the current choices, then saves them.
     void StartButtonClick();

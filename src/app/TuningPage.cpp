@@ -34,21 +34,16 @@ CvarCatalogue TuningPage::catalogue() const {
     return CvarCatalogue(pathIn(ProgramFolder, CvarCatalogueFileName));
 }
 
-std::optional<QString> TuningPage::modFolder() const {
-    return selectedModFolder ? selectedModFolder() : std::nullopt;
+QString TuningPage::modFolderPath(const std::optional<QString>& modFolder) const {
+    return modFolder ? pathIn(ProgramFolder, *modFolder) : QString();
 }
 
-QString TuningPage::modFolderPath() const {
-    const std::optional<QString> folder = modFolder();
-    return folder ? pathIn(ProgramFolder, *folder) : QString();
-}
-
-QString TuningPage::cvarConfigPath() const {
-    const QString folder = modFolderPath();
+QString TuningPage::cvarConfigPath(const std::optional<QString>& modFolder) const {
+    const QString folder = modFolderPath(modFolder);
     return folder.isEmpty() ? folder : pathIn(folder, CvarConfigFileName);
 }
 
-void TuningPage::setUp() {
+void TuningPage::setUp(const std::optional<QString>& modFolder) {
     const CvarCatalogue cvars = catalogue();
     if (!cvars.exists()) {
         dialogs.showMessage(QStringLiteral("File cvarlist.ini not found!\n") + pageUnavailable,
@@ -80,7 +75,7 @@ void TuningPage::setUp() {
                                  QStringLiteral("with a valid min, max and inc.")});
     }
     // Without a mod there is no config to read, but the values still start at their minima.
-    LoadCvarConfig(cvarConfigPath(), true);
+    LoadCvarConfig(cvarConfigPath(modFolder), true);
 }
 
 void TuningPage::LoadCvarConfig(const QString& path, bool reset) {
@@ -120,14 +115,14 @@ void TuningPage::LoadCvarConfig(const QString& path, bool reset) {
         stepPosition(SelectedCvar.value, SelectedCvar.minimum, SelectedCvar.step));
 }
 
-void TuningPage::MorvexLoadButtonClick() {
-    const QString modFolder = modFolderPath();
+void TuningPage::MorvexLoadButtonClick(const std::optional<QString>& modFolder) {
+    const QString folder = modFolderPath(modFolder);
     Dialogs::OpenFiles request;
     request.filter = MorvexOpenDialog.filter;
     request.defaultExtension = MorvexOpenDialog.defaultExtension;
     request.multiSelect = MorvexOpenDialog.multiSelect;
     // The mod's folder; the program's own when no mod is listed.
-    request.initialFolder = QDir::cleanPath(modFolder.isEmpty() ? ProgramFolder : modFolder);
+    request.initialFolder = QDir::cleanPath(folder.isEmpty() ? ProgramFolder : folder);
     const std::optional<QStringList> chosen = dialogs.chooseFiles(request);
     if (!chosen)
         return;
@@ -135,13 +130,13 @@ void TuningPage::MorvexLoadButtonClick() {
         LoadCvarConfig(file, false);
 }
 
-QString TuningPage::cvarConfigName() const {
-    const std::optional<QString> folder = modFolder();
-    return folder ? pathIn(*folder, CvarConfigFileName) : CvarConfigFileName;
+QString TuningPage::cvarConfigName(const std::optional<QString>& modFolder) {
+    return modFolder ? pathIn(*modFolder, CvarConfigFileName) : CvarConfigFileName;
 }
 
-void TuningPage::MorvexSaveButtonClick() {
-    const QString path = cvarConfigPath();
+void TuningPage::MorvexSaveButtonClick(const std::optional<QString>& modFolder,
+                                       const QStringList& checkedConfigs) {
+    const QString path = cvarConfigPath(modFolder);
     if (path.isEmpty()) {
         dialogs.showMessage(
             QStringLiteral("No mod is selected!\nThe cvars can only be saved into a mod's folder!"),
@@ -161,14 +156,14 @@ void TuningPage::MorvexSaveButtonClick() {
     // Told on the page, where the player is looking, rather than in a box to click away.
     if (values == 0) {
         MorvexCvarInfo.setLines({QStringLiteral("Nothing saved: no value here"),
-                                 QStringLiteral("is set in %1").arg(cvarConfigName()),
+                                 QStringLiteral("is set in %1").arg(cvarConfigName(modFolder)),
                                  QStringLiteral("or changed on this page.")});
         return;
     }
     QStringList status = {values == 1 ? QStringLiteral("Saved 1 value into")
                                       : QStringLiteral("Saved %1 values into").arg(values),
-                          cvarConfigName() + u'.'};
-    if (!checkedConfigs || !checkedConfigs().contains(CvarConfigFileName))
+                          cvarConfigName(modFolder) + u'.'};
+    if (!checkedConfigs.contains(CvarConfigFileName))
         status << QStringLiteral("The game runs it only when it")
                << QStringLiteral("is checked on Game Mods.");
     MorvexCvarInfo.setLines(status);

@@ -15,8 +15,8 @@
 #include <optional>
 
 // The tuning page: the catalogue's cvars with the values of the selected mod's cvar config, the
-// editing of one value, and Load/Save of the config. Which mod is selected and which configs are
-// checked it asks the form, which answers from the mods page.
+// editing of one value, and Load/Save of the config. The form hands the handlers that need them the
+// selected mod's folder (nothing when no mod is listed) and its checked configs.
 class TuningPage {
 public:
     TuningPage(const QString& programFolder, Dialogs& dialogs, const QLocale& locale);
@@ -24,15 +24,18 @@ public:
     TuningPage& operator=(const TuningPage&) = delete;
 
     // The rows from the catalogue, then the selected mod's values; the second half of FormCreate.
-    void setUp();
-    // The selected mod's cvar config, read over the catalogue minima.
-    void loadModConfig() { LoadCvarConfig(cvarConfigPath(), true); }
+    void setUp(const std::optional<QString>& modFolder);
+    // The mod's cvar config, read over the catalogue minima.
+    void loadModConfig(const std::optional<QString>& modFolder) {
+        LoadCvarConfig(cvarConfigPath(modFolder), true);
+    }
 
     // Reads a cvar config into the tuning page's values, after setting every value to its
     // catalogue minimum when reset is on; then shows the current row's value.
     void LoadCvarConfig(const QString& path, bool reset);
-    void MorvexLoadButtonClick();
-    void MorvexSaveButtonClick();
+    void MorvexLoadButtonClick(const std::optional<QString>& modFolder);
+    void MorvexSaveButtonClick(const std::optional<QString>& modFolder,
+                               const QStringList& checkedConfigs);
     // The table asks before it moves its current row to row; canSelect stays on.
     void MorvexCvarTableSelectCell(int column, int row, bool& canSelect);
     void MorvexUpDownClick(UpDown::Arrow button);
@@ -40,9 +43,6 @@ public:
     void MorvexValueKeyDown(int key);
     void MorvexTrackBarChange();
 
-    // The folder of the selected mod, nothing when none is selected; and its checked configs.
-    std::function<std::optional<QString>()> selectedModFolder;
-    std::function<QStringList()> checkedConfigs;
     // Told the file name when Save made the selected mod's cvar config, which was not there before.
     std::function<void(const QString&)> onConfigCreated;
 
@@ -64,11 +64,10 @@ public:
 
 private:
     CvarCatalogue catalogue() const;
-    std::optional<QString> modFolder() const;
     // The selected mod's folder under ProgramFolder, and its cvar config; empty when no mod is
     // selected.
-    QString modFolderPath() const;
-    QString cvarConfigPath() const;
+    QString modFolderPath(const std::optional<QString>& modFolder) const;
+    QString cvarConfigPath(const std::optional<QString>& modFolder) const;
     // Writes the value into the current row and moves the track bar to it.
     void showSteppedValue();
     // A value the player gave a row on the page: Save writes it.
@@ -76,7 +75,7 @@ private:
     // The selected row's description, and a note when its value is no more than a stand-in.
     void showDescription();
     // The mod's cvar config as the player finds it in the game folder.
-    QString cvarConfigName() const;
+    static QString cvarConfigName(const std::optional<QString>& modFolder);
 
     const QString ProgramFolder;
     Dialogs& dialogs;

@@ -78,7 +78,9 @@ void MainWindow::createControls() {
         page->installEventFilter(this);
     mapChoiceView = std::make_unique<MapChoiceView>(form.maps, context,
                                                     [this] { this->form.GetButtonClick(); });
-    tuningView = std::make_unique<TuningView>(form.tuning, context);
+    tuningView = std::make_unique<TuningView>(
+        form.tuning, context, [this] { this->form.MorvexLoadButtonClick(); },
+        [this] { this->form.MorvexSaveButtonClick(); });
     programOptionsView = std::make_unique<ProgramOptionsView>(form.programOptions, context);
 }
 

@@ -108,10 +108,8 @@ void TuningView::create(QWidget* page) {
     morvexTrackBar->setTickPosition(QSlider::TicksBelow);
 
     morvexValue->installEventFilter(this);
-    connect(morvexLoadButton, &QPushButton::clicked, this,
-            [this] { context.dispatch([this] { tuning.MorvexLoadButtonClick(); }); });
-    connect(morvexSaveButton, &QPushButton::clicked, this,
-            [this] { context.dispatch([this] { tuning.MorvexSaveButtonClick(); }); });
+    connect(morvexLoadButton, &QPushButton::clicked, this, [this] { context.dispatch(load); });
+    connect(morvexSaveButton, &QPushButton::clicked, this, [this] { context.dispatch(save); });
     connect(morvexCvarTable, &QTableWidget::cellPressed, this, [this](int row, int column) {
         context.dispatch(
             [this, row, column] { tuning.MorvexCvarTable.userSelect(column, row + 1); });

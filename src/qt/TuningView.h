@@ -4,6 +4,7 @@
 #include "qt/ViewContext.h"
 
 #include <QObject>
+#include <functional>
 
 class ArrowButtons;
 class QLineEdit;
@@ -18,7 +19,10 @@ class QWidget;
 class TuningView : public QObject {
     Q_OBJECT
 public:
-    TuningView(TuningPage& tuning, ViewContext& context) : tuning(tuning), context(context) {}
+    // load and save run the form's Load and Save, which know the selected mod.
+    TuningView(TuningPage& tuning, ViewContext& context, std::function<void()> load,
+               std::function<void()> save)
+        : tuning(tuning), context(context), load(std::move(load)), save(std::move(save)) {}
 
     void create(QWidget* page);
     bool isCreated() const { return morvexCvarTable != nullptr; }
@@ -33,6 +37,8 @@ private:
 
     TuningPage& tuning;
     ViewContext& context;
+    std::function<void()> load;
+    std::function<void()> save;
     QTableWidget* morvexCvarTable = nullptr;
     QPlainTextEdit* morvexCvarInfo = nullptr;
     QPushButton* morvexAutoButton = nullptr;

@@ -116,7 +116,7 @@ TEST_F(MorvexPage, LoadReadsEveryChosenFileInTurnOverTheValuesShown) {
     const QString first = game.write("zmod/first.cfg", "seta a 2\r\nseta b 3\r\n");
     const QString second = game.write("zmod/second.cfg", "seta b 8\r\n");
     dialogs.files = {{first, second, game.pathOf("zmod/missing.cfg")}};
-    form->tuning.MorvexLoadButtonClick();
+    form->MorvexLoadButtonClick();
     ASSERT_EQ(dialogs.fileRequests.size(), 1);
     EXPECT_EQ(dialogs.fileRequests.at(0).initialFolder, game.pathOf("zmod"));
     EXPECT_EQ(dialogs.fileRequests.at(0).filter, "cfg files|*.cfg");
@@ -125,7 +125,7 @@ TEST_F(MorvexPage, LoadReadsEveryChosenFileInTurnOverTheValuesShown) {
     EXPECT_EQ(column(1), QStringList({"2.000", "8.000", "0.000"}));
 
     dialogs.files = {{}};
-    form->tuning.MorvexLoadButtonClick();
+    form->MorvexLoadButtonClick();
     EXPECT_EQ(column(1), QStringList({"2.000", "8.000", "0.000"}));
 }
 
@@ -137,7 +137,7 @@ TEST_F(MorvexPage, SaveWritesTheValuesShownIntoTheSelectedMod) {
     clickMod("zmod");
     select(1);
     form->tuning.MorvexUpDownClick(UpDown::Arrow::Next);
-    form->tuning.MorvexSaveButtonClick();
+    form->MorvexSaveButtonClick();
     // cg_fov, which the file does not set and the player did not change, stays the game's.
     EXPECT_EQ(fileBytes(game.pathOf("zmod/morvex_config.cfg")),
               "// mine\r\nSETA Com_MaxFps \"130\"\r\nseta other \"1\"\r\n");
@@ -161,7 +161,7 @@ TEST_F(MorvexPage, ShowsWhatTheGameEndsWithAndAPlainSaveKeepsThePlayersValues) {
     make();
     clickMod("zmod");
     EXPECT_EQ(column(1), QStringList({"125.000", "100.000", "1.400"}));
-    form->tuning.MorvexSaveButtonClick();
+    form->MorvexSaveButtonClick();
     EXPECT_EQ(fileBytes(game.pathOf("zmod/morvex_config.cfg")), "seta com_maxfps \"125\" // fps\r\n"
                                                                 "SETA CG_FOV \"100\"\r\n"
                                                                 "set r_gamma \"1.4\"\r\n"
@@ -208,7 +208,7 @@ TEST_F(MorvexPage, RowsTheFileDoesNotSetAreShownAsNotSetUntilThePlayerChangesThe
     clickMod("mymod");
     EXPECT_EQ(notSet(form->tuning), QList<bool>({true, true, true}));
     dialogs.files = {{game.write("mymod/other.cfg", "seta c 3\r\n")}};
-    form->tuning.MorvexLoadButtonClick();
+    form->MorvexLoadButtonClick();
     EXPECT_EQ(notSet(form->tuning), QList<bool>({true, true, false}));
 }
 
@@ -221,7 +221,7 @@ TEST_F(MorvexPage, OneEditAndSaveOnAModWithoutTheFileWritesExactlyOneLine) {
     select(2);
     for (int i = 0; i < 5; ++i)
         form->tuning.MorvexUpDownClick(UpDown::Arrow::Next);
-    form->tuning.MorvexSaveButtonClick();
+    form->MorvexSaveButtonClick();
     EXPECT_EQ(fileBytes(game.pathOf("zmod/morvex_config.cfg")), "seta sensitivity \"3\"\r\n");
     EXPECT_EQ(form->mods.ConfigsListBox.items(), QStringList({"mine.cfg", "morvex_config.cfg"}))
         << "the new config is listed, to be checked";
@@ -237,7 +237,7 @@ TEST_F(MorvexPage, SaveTellsHowManyValuesWentWhereAndWritesNothingWhenNothingIsS
     game.write("zmod/morvex_config.cfg", "seta a 4\r\nseta b 5\r\n");
     make();
     clickMod("mymod");
-    form->tuning.MorvexSaveButtonClick();
+    form->MorvexSaveButtonClick();
     EXPECT_FALSE(QFile::exists(game.pathOf("mymod/morvex_config.cfg")));
     EXPECT_EQ(info(),
               "Nothing saved: no value here is set in mymod/morvex_config.cfg or changed on this "
@@ -247,7 +247,7 @@ TEST_F(MorvexPage, SaveTellsHowManyValuesWentWhereAndWritesNothingWhenNothingIsS
     EXPECT_EQ(info(), "") << "a mod change starts over";
     form->mods.ConfigsListBox.setChecked(
         int(form->mods.ConfigsListBox.items().indexOf("morvex_config.cfg")), true);
-    form->tuning.MorvexSaveButtonClick();
+    form->MorvexSaveButtonClick();
     EXPECT_EQ(info(), "Saved 2 values into zmod/morvex_config.cfg.");
     select(1);
     EXPECT_EQ(form->tuning.MorvexCvarInfo.lines(), QStringList({"not found"}))
@@ -262,7 +262,7 @@ TEST_F(MorvexPage, SaveAfterAStoppedSetUpLeavesThePlayersValues) {
     build();
     EXPECT_TRUE(errorOf([&] { form->FormCreate(); }));
     ASSERT_EQ(column(1), QStringList({""}));
-    form->tuning.MorvexSaveButtonClick();
+    form->MorvexSaveButtonClick();
     EXPECT_TRUE(dialogs.shown.isEmpty());
     EXPECT_EQ(fileBytes(game.pathOf("mymod/morvex_config.cfg")), config);
     EXPECT_EQ(fileBytes(game.pathOf("zmod/morvex_config.cfg")), config);
@@ -274,13 +274,13 @@ TEST_F(MorvexPage, WithoutAModTheValuesStartAtTheirMinimaAndSaveWritesNothing) {
     TMForm noMods(locationOf(bare), dialogs, starter, english);
     noMods.FormCreate();
     EXPECT_EQ(noMods.tuning.MorvexCvarTable.value(1), "2.000");
-    noMods.tuning.MorvexSaveButtonClick();
+    noMods.MorvexSaveButtonClick();
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown.at(0).caption, "Attention!!!");
     EXPECT_EQ(QDir(bare.path()).entryList(QDir::Files), QStringList({"cvarlist.ini"}));
 
     dialogs.files = {{}};
-    noMods.tuning.MorvexLoadButtonClick();
+    noMods.MorvexLoadButtonClick();
     EXPECT_EQ(dialogs.fileRequests.at(0).initialFolder, bare.path());
 }
 
