@@ -6,10 +6,16 @@
 #include <QString>
 #include <QStringList>
 
+class GameOptions;
+class ModsPage;
+
 // What Start would start, as the profiles store and compare it: the listed engines and mod folders
 // with the index of the selected one of each (-1 for none), and the selected mod's configs with
 // their check marks. The form gathers it from the pages that show these.
 struct GameSelection {
+    // What the pages show now.
+    static GameSelection of(const ModsPage& mods, const GameOptions& options);
+
     QStringList executables;
     int executable = -1;
     QStringList modFolders;

@@ -21,14 +21,13 @@ void Profiles::listProfiles(const QList<Profile>& stored) {
     switchToCustom();
 }
 
-void Profiles::showStoredProfile(const QString& name) {
+void Profiles::showStoredProfile(const QString& name, const GameSelection& now) {
     // The stored selection is only shown, not applied: the choices above stand. Without a
     // profile there is nothing to show but "Custom". A profile is shown only while it is what
     // Start would start: the stored choices may have been cleared or may name what is gone.
     if (!name.isEmpty() && ProfilesBox.count() > 2) {
         const int last = int(ProfilesBox.items().lastIndexOf(name));
-        if (last >= 0 && (last >= profiles.size() ||
-                          profileMatchesChoices(profiles.at(last), currentSelection())))
+        if (last >= 0 && (last >= profiles.size() || profileMatchesChoices(profiles.at(last), now)))
             ProfilesBox.setItemIndex(last);
     }
 }
@@ -37,13 +36,12 @@ void Profiles::switchToCustom() {
     ProfilesBox.setItemIndex(ProfilesBox.count() - 2);
 }
 
-void Profiles::CreateButtonClick() {
+void Profiles::CreateButtonClick(const GameSelection& now) {
     const QString name = ProfileNameEdit.text();
     if (!Profile::isValidName(name)) {
         ProfileNameEdit.setText({});
         return;
     }
-    const GameSelection now = currentSelection();
     // A profile names a mod folder; without one there is nothing to store.
     if (now.modFolders.isEmpty()) {
         dialogs.showMessage(QStringLiteral("No mod was found!\nA profile cannot be created "
@@ -82,23 +80,21 @@ void Profiles::DeleteButtonClick() {
     settings().replaceProfiles(profiles);
 }
 
-void Profiles::ProfilesBoxChange() {
+std::optional<ProfileRecord::Choice> Profiles::ProfilesBoxChange(const GameSelection& now) {
     const QString picked = ProfilesBox.text();
     if (picked == CustomProfile)
-        return;
-    if (picked == DefaultProfile) {
-        select(0, 0, {});
-        return;
-    }
+        return std::nullopt;
+    if (picked == DefaultProfile)
+        return ProfileRecord::Choice{0, 0, {}};
     const int index = ProfilesBox.itemIndex();
     if (index < 0 || index >= profiles.size())
-        return;
-    const ProfileRecord::Choice choice = profileChoice(profiles.at(index), currentSelection());
+        return std::nullopt;
+    const ProfileRecord::Choice choice = profileChoice(profiles.at(index), now);
     if (choice.executable < 0 || choice.mod < 0) {
         switchToCustom();
-        return;
+        return std::nullopt;
     }
-    select(choice.executable, choice.mod, choice.configs);
+    return choice;
 }
 
 ProfileRecord::Choice Profiles::profileChoice(const Profile& profile, const GameSelection& now) {

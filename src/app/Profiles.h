@@ -10,7 +10,7 @@
 
 #include <QString>
 #include <QStringList>
-#include <functional>
+#include <optional>
 
 // The profiles: a name for an executable, a mod and its checked configs, picked in ProfilesBox
 // above every page and made or deleted on the program options page. The stored profiles run
@@ -22,24 +22,21 @@ public:
     Profiles(const Profiles&) = delete;
     Profiles& operator=(const Profiles&) = delete;
 
-    void CreateButtonClick();
+    // Stores what now selects under the name in ProfileNameEdit.
+    void CreateButtonClick(const GameSelection& now);
     void DeleteButtonClick();
-    // Applies the picked profile, or the first executable and mod for "Default".
-    void ProfilesBoxChange();
+    // What picking the profile in ProfilesBox selects among what now lists: the stored profile's
+    // executable, mod and configs, or the first executable and mod for "Default". Nothing for
+    // "Custom", or when the profile names what is not listed; "Custom" is then shown.
+    std::optional<ProfileRecord::Choice> ProfilesBoxChange(const GameSelection& now);
 
     // Lists the stored profiles, then "Custom" and "Default", and shows "Custom".
     void listProfiles(const QList<Profile>& stored);
-    // Shows the named profile while it is what Start would start; "Custom" stays otherwise.
-    void showStoredProfile(const QString& name);
+    // Shows the named profile while it is what now would start; "Custom" stays otherwise.
+    void showStoredProfile(const QString& name, const GameSelection& now);
     // Shows "Custom" in ProfilesBox: the choices no longer match a stored profile.
     void switchToCustom();
     const QList<Profile>& storedProfiles() const { return profiles; }
-
-    // The engine, mod and configs chosen now.
-    std::function<GameSelection()> currentSelection;
-    // Selects the engine and mod at these indices, relists the mod's configs and checks those in
-    // the bar list configs; with no mod listed, empties the config list.
-    std::function<void(int executable, int mod, const QString& configs)> select;
 
     static inline const QString& CustomProfile = ProfileRecord::custom;
     static inline const QString& DefaultProfile = ProfileRecord::defaults;

@@ -59,7 +59,7 @@ void RememberedChoices::restore() {
             if (ProfileRecord::holds(choices.configs, mods.ConfigsListBox.item(i)))
                 mods.ConfigsListBox.setChecked(i, true);
 
-    profiles.showStoredProfile(choices.profile);
+    profiles.showStoredProfile(choices.profile, GameSelection::of(mods, gameOptions));
     // The game keeps what the rules set in its own config (com_maxfps among them), so a box the
     // player unchecked must not come back checked behind his back.
     gameOptions.RulesBox.setChecked(choices.rulesChecked);

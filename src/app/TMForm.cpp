@@ -26,10 +26,6 @@ TMForm::TMForm(const GameLocation& location, Dialogs& dialogs, ProcessStarter& s
     mods.onConfigsChecked = [this] { profiles.switchToCustom(); };
     // A cvar config that Save makes is one the player can now check.
     tuning.onConfigCreated = [this](const QString& name) { mods.showNewConfig(name); };
-    profiles.currentSelection = [this] { return gameSelection(); };
-    profiles.select = [this](int executable, int mod, const QString& configs) {
-        selectGame(executable, mod, configs);
-    };
     programOptions.onHistoryErased = [this] {
         gameOptions.CommandLine.setText({});
         gameOptions.CommandLine.items.clear();
@@ -46,6 +42,16 @@ void TMForm::GetButtonClick() {
     maps.GetButtonClick(mods.selectedFolder());
 }
 
+void TMForm::CreateButtonClick() {
+    profiles.CreateButtonClick(gameSelection());
+}
+
+void TMForm::ProfilesBoxChange() {
+    if (const std::optional<ProfileRecord::Choice> choice =
+            profiles.ProfilesBoxChange(gameSelection()))
+        selectGame(choice->executable, choice->mod, choice->configs);
+}
+
 void TMForm::MorvexLoadButtonClick() {
     tuning.MorvexLoadButtonClick(mods.selectedFolder());
 }
@@ -55,15 +61,7 @@ void TMForm::MorvexSaveButtonClick() {
 }
 
 GameSelection TMForm::gameSelection() const {
-    GameSelection now;
-    now.executables = gameOptions.ExecutableBox.items();
-    now.executable = gameOptions.ExecutableBox.itemIndex();
-    now.modFolders = mods.folders();
-    now.mod = mods.ModList.itemIndex();
-    now.configs = mods.ConfigsListBox.items();
-    for (int i = 0; i < mods.ConfigsListBox.count(); ++i)
-        now.checked.append(mods.ConfigsListBox.isChecked(i));
-    return now;
+    return GameSelection::of(mods, gameOptions);
 }
 
 void TMForm::selectGame(int executable, int mod, const QString& configs) {

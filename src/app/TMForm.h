@@ -41,6 +41,10 @@ public:
 
     // Lists the maps of baseq3 and of the selected mod.
     void GetButtonClick();
+    // Stores the choices now under the name typed for the profile.
+    void CreateButtonClick();
+    // Applies the profile picked in the profile selector.
+    void ProfilesBoxChange();
     // Reads cvar configs the player picks, from the selected mod's folder.
     void MorvexLoadButtonClick();
     // Writes the tuning page's values into the selected mod's cvar config.

@@ -61,7 +61,9 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::createControls() {
     // Made in the order the Tab key visits them, see setTabOrder.
-    profilesView = std::make_unique<ProfilesView>(form.profiles, context, this);
+    profilesView = std::make_unique<ProfilesView>(
+        form.profiles, context, this, [this] { this->form.ProfilesBoxChange(); },
+        [this] { this->form.CreateButtonClick(); });
     pages = place<QTabWidget>(this, "Pages", 8, 35, 481, 169);
     gameOptionsView = std::make_unique<GameOptionsView>(form.gameOptions, context, this);
     startButton =

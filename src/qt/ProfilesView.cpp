@@ -8,14 +8,15 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
-ProfilesView::ProfilesView(Profiles& profiles, ViewContext& context, QWidget* window)
-    : profiles(profiles), context(context),
+ProfilesView::ProfilesView(Profiles& profiles, ViewContext& context, QWidget* window,
+                           std::function<void()> pick, std::function<void()> create)
+    : profiles(profiles), context(context), pick(std::move(pick)), createProfile(std::move(create)),
       profilesBox(placeList(window, "ProfilesBox", 8, 8, 481)) {
     // Picking the entry already shown applies it again.
     connect(profilesBox, &QComboBox::activated, this, [this](int index) {
         this->context.dispatch([this, index] {
             this->profiles.ProfilesBox.setItemIndex(index);
-            this->profiles.ProfilesBoxChange();
+            this->pick();
         });
     });
 }
@@ -31,8 +32,7 @@ void ProfilesView::create(QWidget* page) {
                                       QStringLiteral("Delete Active Profile"), 3, 107, 224, 25);
     clearTitle(group);
 
-    connect(createButton, &QPushButton::clicked, this,
-            [this] { context.dispatch([this] { profiles.CreateButtonClick(); }); });
+    connect(createButton, &QPushButton::clicked, this, [this] { context.dispatch(createProfile); });
     connect(deleteButton, &QPushButton::clicked, this,
             [this] { context.dispatch([this] { profiles.DeleteButtonClick(); }); });
     connect(profileNameEdit, &QLineEdit::textEdited, this, [this](const QString& text) {

@@ -4,6 +4,7 @@
 #include "qt/ViewContext.h"
 
 #include <QObject>
+#include <functional>
 
 class QComboBox;
 class QLineEdit;
@@ -16,7 +17,9 @@ class ProfilesView : public QObject {
     Q_OBJECT
 public:
     // Makes the selector on the window; the group comes with create.
-    ProfilesView(Profiles& profiles, ViewContext& context, QWidget* window);
+    // pick and create run the form's handlers, which know the other pages' choices.
+    ProfilesView(Profiles& profiles, ViewContext& context, QWidget* window,
+                 std::function<void()> pick, std::function<void()> create);
 
     void create(QWidget* page);
     bool isCreated() const { return profileNameEdit != nullptr; }
@@ -27,6 +30,8 @@ public:
 private:
     Profiles& profiles;
     ViewContext& context;
+    std::function<void()> pick;
+    std::function<void()> createProfile;
     QComboBox* profilesBox;
     QLineEdit* profileNameEdit = nullptr;
     QPushButton* createButton = nullptr;

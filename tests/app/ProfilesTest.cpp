@@ -39,13 +39,13 @@ protected:
 
     void create(const QString& name) {
         form->profiles.ProfileNameEdit.setText(name);
-        form->profiles.CreateButtonClick();
+        form->CreateButtonClick();
     }
 
     void pick(const QString& entry) {
         form->profiles.ProfilesBox.setItemIndex(
             int(form->profiles.ProfilesBox.items().indexOf(entry)));
-        form->profiles.ProfilesBoxChange();
+        form->ProfilesBoxChange();
     }
 
     QStringList checked() const { return form->mods.checkedConfigs(); }
@@ -124,7 +124,7 @@ TEST_F(Profiles, WithoutAModNoProfileIsMadeAndThePlayerIsTold) {
     TMForm noMods(locationOf(bare), dialogs, starter, english);
     noMods.FormCreate();
     noMods.profiles.ProfileNameEdit.setText("fast");
-    noMods.profiles.CreateButtonClick();
+    noMods.CreateButtonClick();
     EXPECT_EQ(noMods.profiles.ProfilesBox.items(), QStringList({"Custom", "Default"}));
     EXPECT_TRUE(recordsOf(noMods.profiles.storedProfiles()).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(bare.pathOf("Tarvolin.ini")));
@@ -234,7 +234,7 @@ TEST_F(Profiles, DefaultWithoutModsEmptiesTheConfigList) {
     noMods.mods.ConfigsListBox.add("left.cfg");
     noMods.gameOptions.ExecutableBox.setItemIndex(-1);
     noMods.profiles.ProfilesBox.setItemIndex(1);
-    noMods.profiles.ProfilesBoxChange();
+    noMods.ProfilesBoxChange();
     EXPECT_EQ(noMods.gameOptions.ExecutableBox.itemIndex(), 0);
     EXPECT_EQ(noMods.mods.ConfigsListBox.count(), 0);
 }
@@ -242,7 +242,7 @@ TEST_F(Profiles, DefaultWithoutModsEmptiesTheConfigList) {
 TEST_F(Profiles, RefusedWriteIsReportedAndTheListsKeepTheChange) {
     game.makeFolder("Tarvolin.ini");
     form->profiles.ProfileNameEdit.setText("fast");
-    EXPECT_EQ(errorOf([&] { form->profiles.CreateButtonClick(); }),
+    EXPECT_EQ(errorOf([&] { form->CreateButtonClick(); }),
               "Unable to write to " + settingsPath());
     EXPECT_EQ(form->profiles.ProfilesBox.items(), QStringList({"fast", "Custom", "Default"}));
     EXPECT_TRUE(QFileInfo(settingsPath()).isDir());
