@@ -41,7 +41,8 @@ QStringList linesOf(const QByteArray& log) {
 bool isFatalLine(QStringView line) {
     const QStringView text = withoutLeadingColours(line);
     return text.startsWith(u"ERROR:", Qt::CaseInsensitive) ||
-           text.startsWith(u"Sys_Error", Qt::CaseInsensitive);
+           text.startsWith(u"Sys_Error", Qt::CaseInsensitive) ||
+           text.contains(u"fatal crashed:", Qt::CaseInsensitive);
 }
 
 std::optional<QString> crashLogNamedIn(QStringView line) {

@@ -35,7 +35,9 @@ struct EngineOutcome {
 
 // Whether the engine prints line for a fatal error: it begins, after colour codes and blanks,
 // with "ERROR:" (ioquake3's Com_Error, framed by a line of stars, and its "ERROR: couldn't ..."
-// lines) or "Sys_Error" (id's and Quake3e's Sys_Error, "Sys_Error: ...").
+// lines) or "Sys_Error" (id's and Quake3e's Sys_Error, "Sys_Error: ..."), or it holds "fatal
+// crashed:", the shutdown line ioquake3 prints before its Sys_Error, which prints the bare message
+// ("----- Server Shutdown (Server fatal crashed: VM_Create on game failed) -----", then exit 3).
 bool isFatalLine(QStringView line);
 
 // The crash log a line names: a path ending in "crashlog.txt", quoted or as a word, the file name

@@ -105,6 +105,13 @@ std::optional<QString> engineLossQuestion(const StartPlan& plan) {
     if (!mapLost.isEmpty())
         text += QStringLiteral("\n\nThe map would not load: ") +
                 mapLost.join(QStringLiteral(", ")) + u'.';
+    // The question stays short enough to read: the first few, then how many more.
+    constexpr qsizetype named = 6;
+    if (othersLost.size() > named) {
+        const qsizetype more = othersLost.size() - named;
+        othersLost.resize(named);
+        othersLost.append(QStringLiteral("and %1 more").arg(more));
+    }
     if (!othersLost.isEmpty())
         text +=
             (mapLost.isEmpty() ? QStringLiteral("\n\nLost: ") : QStringLiteral("\n\nAlso lost: ")) +

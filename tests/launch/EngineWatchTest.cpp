@@ -169,19 +169,24 @@ TEST(EngineWatch, AProgramThatCannotStartIsReportedAsWithoutAWatch) {
 }
 
 TEST(EngineOutcome, FatalLinesAndCrashLogsAreFoundAsEnginesPrintThem) {
-    const QByteArray log = "execing default.cfg\n"
-                           "********************\n"
-                           "ERROR: Couldn't load default.cfg\n"
-                           "\x1b[31m^1Sys_Error: Hunk_Alloc failed\x1b[0m\n"
-                           "couldn't exec autoexec.cfg\n"
-                           "No ERROR: here\r\n"
-                           "Error. See \"/home/p/.q3a/defrag/crashlog.txt\" for details.\n";
+    const QByteArray log =
+        "execing default.cfg\n"
+        "********************\n"
+        "ERROR: Couldn't load default.cfg\n"
+        "\x1b[31m^1Sys_Error: Hunk_Alloc failed\x1b[0m\n"
+        "couldn't exec autoexec.cfg\n"
+        "----- Server Shutdown (Server fatal crashed: VM_Create on game failed) -----\n"
+        "No ERROR: here\r\n"
+        "Error. See \"/home/p/.q3a/defrag/crashlog.txt\" for details.\n";
     const EngineOutcome outcome = judgeEngine(EngineEnd{0, std::nullopt}, log);
     EXPECT_EQ(outcome.state, State::Failed);
-    EXPECT_EQ(outcome.fatalLines, QStringList({"ERROR: Couldn't load default.cfg",
-                                               "\x1b[31m^1Sys_Error: Hunk_Alloc failed\x1b[0m"}));
+    EXPECT_EQ(
+        outcome.fatalLines,
+        QStringList(
+            {"ERROR: Couldn't load default.cfg", "\x1b[31m^1Sys_Error: Hunk_Alloc failed\x1b[0m",
+             "----- Server Shutdown (Server fatal crashed: VM_Create on game failed) -----"}));
     EXPECT_EQ(outcome.crashLog, QStringLiteral("/home/p/.q3a/defrag/crashlog.txt"));
-    EXPECT_EQ(outcome.lastLines.size(), 7);
+    EXPECT_EQ(outcome.lastLines.size(), 8);
     EXPECT_EQ(judgeEngine(EngineEnd{0, std::nullopt}, "ok\n").state, State::EndedCleanly);
     EXPECT_EQ(judgeEngine(EngineEnd{1, std::nullopt}, "ok\n").state, State::Failed);
     EXPECT_EQ(judgeEngine(std::nullopt, log).state, State::Running);
