@@ -2,9 +2,22 @@
 // beside its own executable, what the real engine would make of it: the working folder, every
 // argument, the rebuilt command line, each command, the mod, each config and the map. A person or
 // a test can so check a start without Quake III installed.
+//
+// It can also fail as real engines do, so that what the launcher shows after a failed start can be
+// tried and tested. After writing its log it
+// - ends with exit status 3, as ioquake3's Sys_Error does, after printing on standard error an
+//   "ERROR:" line framed by stars, as Com_Error prints one, when a map it is told to load is in
+//   neither the mod's folder nor baseq3 (loose as maps/<name>.bsp, or named in a .pk3 there). The
+//   real ioquake3 stays in its menu then; engines that quit instead look like this;
+// - raises SIGSEGV after printing a line, when it runs "exec crash.cfg" (found or not);
+// - prints "Sys_Error: ..." and the crash log it wrote (crashlog.txt in the mod's folder), then
+//   exits with status 0, as Quake3e does after a fatal error, when it runs "exec fatal.cfg";
+// - keeps running for 30 seconds or until it is ended, when it runs "exec hang.cfg".
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -14,6 +27,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -23,6 +37,8 @@ namespace {
 // ioquake3 keeps the text before the first "+" and at most 31 commands after it; the last one
 // kept runs with the rest of the line attached.
 constexpr std::size_t MaxConsoleLines = 32;
+// ioquake3 joins its arguments into a buffer of 1,024 bytes: whatever passes 1,023 is dropped.
+constexpr std::size_t MaxCommandLineBytes = 1023;
 
 // The engine itself treats command and cvar names without regard to case.
 bool sameWord(std::string_view a, std::string_view b) {
@@ -32,20 +48,22 @@ bool sameWord(std::string_view a, std::string_view b) {
            });
 }
 
-// The engine joins its arguments into one line, putting double quotes around any that holds a
-// space.
-std::string rebuiltCommandLine(const std::vector<std::string>& args) {
+// The engine joins its arguments into one line, each followed by a space, putting double quotes
+// around any that holds a space; it keeps as much of that as its buffer holds.
+std::string rebuiltCommandLine(const std::vector<std::string>& args, std::size_t& fullSize) {
     std::string line;
     for (const std::string& arg : args) {
-        if (!line.empty())
-            line += ' ';
         const bool quoted = arg.find(' ') != std::string::npos;
         if (quoted)
             line += '"';
         line += arg;
         if (quoted)
             line += '"';
+        line += ' ';
     }
+    fullSize = line.size();
+    if (line.size() > MaxCommandLineBytes)
+        line.resize(MaxCommandLineBytes);
     return line;
 }
 
@@ -167,6 +185,17 @@ fs::path executableFolder(const char* argv0) {
     return fs::absolute(fs::path(argv0 ? argv0 : ""), ec).parent_path();
 }
 
+enum class Failure { None, MissingMap, Crash, Fatal, Hang };
+
+bool containsWithoutCase(const std::string& text, const std::string& part) {
+    const auto lower = [](std::string t) {
+        std::transform(t.begin(), t.end(), t.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return t;
+    };
+    return lower(text).find(lower(part)) != std::string::npos;
+}
+
 class Reader {
 public:
     Reader(fs::path workingFolder, std::string mod)
@@ -188,12 +217,14 @@ public:
         const std::string name = scriptName(given);
         const std::optional<fs::path> path = find(name);
         if (!path) {
+            noteFailure(name);
             text << "exec [" << name << "]: not found in [" << mod << ']';
             if (mod != "baseq3")
                 text << " or [baseq3]";
             text << '\n';
             return;
         }
+        noteFailure(name);
         text << "exec [" << name << "]: found at [" << path->string() << "]\n";
         std::ifstream in(*path, std::ios::binary);
         const std::string content{std::istreambuf_iterator<char>(in),
@@ -214,11 +245,51 @@ public:
             return;
         if (sameWord(words[0], "exec") && words.size() >= 2)
             exec(words[1], text, depth);
-        else if ((sameWord(words[0], "map") || sameWord(words[0], "devmap")) && words.size() >= 2)
+        else if ((sameWord(words[0], "map") || sameWord(words[0], "devmap")) && words.size() >= 2) {
             text << "map: [" << words[1] << "]\n";
+            if (failure == Failure::None && !hasMap(words[1])) {
+                failure = Failure::MissingMap;
+                missingMap = words[1];
+            }
+        }
     }
 
+    Failure failure = Failure::None;
+    std::string missingMap;
+
 private:
+    void noteFailure(const std::string& script) {
+        if (failure != Failure::None)
+            return;
+        if (sameWord(script, "crash.cfg"))
+            failure = Failure::Crash;
+        else if (sameWord(script, "fatal.cfg"))
+            failure = Failure::Fatal;
+        else if (sameWord(script, "hang.cfg"))
+            failure = Failure::Hang;
+    }
+
+    // The map loose in a searched folder, or its entry name inside one of the folder's archives:
+    // names are stored as they are, so the bytes of the archive hold it.
+    bool hasMap(const std::string& map) const {
+        const std::string entry = "maps/" + map + ".bsp";
+        if (find(entry))
+            return true;
+        for (const std::string& folder : folders()) {
+            std::error_code ec;
+            for (const auto& file : fs::directory_iterator(workingFolder / folder, ec)) {
+                if (!sameWord(file.path().extension().string(), ".pk3"))
+                    continue;
+                std::ifstream in(file.path(), std::ios::binary);
+                const std::string bytes{std::istreambuf_iterator<char>(in),
+                                        std::istreambuf_iterator<char>()};
+                if (containsWithoutCase(bytes, entry))
+                    return true;
+            }
+        }
+        return false;
+    }
+
     std::vector<std::string> folders() const {
         if (mod == "baseq3")
             return {mod};
@@ -229,10 +300,21 @@ private:
     std::string mod;
 };
 
-std::string describeStart(const fs::path& workingFolder, const std::vector<std::string>& args) {
+struct Start {
+    std::string report;
+    Failure failure = Failure::None;
+    std::string missingMap;
+    fs::path modFolder;
+};
+
+Start describeStart(const fs::path& workingFolder, const std::vector<std::string>& args) {
     std::ostringstream text;
-    const std::string line = rebuiltCommandLine(args);
+    std::size_t fullSize = 0;
+    const std::string line = rebuiltCommandLine(args, fullSize);
     text << "command line: [" << line << "]\n";
+    if (fullSize > line.size())
+        text << "the command line holds " << fullSize << " bytes: only the first "
+             << MaxCommandLineBytes << " are read\n";
     bool cut = false;
     const std::vector<std::string> lines = consoleLines(line, cut);
     for (std::size_t i = 1; i < lines.size(); ++i)
@@ -250,7 +332,41 @@ std::string describeStart(const fs::path& workingFolder, const std::vector<std::
     Reader reader(workingFolder, mod.value_or("baseq3"));
     for (const auto& words : commands)
         reader.run(words, text, 0);
-    return text.str();
+    return {text.str(), reader.failure, reader.missingMap, workingFolder / mod.value_or("baseq3")};
+}
+
+// What the engine prints and does when it fails, after its log is written. Real engines print on
+// standard error as well as standard output; so does this.
+int fail(const Start& start) {
+    switch (start.failure) {
+    case Failure::None:
+        return 0;
+    case Failure::MissingMap:
+        std::cerr << "********************\nERROR: Can't find map maps/" << start.missingMap
+                  << ".bsp\n********************\n"
+                  << std::flush;
+        return 3;
+    case Failure::Crash:
+        std::cerr << "crash.cfg: the demo engine crashes now\n" << std::flush;
+        // The default action, even under a sanitizer that catches the signal to report it.
+        std::signal(SIGSEGV, SIG_DFL);
+        std::raise(SIGSEGV);
+        return 2;
+    case Failure::Fatal: {
+        const fs::path crashLog = start.modFolder / "crashlog.txt";
+        std::ofstream(crashLog, std::ios::binary | std::ios::trunc)
+            << start.report << "Sys_Error: VM_Create on game failed\n";
+        std::cerr << "Sys_Error: VM_Create on game failed\n"
+                  << "VM_Create on game failed. See \"" << crashLog.string() << "\" for details.\n"
+                  << std::flush;
+        return 0;
+    }
+    case Failure::Hang:
+        std::cout << "hang.cfg: the demo engine keeps running for 30 seconds\n" << std::flush;
+        std::this_thread::sleep_for(std::chrono::seconds(30));
+        return 0;
+    }
+    return 0;
 }
 
 } // namespace
@@ -268,8 +384,11 @@ int main(int argc, char* argv[]) {
     text << "arguments: " << args.size() << '\n';
     for (std::size_t i = 0; i < args.size(); ++i)
         text << "arg " << i + 1 << ": [" << args[i] << "]\n";
-    if (!ec)
-        text << describeStart(workingFolder, args);
+    Start start;
+    if (!ec) {
+        start = describeStart(workingFolder, args);
+        text << start.report;
+    }
     const std::string report = text.str();
 
     std::cout << report << std::flush;
@@ -282,5 +401,5 @@ int main(int argc, char* argv[]) {
         std::cerr << "tarvolin_demo_engine: cannot write " << logPath.string() << '\n';
         return 1;
     }
-    return 0;
+    return fail(start);
 }

@@ -2,6 +2,39 @@
 
 #include <QString>
 #include <QStringList>
+#include <chrono>
+#include <memory>
+#include <optional>
+
+// How a watched engine ended: its exit status, or the signal that ended it.
+struct EngineEnd {
+    std::optional<int> exitStatus;
+    std::optional<int> signal;
+
+    friend bool operator==(const EngineEnd&, const EngineEnd&) = default;
+};
+
+// A started engine that can be watched for a while. Letting it go (destroying the watch) never
+// ends the engine; it runs on, adopted by the system, and nothing is left behind as a zombie.
+class EngineWatch {
+public:
+    virtual ~EngineWatch();
+    // Readable once the engine has ended, for an event loop to watch (a QSocketNotifier); -1 when
+    // the engine's end cannot be watched.
+    virtual int descriptor() const = 0;
+    // Waits up to timeout (zero: only looks) and returns how the engine ended, or nothing while it
+    // runs. Once it has returned an end it returns that again.
+    virtual std::optional<EngineEnd> waitFor(std::chrono::milliseconds timeout) = 0;
+};
+
+struct StartedEngine {
+    // Nothing when this start cannot be watched.
+    std::unique_ptr<EngineWatch> watch;
+    // Where the engine's standard output and error go; nothing when the folder refused the log,
+    // and then noLogReason says why and the output goes where the launcher's own goes.
+    std::optional<QString> logPath;
+    QString noLogReason;
+};
 
 // Starting the game engine. The seam lets the window's Start handler be tested without starting
 // programs; SystemProcessStarter is the real thing on this platform.
@@ -12,6 +45,11 @@ public:
     // "Cannot start "<program>". <reason>" when the program cannot be started.
     virtual void start(const QString& program, const QStringList& arguments,
                        const QString& workingFolder) = 0;
+    // As start, with the engine's standard output and error sent to a log file at logPath that
+    // replaces any earlier one, and a watch on the engine; a log the folder refuses never stops the
+    // start. This default starts without either, for starters that have neither.
+    virtual StartedEngine startWatched(const QString& program, const QStringList& arguments,
+                                       const QString& workingFolder, const QString& logPath);
 };
 
 // Runs the program file itself, never a PATH search or a shell, in its own session: the engine
@@ -21,4 +59,9 @@ class SystemProcessStarter final : public ProcessStarter {
 public:
     void start(const QString& program, const QStringList& arguments,
                const QString& workingFolder) override;
+    // The process between the launcher and the engine stays while the watch does, waiting for the
+    // engine's end or for the watch to go, and tells the launcher the engine's end: the engine is
+    // never the launcher's child, so it survives the launcher and is reaped by whoever outlives it.
+    StartedEngine startWatched(const QString& program, const QStringList& arguments,
+                               const QString& workingFolder, const QString& logPath) override;
 };

@@ -40,6 +40,7 @@ TEST(DemoEngine, ReadsQuotedNamesWholeAndTellsTheModConfigsAndMapAsTheEngineWoul
     game.write(QStringLiteral("baseq3/base.cfg"), "seta r_mode 4\n");
     game.write(QStringLiteral("baseq3/only.cfg"), "");
     game.write(QStringLiteral("my mod/createmap.tarvolin"), "map \"df/run 1\"");
+    game.write(QStringLiteral("my mod/maps/df/run 1.bsp"));
     // The parameter text split at its blanks, quotes kept, and one argument holding a space.
     const QStringList arguments = {
         "+set", "fs_game",  "\"my",         "mod\"+set", "timescale",         "1",     "+exec",
@@ -50,7 +51,7 @@ TEST(DemoEngine, ReadsQuotedNamesWholeAndTellsTheModConfigsAndMapAsTheEngineWoul
               QStringList({
                   "command line: [+set fs_game \"my mod\"+set timescale 1 +exec \"My Settings "
                   "(copy).cfg\" +exec missing.cfg +exec base +set name \"Big Wolf\" +exec "
-                  "createmap.tarvolin]",
+                  "createmap.tarvolin ]",
                   "command 1: [set fs_game \"my mod\"]",
                   "command 2: [set timescale 1]",
                   "command 3: [exec \"My Settings (copy).cfg\"]",
@@ -72,17 +73,20 @@ TEST(DemoEngine, ReadsQuotedNamesWholeAndTellsTheModConfigsAndMapAsTheEngineWoul
 TEST(DemoEngine, FindsTheMapOfTheCommandFileInTheModAndOnTheCommandLine) {
     const GameFolder game;
     game.write(QStringLiteral("defrag/createmap.tarvolin"), "map df/run1");
+    // One map loose, one only named inside an archive.
+    game.write(QStringLiteral("defrag/maps/df/run1.bsp"));
+    game.writeArchive(QStringLiteral("baseq3/pak0.pk3"), {QStringLiteral("maps/q3dm17.bsp")});
     const QString folder = game.path();
     EXPECT_EQ(engineLog(game, {"+set", "fs_game", "defrag", "+", "+exec", "createmap.tarvolin"}),
               QStringList(
-                  {"command line: [+set fs_game defrag + +exec createmap.tarvolin]",
+                  {"command line: [+set fs_game defrag + +exec createmap.tarvolin ]",
                    "command 1: [set fs_game defrag]", "command 2: []",
                    "command 3: [exec createmap.tarvolin]", "mod: [defrag]",
                    "exec [createmap.tarvolin]: found at [" + folder + "/defrag/createmap.tarvolin]",
                    "map: [df/run1]", ""}));
     EXPECT_EQ(
         engineLog(game, {"++map", "q3dm17"}),
-        QStringList({"command line: [++map q3dm17]", "command 1: []", "command 2: [map q3dm17]",
+        QStringList({"command line: [++map q3dm17 ]", "command 1: []", "command 2: [map q3dm17]",
                      "mod: [baseq3] (fs_game not set)", "map: [q3dm17]", ""}));
 }
 
