@@ -2,8 +2,8 @@
 
 #include "app/Dialogs.h"
 #include "app/TMForm.h"
-#include "qt/MainWindow.h"
 #include "launch/ProcessStart.h"
+#include "qt/MainWindow.h"
 
 #include <QString>
 #include <QStringList>
@@ -46,6 +46,9 @@ private:
         void showError(const QString& text) override { lastError = text; }
         void showMessage(const QString&, const QString&) override {}
         bool askYesNo(const QString&, const QString&) override { return false; }
+        bool askToProceed(const QString&, const QString&, const QString&, const QString&) override {
+            return false;
+        }
         std::optional<QStringList> chooseFiles(const OpenFiles&) override { return std::nullopt; }
         QString lastError;
     };

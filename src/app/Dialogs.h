@@ -22,6 +22,10 @@ public:
     virtual void showMessage(const QString& text, const QString& caption) = 0;
     // Yes and No; true for Yes.
     virtual bool askYesNo(const QString& text, const QString& caption) = 0;
+    // A warning with two buttons named proceed and cancel; true for proceed. Cancel is the
+    // default, so that Enter or Escape does nothing the player did not choose.
+    virtual bool askToProceed(const QString& text, const QString& caption, const QString& proceed,
+                              const QString& cancel) = 0;
     // The full paths chosen, or nothing when the dialog was cancelled.
     virtual std::optional<QStringList> chooseFiles(const OpenFiles& request) = 0;
 };

@@ -6,8 +6,8 @@
 #include "discovery/MapName.h"
 #include "launch/ParameterText.h"
 #include "launch/ShellWords.h"
-#include "launch/StartDescription.h"
 #include "launch/StartPlan.h"
+#include "launch/StartTip.h"
 
 #include <optional>
 
@@ -66,7 +66,7 @@ StartPlan GameStart::plan() const {
 
 QString GameStart::preview() const {
     try {
-        return startDescription(plan());
+        return engineStartTip(plan());
     } catch (const Error& refusal) {
         return refusal.message();
     }

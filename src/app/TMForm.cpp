@@ -3,6 +3,8 @@
 #include "app/ErrorReport.h"
 #include "base/Error.h"
 #include "discovery/GameScan.h"
+#include "launch/EngineOutcome.h"
+#include "launch/StartTip.h"
 
 #include <QFileInfo>
 
@@ -113,12 +115,42 @@ void TMForm::FormShow() {
         throw Error(reports.join(u'\n'));
 }
 
+int TMForm::startedEngineDescriptor() const {
+    return closing && startedEngine.watch ? startedEngine.watch->descriptor() : -1;
+}
+
+std::optional<QString> TMForm::engineEnded() {
+    if (!startedEngine.watch)
+        return std::nullopt;
+    const EngineOutcome outcome = readEngineOutcome(
+        startedEngine.watch->waitFor(std::chrono::milliseconds(0)), startedEngine);
+    if (outcome.state != EngineOutcome::State::Failed)
+        return std::nullopt;
+    startedEngine = {};
+    // The choices were saved at Start; the player mends what the report says and starts again.
+    closing = false;
+    return engineFailureReport(outcome, QFileInfo(startedProgram).fileName());
+}
+
+void TMForm::stopWatchingEngine() {
+    startedEngine = {};
+}
+
 void TMForm::StartButtonClick() {
     // Nothing started must not look like success: the window stays open to choose again. The
     // choices are saved all the same, as they are after a start.
     std::optional<Error> startFailure;
     try {
-        performStart(start.plan(), starter);
+        const StartPlan plan = start.plan();
+        // The engine drops without a word what passes its limits, the map command first.
+        if (const std::optional<QString> loss = engineLossQuestion(plan);
+            loss &&
+            !dialogs.askToProceed(*loss, ErrorReport::caption, StartAnywayButton, CancelButton))
+            return;
+        // The last start's watch goes first: nothing of it is wanted once another engine runs.
+        startedEngine = {};
+        startedEngine = performStart(plan, starter);
+        startedProgram = plan.program;
     } catch (const Error& e) {
         startFailure = e;
     }

@@ -67,6 +67,19 @@ public:
     // Asked by the widgets after a handler: whether the window should close now.
     bool closeRequested() const { return closing; }
 
+    // After a Start that closes the window: a descriptor that turns readable when the engine
+    // ends, for the window to watch for the engine's first seconds; -1 when there is nothing to
+    // watch.
+    int startedEngineDescriptor() const;
+    // Once the descriptor turned readable: the report to show when the engine failed, and the
+    // window then stays open; nothing when it ended cleanly, and the window closes.
+    std::optional<QString> engineEnded();
+    // The watching time is over: the engine runs on alone.
+    void stopWatchingEngine();
+
+    static inline const QString StartAnywayButton = QStringLiteral("Start anyway");
+    static inline const QString CancelButton = QStringLiteral("Cancel");
+
     const GameLocation location;
     // Both without a trailing "/", as every folder: names go in with pathIn.
     const QString ProgramFolder;
@@ -102,6 +115,9 @@ private:
     void selectGame(int executable, int mod, const QString& configs);
 
     bool closing = false;
+    // The engine the last Start started, watched until the window lets it go.
+    StartedEngine startedEngine;
+    QString startedProgram;
     bool shown = false;
     // "<path>: <reason>" for each description the scan could not read.
     QStringList unreadableDescriptions;

@@ -109,11 +109,9 @@ QString engineEndText(const EngineEnd& end) {
 }
 
 QString engineFailureReport(const EngineOutcome& outcome, const QString& program) {
-    QString text = QStringLiteral("The game %1 soon after it started").arg(program);
-    if (outcome.end)
-        text += u' ' + engineEndText(*outcome.end);
-    else
-        text += QStringLiteral(" is running");
+    QString text = outcome.end ? QStringLiteral("The game \"%1\" %2 soon after it started")
+                                     .arg(program, engineEndText(*outcome.end))
+                               : QStringLiteral("The game \"%1\" is running").arg(program);
     if (!outcome.fatalLines.isEmpty())
         text += QStringLiteral(", reporting a fatal error:\n") + outcome.fatalLines.join(u'\n');
     else

@@ -3,6 +3,7 @@
 #include "base/Error.h"
 #include "base/PathIn.h"
 #include "launch/CommandLineSplit.h"
+#include "launch/EngineOutcome.h"
 #include "launch/MapCommandFile.h"
 
 StartPlan planStart(const QString& program, const QString& workingFolder, ParameterInputs inputs) {
@@ -31,15 +32,16 @@ StartPlan planStart(const QString& program, const QString& workingFolder, Parame
     return plan;
 }
 
-void performStart(const StartPlan& plan, ProcessStarter& starter) {
+StartedEngine performStart(const StartPlan& plan, ProcessStarter& starter) {
+    const QString log = pathIn(plan.workingFolder, EngineLogName);
     if (plan.mapFile && !writeMapCommandFile(plan.mapFile->path, plan.mapFile->gameName)) {
         if (!plan.argumentsWithoutMapFile)
             throw Error(QStringLiteral("Cannot start the game. The map command file \"%1\" could "
                                        "not be written, and the map \"%2\" cannot be named to "
                                        "the game on its command line")
                             .arg(plan.mapFile->path, plan.mapFile->mapName));
-        starter.start(plan.program, *plan.argumentsWithoutMapFile, plan.workingFolder);
-        return;
+        return starter.startWatched(plan.program, *plan.argumentsWithoutMapFile, plan.workingFolder,
+                                    log);
     }
-    starter.start(plan.program, plan.arguments, plan.workingFolder);
+    return starter.startWatched(plan.program, plan.arguments, plan.workingFolder, log);
 }

@@ -37,7 +37,8 @@ struct StartPlan {
 // cannot, the start is refused with an Error.
 StartPlan planStart(const QString& program, const QString& workingFolder, ParameterInputs inputs);
 
-// Writes the planned map command file, then starts the program; the map goes on the command line
-// when the file cannot be written, or when its name cannot go there either, an Error says so and
-// nothing is started. Throws what starter throws.
-void performStart(const StartPlan& plan, ProcessStarter& starter);
+// Writes the planned map command file, then starts the program with its output going to
+// EngineLogName in the working folder, and returns the started engine to watch; the map goes on
+// the command line when the file cannot be written, or when its name cannot go there either, an
+// Error says so and nothing is started. Throws what starter throws.
+StartedEngine performStart(const StartPlan& plan, ProcessStarter& starter);

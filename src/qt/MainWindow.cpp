@@ -1,6 +1,7 @@
 #include "qt/MainWindow.h"
 
 #include "app/ErrorReport.h"
+#include "launch/EngineOutcome.h"
 #include "qt/GameOptionsView.h"
 #include "qt/ListPopupStyle.h"
 #include "qt/MapChoiceView.h"
@@ -18,14 +19,17 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QSocketNotifier>
 #include <QTabWidget>
 #include <QTextDocument>
+#include <QTimer>
 
 MainWindow::MainWindow(TMForm& form, Dialogs& dialogs)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint),
       form(form), dialogs(dialogs),
-      context([this](const std::function<void()>& handler) { dispatch(handler); }) {
+      context([this](const std::function<void()>& handler) { dispatch(handler); }),
+      engineWatchTime(::engineWatchTime) {
     setObjectName(QStringLiteral("MForm"));
     setWindowTitle(QStringLiteral("Tarvolin"));
     setFixedSize(497, 239);
@@ -171,8 +175,52 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::dispatch(const std::function<void()>& handler) {
     ErrorReport::run(dialogs, handler);
     render();
-    if (form.closeRequested())
-        close();
+    if (form.closeRequested() && !watchStartedEngine())
+        closeForGood();
+}
+
+bool MainWindow::watchStartedEngine() {
+    const int descriptor = form.startedEngineDescriptor();
+    if (descriptor < 0)
+        return false;
+    // Gone at once, as the player expects of Start; the engine's end or the time's, whichever
+    // comes first, decides what follows.
+    hide();
+    auto* ended = new QSocketNotifier(descriptor, QSocketNotifier::Read, this);
+    auto* timeUp = new QTimer(this);
+    timeUp->setSingleShot(true);
+    const auto stop = [ended, timeUp] {
+        ended->setEnabled(false);
+        timeUp->stop();
+        ended->deleteLater();
+        timeUp->deleteLater();
+    };
+    connect(ended, &QSocketNotifier::activated, this, [this, stop] {
+        stop();
+        const std::optional<QString> report = form.engineEnded();
+        if (!report) {
+            closeForGood();
+            return;
+        }
+        show();
+        raise();
+        activateWindow();
+        render();
+        dialogs.showError(*report);
+    });
+    connect(timeUp, &QTimer::timeout, this, [this, stop] {
+        stop();
+        form.stopWatchingEngine();
+        closeForGood();
+    });
+    timeUp->start(engineWatchTime);
+    return true;
+}
+
+void MainWindow::closeForGood() {
+    close();
+    // A window closed while hidden does not end the event loop by itself.
+    QCoreApplication::quit();
 }
 
 void MainWindow::render() {

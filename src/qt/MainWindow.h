@@ -5,6 +5,7 @@
 #include "qt/ViewContext.h"
 
 #include <QWidget>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -35,6 +36,9 @@ public:
     // shown, as most starts never show most pages.
     void createAllPages();
 
+    // How long the window, gone at Start, waits for the engine to fail before it closes for good.
+    void setEngineWatchTime(std::chrono::milliseconds time) { engineWatchTime = time; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -47,10 +51,17 @@ private:
     void bindUserActions();
     // Runs a handler through the error report, then redraws; closes the window when asked to.
     void dispatch(const std::function<void()>& handler);
+    // After a Start: hides the window at once and watches the engine for its first seconds. The
+    // window comes back with the report when the engine fails then, and closes otherwise. False
+    // when there is no engine to watch.
+    bool watchStartedEngine();
+    // Closes the window; the program ends with it.
+    void closeForGood();
 
     TMForm& form;
     Dialogs& dialogs;
     ViewContext context;
+    std::chrono::milliseconds engineWatchTime;
 
     QPushButton* startButton = nullptr;
     QTabWidget* pages = nullptr;

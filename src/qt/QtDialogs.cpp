@@ -4,6 +4,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -28,6 +29,18 @@ void QtDialogs::showMessage(const QString& text, const QString& caption) {
 bool QtDialogs::askYesNo(const QString& text, const QString& caption) {
     return showBox(owner, QMessageBox::NoIcon, caption, text, QMessageBox::Yes | QMessageBox::No) ==
            QMessageBox::Yes;
+}
+
+bool QtDialogs::askToProceed(const QString& text, const QString& caption, const QString& proceed,
+                             const QString& cancel) {
+    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::NoButton, owner);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* proceedButton = box.addButton(proceed, QMessageBox::AcceptRole);
+    QPushButton* cancelButton = box.addButton(cancel, QMessageBox::RejectRole);
+    box.setDefaultButton(cancelButton);
+    box.setEscapeButton(cancelButton);
+    box.exec();
+    return box.clickedButton() == proceedButton;
 }
 
 std::optional<QStringList> QtDialogs::chooseFiles(const OpenFiles& request) {

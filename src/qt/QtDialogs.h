@@ -13,6 +13,8 @@ public:
     void showError(const QString& text) override;
     void showMessage(const QString& text, const QString& caption) override;
     bool askYesNo(const QString& text, const QString& caption) override;
+    bool askToProceed(const QString& text, const QString& caption, const QString& proceed,
+                      const QString& cancel) override;
     std::optional<QStringList> chooseFiles(const OpenFiles& request) override;
 
 private:

@@ -307,3 +307,51 @@ TEST_F(StartGame, ConfigNamedInBytesThatAreNoUtf8IsListedAndRefused) {
 }
 
 } // namespace
+
+namespace {
+
+// More configs than the engine's 31 commands hold beside the rules and the map: it would run the
+// last config with the map attached, and the map command never.
+TEST_F(StartGame, StartPastTheEnginesLimitsAsksFirstNamingTheMap) {
+    game.writeExecutable("quake3.exe", engine);
+    for (int i = 0; i < 24; ++i)
+        game.write(QStringLiteral("defrag/c%1.cfg").arg(i, 2, 10, QLatin1Char('0')));
+    make();
+    form->gameOptions.ExecutableBox.setItemIndex(0);
+    for (int i = 0; i < form->mods.ConfigsListBox.count(); ++i)
+        form->mods.ConfigsListBox.setChecked(i, true);
+    chooseMap("q3dm17");
+    dialogs.shown.clear();
+
+    dialogs.answers = {false, true};
+    form->StartButtonClick();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown.at(0).kind, FakeDialogs::Shown::Question);
+    const QString& question = dialogs.shown.at(0).text;
+    EXPECT_TRUE(question.contains("The map would not load: \"exec createmap.tarvolin: map q3dm17\""))
+        << question.toStdString();
+    EXPECT_EQ(dialogs.buttons.at(0), QStringList({"Start anyway", "Cancel"}));
+    // Cancelled: nothing started, nothing written, the window stays.
+    EXPECT_TRUE(starter.starts.isEmpty());
+    EXPECT_FALSE(form->closeRequested());
+    EXPECT_FALSE(QFile::exists(game.pathOf("defrag/createmap.tarvolin")));
+
+    form->StartButtonClick();
+    EXPECT_EQ(starter.starts.size(), 1);
+    EXPECT_TRUE(form->closeRequested());
+}
+
+TEST_F(StartGame, StartWithinTheEnginesLimitsAsksNothing) {
+    game.writeExecutable("quake3.exe", engine);
+    make();
+    form->gameOptions.ExecutableBox.setItemIndex(0);
+    form->mods.ConfigsListBox.setChecked(0, true);
+    form->mods.ConfigsListBox.setChecked(1, true);
+    chooseMap("q3dm17");
+    dialogs.shown.clear();
+    form->StartButtonClick();
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    EXPECT_EQ(starter.starts.size(), 1);
+}
+
+} // namespace

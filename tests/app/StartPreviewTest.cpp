@@ -1,3 +1,4 @@
+#include "launch/EngineCommands.h"
 #include "support/ErrorOf.h"
 #include "support/FormFixture.h"
 #include "support/RawZip.h"
@@ -10,22 +11,37 @@
 
 namespace {
 
-// What the player reads before Start, taken apart: the program, the arguments and, after a blank
-// line, the map command file's heading and content.
+// What the player reads before Start, taken apart: the program, then the commands the engine
+// runs, numbered from 1.
 struct Preview {
     QString program;
-    QStringList arguments;
-    QStringList mapFileLines;
+    QStringList commands;
 };
 
 Preview readPreview(const QString& text) {
     const QStringList lines = text.split(u'\n');
-    Preview preview{lines.value(0), {}, {}};
-    qsizetype at = 1;
-    for (; at < lines.size() && !lines.at(at).isEmpty(); ++at)
-        preview.arguments.append(lines.at(at));
-    preview.mapFileLines = lines.mid(at + 1);
+    Preview preview{lines.value(0), {}};
+    for (qsizetype at = 1; at < lines.size(); ++at) {
+        const QString number = QString::number(at) + QStringLiteral("  ");
+        EXPECT_TRUE(lines.at(at).startsWith(number)) << lines.at(at).toStdString();
+        preview.commands.append(lines.at(at).mid(number.size()));
+    }
     return preview;
+}
+
+// The commands the engine cuts from the arguments it was started with, the map command file's
+// content after the command that runs it, as the player should read them.
+QStringList commandsRun(const QStringList& arguments, const QString& mapFile) {
+    QStringList commands;
+    for (const EngineCommand& command : engineCommands(arguments).commands) {
+        EXPECT_FALSE(command.lost()) << command.intended.toStdString();
+        commands.append(command.intended == QStringLiteral("exec createmap.tarvolin")
+                            ? command.intended + QStringLiteral(": ") +
+                                  QString::fromUtf8(fileBytes(mapFile))
+                        : command.intended.isEmpty() ? QStringLiteral("(empty)")
+                                                     : command.intended);
+    }
+    return commands;
 }
 
 // The arguments the program receives when the line runs in a POSIX shell in the game folder.
@@ -108,16 +124,9 @@ TEST_F(StartPreview, ShowsAndCopiesExactlyWhatStartRuns) {
         const RecordingStarter::Start started = starter.starts.takeLast();
         EXPECT_EQ(preview.program, started.program);
         EXPECT_EQ(started.program, engine);
-        EXPECT_EQ(preview.arguments, started.arguments);
+        EXPECT_EQ(preview.commands, commandsRun(started.arguments, mapFile));
         EXPECT_EQ(copied, started.arguments);
-        if (started.arguments.endsWith("createmap.tarvolin")) {
-            EXPECT_EQ(preview.mapFileLines, QStringList({"Map command file " + mapFile + ":",
-                                                         QString::fromUtf8(fileBytes(mapFile))}));
-        } else {
-            EXPECT_TRUE(preview.mapFileLines.isEmpty())
-                << preview.mapFileLines.join(u'|').toStdString();
-            EXPECT_FALSE(QFile::exists(mapFile));
-        }
+        EXPECT_EQ(started.arguments.endsWith("createmap.tarvolin"), QFile::exists(mapFile));
     }
 }
 
@@ -147,8 +156,9 @@ TEST_F(StartPreview, ShowsTheReasonStartWouldGiveInstead) {
 TEST_F(StartPreview, MapGoesOnTheCommandLineWhenItsPlannedFileCannotBeWritten) {
     game.makeFolder("defrag/createmap.tarvolin");
     choose({"defrag", false, {}, "", "q3dm17"});
-    EXPECT_EQ(readPreview(form->startPreview()).arguments.mid(3),
-              QStringList({"++exec", "createmap.tarvolin"}));
+    EXPECT_EQ(
+        readPreview(form->startPreview()).commands,
+        QStringList({"set fs_game defrag", "(empty)", "exec createmap.tarvolin: map q3dm17"}));
     form->StartButtonClick();
     ASSERT_EQ(starter.starts.size(), 1);
     EXPECT_EQ(starter.starts.at(0).arguments.mid(3), QStringList({"++map", "q3dm17"}));
@@ -161,9 +171,9 @@ TEST_F(StartPreview, MapFileInAnArchivesOwnBytesShowsTheNameItStandsFor) {
     choose({"defrag", false, {}, "", QString::fromUtf8("cafés")});
     const Preview preview = readPreview(form->startPreview());
     const QString mapFile = game.pathOf("defrag/createmap.tarvolin");
-    EXPECT_EQ(preview.mapFileLines,
-              QStringList({"Map command file " + mapFile + ":", QString::fromUtf8("map \"cafés\""),
-                           "(the name in the bytes its archive stores it in)"}));
+    EXPECT_EQ(preview.commands.last(),
+              QString::fromUtf8("exec createmap.tarvolin: map \"cafés\" (the name in the bytes its "
+                                "archive stores it in)"));
     form->StartButtonClick();
     EXPECT_EQ(fileBytes(mapFile), QByteArray("map \"caf\x82s\""));
 }

@@ -60,13 +60,13 @@ TEST_F(StartTip, ShowsTheStartAsTheChoicesNowMakeIt) {
     find<QCheckBox>("RulesBox")->setChecked(false);
     QString tip = hoverStart();
     EXPECT_EQ(tip, form().startPreview());
-    EXPECT_EQ(tip, game.pathOf("quake3.exe") + "\n+set\nfs_game\ndefrag\n+");
+    EXPECT_EQ(tip, game.pathOf("quake3.exe") + "\n1  set fs_game defrag\n2  (empty)");
 
-    // Typed markup is shown as typed, and each argument keeps a line of its own.
+    // Typed markup is shown as typed, and each command keeps a line of its own.
     find<QComboBox>("CommandLine")->lineEdit()->setText("set name <b>Big</b> &amp;");
     tip = hoverStart();
     EXPECT_EQ(tip, form().startPreview());
-    EXPECT_TRUE(tip.endsWith("\n+set\nname\n<b>Big</b>\n&amp;")) << tip.toStdString();
+    EXPECT_TRUE(tip.endsWith("\n2  set name <b>Big</b> &amp;")) << tip.toStdString();
 
     find<QComboBox>("ExecutableBox")->setCurrentIndex(-1);
     EXPECT_EQ(hoverStart(), "Cannot start the game. No game executable is selected");
@@ -130,6 +130,9 @@ TEST_F(StartTip, SavesAPictureOfTheTip) {
         if (widget->inherits("QTipLabel") && widget->isVisible())
             tip = widget;
     ASSERT_NE(tip, nullptr);
+    // With the rules, two configs and a map, the whole tip is on the screen, at every scale.
+    EXPECT_TRUE(screen.contains(tip->geometry())) << tip->width() << "x" << tip->height() << " on "
+                                                  << screen.width() << "x" << screen.height();
 
     // The window and the tip over it, where the screen shows them.
     const QRect area = window().geometry().united(tip->geometry());

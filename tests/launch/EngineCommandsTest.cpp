@@ -1,6 +1,6 @@
 #include "launch/EngineCommands.h"
 
-#include "DemoEngine.h"
+#include "support/DemoEngine.h"
 #include "launch/StartPlan.h"
 
 #include <QProcess>

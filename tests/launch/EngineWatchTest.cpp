@@ -1,6 +1,6 @@
-#include "DemoEngine.h"
 #include "base/Error.h"
 #include "launch/EngineOutcome.h"
+#include "support/DemoEngine.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -17,27 +17,6 @@ using namespace std::chrono_literals;
 
 // Long enough never to be reached by an engine that ends: the watch returns at its end.
 constexpr auto generous = 60s;
-
-// Processes running the file at path, found by their executable.
-QList<pid_t> processesRunning(const QString& path) {
-    QList<pid_t> found;
-    const QString target = QFileInfo(path).canonicalFilePath();
-    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        const QString exe = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
-        if (!exe.isEmpty() && exe == target)
-            found.append(pid.toInt());
-    }
-    return found;
-}
-
-pid_t parentOf(pid_t pid) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray line = stat.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    return fields.size() > 1 ? fields.at(1).toInt() : 0;
-}
 
 // Children of this process that have exited but were never waited for.
 int zombieChildren() {

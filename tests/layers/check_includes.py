@@ -22,7 +22,7 @@ ALLOWED = {
     "qt": BELOW_APP | {"app", "qt"},
 }
 # The tests' shared helpers: those for game folders on disk sit at the bottom, the form's with it.
-SUPPORT_BELOW = {"ArchiveChanges", "ErrorOf", "GameFolder", "ProgramFiles", "QtPrinting", "RawZip", "Recorder"}
+SUPPORT_BELOW = {"ArchiveChanges", "DemoEngine", "ErrorOf", "GameFolder", "ProgramFiles", "QtPrinting", "RawZip", "Recorder"}
 # Test folders that are not named after a layer, with the layer whose code they test.
 TEST_LAYERS = {
     "gui": "qt",

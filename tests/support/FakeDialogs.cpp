@@ -23,6 +23,12 @@ bool FakeDialogs::askYesNo(const QString& text, const QString& caption) {
     return answer;
 }
 
+bool FakeDialogs::askToProceed(const QString& text, const QString& caption, const QString& proceed,
+                               const QString& cancel) {
+    buttons.append({proceed, cancel});
+    return askYesNo(text, caption);
+}
+
 std::optional<QStringList> FakeDialogs::chooseFiles(const OpenFiles& request) {
     shown.append({Shown::FileChooser, request.initialFolder, QString()});
     fileRequests.append(request);

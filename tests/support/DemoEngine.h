@@ -1,0 +1,41 @@
+#pragma once
+
+#include "support/GameFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QString>
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
+// The demo's stand-in engine, copied into a game folder where the engine would stand: it writes
+// engine-run.log beside itself and can fail as real engines do (see demo/engine/main.cpp).
+inline QString installDemoEngine(const GameFolder& game) {
+    const QString engine = game.pathOf(QStringLiteral("demo-engine"));
+    if (!QFile::exists(engine) && !QFile::copy(QStringLiteral(DEMO_ENGINE), engine))
+        ADD_FAILURE() << "cannot copy " << DEMO_ENGINE;
+    return engine;
+}
+
+// Processes running the file at path, found by their executable.
+inline QList<pid_t> processesRunning(const QString& path) {
+    QList<pid_t> found;
+    const QString target = QFileInfo(path).canonicalFilePath();
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        const QString exe = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
+        if (!exe.isEmpty() && exe == target)
+            found.append(pid.toInt());
+    }
+    return found;
+}
+
+inline pid_t parentOf(pid_t pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 1 ? fields.at(1).toInt() : 0;
+}
