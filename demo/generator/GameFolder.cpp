@@ -108,6 +108,13 @@ void writeOsp(const QString& root) {
                          QStringLiteral("seta cg_forceModel \"1\""),
                          QStringLiteral("seta cg_drawTimer \"1\"")},
                         "\n"));
+    // Configs the demo engine fails on, as real engines fail, so that a player of the demo can
+    // see what Tarvolin shows then.
+    writeFile(in(mod, QStringLiteral("crash.cfg")),
+              "// The demo engine crashes (SIGSEGV) when it runs this config.\n");
+    writeFile(in(mod, QStringLiteral("fatal.cfg")),
+              "// The demo engine stops with a fatal error, as a game whose code cannot be loaded\n"
+              "// does, when it runs this config.\n");
 }
 
 void writeCpma(const QString& root) {

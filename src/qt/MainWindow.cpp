@@ -152,11 +152,15 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Show &&
         (watched == gameOptionsPage || watched == morvexPage || watched == programOptionsPage))
         createPage(pages->indexOf(static_cast<QWidget*>(watched)));
-    // Worked out as the tip is asked for, so it always shows what a click would run now. Marked up
-    // so that nothing in a name or in the command line is read as markup, and one argument stays
-    // one line.
-    if (watched == startButton && event->type() == QEvent::ToolTip)
-        startButton->setToolTip(Qt::convertFromPlainText(form.startPreview(), Qt::WhiteSpacePre));
+    // Worked out as the tip is asked for, so it always shows what a click would run now. Shown as
+    // plain text, which a tip keeps one command a line at its full width (marked-up text is
+    // wrapped at about 80 characters); marked up only when Qt would take it for markup, so that
+    // nothing in a path or a name is ever read as a tag.
+    if (watched == startButton && event->type() == QEvent::ToolTip) {
+        const QString tip = form.startPreview();
+        startButton->setToolTip(
+            Qt::mightBeRichText(tip) ? Qt::convertFromPlainText(tip, Qt::WhiteSpacePre) : tip);
+    }
     // Enter presses the focused button as Space does, as on the game's home platform; Qt keeps
     // that for the default buttons of dialogs.
     if (event->type() == QEvent::KeyPress) {

@@ -41,6 +41,8 @@ protected:
         QApplication::sendEvent(start(), &help);
         EXPECT_TRUE(QToolTip::isVisible());
         EXPECT_EQ(QToolTip::text(), start()->toolTip());
+        if (!Qt::mightBeRichText(QToolTip::text()))
+            return QToolTip::text();
         QTextDocument shown;
         shown.setHtml(QToolTip::text());
         return shown.toPlainText();
@@ -70,6 +72,18 @@ TEST_F(StartTip, ShowsTheStartAsTheChoicesNowMakeIt) {
 
     find<QComboBox>("ExecutableBox")->setCurrentIndex(-1);
     EXPECT_EQ(hoverStart(), "Cannot start the game. No game executable is selected");
+}
+
+// A path that Qt would take for markup is shown as written all the same.
+TEST_F(StartTip, ShowsAProgramNamedLikeATagAsItIsNamed) {
+    game.writeExecutable("<b>quake3.exe", "MZ");
+    rebuild();
+    window().show();
+    auto* engines = find<QComboBox>("ExecutableBox");
+    engines->setCurrentIndex(engines->findText("<b>quake3.exe"));
+    find<QListWidget>("ModList")->setCurrentRow(int(form().mods.folders().indexOf("defrag")));
+    find<QCheckBox>("RulesBox")->setChecked(false);
+    EXPECT_EQ(hoverStart(), game.pathOf("<b>quake3.exe") + "\n1  set fs_game defrag\n2  (empty)");
 }
 
 TEST_F(StartTip, TellsWhyAMapWithTooLongANameCannotBeStarted) {
