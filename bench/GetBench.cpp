@@ -29,7 +29,7 @@
 namespace {
 
 struct Figures {
-    double floor = 0, statFloor = 0, get = 0, again = 0, open = 0, kept = 0;
+    double floor = 0, statFloor = 0, get = 0, again = 0, open = 0, kept = 0, tip = 0;
     qint64 indexBytes = 0;
     double firstPeak = 0; // megabytes, after the first Get of the run
     double keptPeak = 0;  // the same for a run whose first Get found the index
@@ -164,6 +164,7 @@ Figures measure(const QString& game, const QString& cacheFolder, int runs, bool 
     f.get = median(gets);
     f.again = median(agains);
     f.open = median(opens);
+    f.tip = window.startTip();
     f.kept = median(kepts);
     f.keptPeak = median(keptPeaks);
     f.indexBytes = QFileInfo(window.indexPath()).size();
@@ -213,9 +214,9 @@ int main(int argc, char* argv[]) {
     std::printf("median of %d %s, alternating runs, offscreen window%s\n", runs,
                 cold ? "cold" : "warm",
                 size == SyntheticGame::Size::Large ? ", archives padded past 64 KiB" : "");
-    std::printf("%7s %8s %8s %8s %6s %8s %6s %8s %6s %8s %8s %8s %8s %8s %7s %5s\n", "N", "floor s",
-                "stat s", "Get s", "ratio", "kept s", "ratio", "again s", "ratio", "open ms",
-                "index KB", "1st MB", "kept MB", "peak MB", "items", "bad");
+    std::printf("%7s %8s %8s %8s %6s %8s %6s %8s %6s %8s %7s %8s %8s %8s %8s %7s %5s\n", "N",
+                "floor s", "stat s", "Get s", "ratio", "kept s", "ratio", "again s", "ratio",
+                "open ms", "tip ms", "index KB", "1st MB", "kept MB", "peak MB", "items", "bad");
     try {
         for (int n : sizes) {
             const QString game = SyntheticGame::ensure(QStringLiteral(BENCH_CACHE_DIR), n, size);
@@ -224,11 +225,12 @@ int main(int argc, char* argv[]) {
                 emptied = emptyCaches(game);
             const QTemporaryDir cacheFolder;
             const Figures f = measure(game, cacheFolder.path(), runs, cold);
-            std::printf("%7d %8.4f %8.4f %8.4f %6.2f %8.4f %6.2f %8.4f %6.2f %8.2f %8.1f %8.1f "
-                        "%8.1f %8.1f %7d %5d\n",
-                        n, f.floor, f.statFloor, f.get, f.get / f.floor, f.kept, f.kept / f.floor,
-                        f.again, f.again / f.floor, f.open * 1000, double(f.indexBytes) / 1024,
-                        f.firstPeak, f.keptPeak, peakMegabytes(), f.items, f.errors);
+            std::printf(
+                "%7d %8.4f %8.4f %8.4f %6.2f %8.4f %6.2f %8.4f %6.2f %8.2f %7.3f %8.1f %8.1f "
+                "%8.1f %8.1f %7d %5d\n",
+                n, f.floor, f.statFloor, f.get, f.get / f.floor, f.kept, f.kept / f.floor, f.again,
+                f.again / f.floor, f.open * 1000, f.tip * 1000, double(f.indexBytes) / 1024,
+                f.firstPeak, f.keptPeak, peakMegabytes(), f.items, f.errors);
             std::fflush(stdout);
         }
     } catch (const std::exception& e) {
@@ -240,7 +242,8 @@ int main(int argc, char* argv[]) {
         "found and each\nlooked up with fstatat(), one thread; Get = click to the filled "
         "drop-down,\nlisting from scratch (the map name index written meanwhile); kept = the "
         "first Get of a new\nprocess that finds the index the last Get wrote; again = the same "
-        "click as Get with nothing\nchanged; open = the drop-down's popup shown and painted; "
+        "click as Get with nothing\nchanged; open = the drop-down's popup shown and painted; tip = "
+        "Start's tip worked out with the\nlast map chosen; "
         "index = the index file's size;\n1st = the process's peak after the first Get of the "
         "run; kept = the new process's peak after\nits first Get; peak = the bench's peak so "
         "far; --cold empties the caches before each timed\nfloor and Get; --large pads every "

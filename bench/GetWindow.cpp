@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -77,6 +78,15 @@ void GetWindow::startRun(bool keepIndex) {
     form.mods.ModListClick();
     window.render();
     settle();
+}
+
+double GetWindow::startTip() {
+    form.maps.MapBox.setItemIndex(form.maps.MapBox.count() - 1);
+    std::vector<double> times;
+    for (int i = 0; i < 5; ++i)
+        times.push_back(seconds([&] { (void)form.startPreview(); }));
+    form.maps.MapBox.setItemIndex(0);
+    return median(times);
 }
 
 QStringList GetWindow::items() const {

@@ -31,6 +31,10 @@ public:
     // it, it is the run after one that kept it.
     void startRun(bool keepIndex);
 
+    // Seconds to work out Start's tip, as resting the mouse on Start does, with the last listed map
+    // chosen (the median of a few); the placeholder is chosen again afterwards.
+    double startTip();
+
     QStringList items() const;
     int selected() const;
     std::size_t archivesRead() const { return form.maps.MapNames.archivesRead(); }
