@@ -24,12 +24,33 @@ void MapChoice::forgetMaps() {
     // Dropped, not cleared: clearing a list that shares its data allocates a new one as large.
     shownMaps = {};
     shownItems = {};
+    remembered.reset();
     MapBox.clear();
     MapBox.add(MapListPlaceholder);
     MapBox.setItemIndex(0);
 }
 
+void MapChoice::showRemembered(const Remembered& map) {
+    forgetMaps();
+    MapBox.setItemIndex(MapBox.add(map.name));
+    remembered = map;
+}
+
+std::optional<MapChoice::Remembered> MapChoice::chosenMap() const {
+    const int index = MapBox.itemIndex();
+    if (index <= 0 || index >= MapBox.count())
+        return std::nullopt;
+    std::optional<QByteArray> gameName = storedGameName(index);
+    if (!gameName)
+        return std::nullopt;
+    return Remembered{MapBox.item(index), *std::move(gameName)};
+}
+
 void MapChoice::GetButtonClick(const std::optional<QString>& modFolder) {
+    // The remembered map stays the player's choice while the listing still has it.
+    const std::optional<QString> keep =
+        remembered && MapBox.itemIndex() > 0 ? std::optional(remembered->name) : std::nullopt;
+    remembered.reset();
     // Read here rather than at start-up: a run in which the player never presses Get never
     // reads it.
     MapIndex.readInto(MapNames);
@@ -61,6 +82,9 @@ void MapChoice::GetButtonClick(const std::optional<QString>& modFolder) {
         shownMaps = std::move(listing);
         shownItems = MapBox.items();
     }
+    if (keep)
+        if (const qsizetype at = MapBox.items().indexOf(*keep); at > 0)
+            MapBox.setItemIndex(int(at));
     const QStringList& failures = shownMaps.failures;
     if (!failures.isEmpty())
         throw Error(noMod ? failureReport(failures) + u'\n' + noMod->message()
@@ -82,6 +106,10 @@ QString placeOf(const MapOrigin& origin) {
 } // namespace
 
 QString MapChoice::mapOrigin(int index) const {
+    if (remembered && index > 0 && index < MapBox.count())
+        return QStringLiteral(
+            "Chosen at the last start of this mod\nPress Get to list the maps and "
+            "see where it comes from");
     if (index <= 0 || index >= MapBox.count() || !shownMaps.sources.contains(MapBox.tag(index)))
         return {};
     const QString& name = MapBox.item(index);
@@ -145,6 +173,9 @@ QString MapChoice::mapOrigin(int index) const {
 }
 
 std::optional<QByteArray> MapChoice::storedGameName(int index) const {
+    // Only the remembered map is listed before the first Get; its bytes come with it.
+    if (remembered && index > 0 && index < MapBox.count())
+        return remembered->gameName;
     const QString& name = MapBox.item(index);
     const qint32 source = MapBox.tag(index);
     const MapSources& sources = shownMaps.sources;

@@ -28,6 +28,18 @@ public:
     // Another mod is picked: MapBox holds the placeholder alone until the next Get.
     void forgetMaps();
 
+    // A map as Tarvolin.ini remembers it: its name and the bytes the game looks it up by.
+    struct Remembered {
+        QString name;
+        QByteArray gameName;
+    };
+    // The map of the last start of the selected mod, shown alone and selected until the next Get,
+    // which keeps it selected while it is still listed; nothing is listed for it.
+    void showRemembered(const Remembered& map);
+    // The selected map as it would be remembered; nothing for the placeholder or a map that its
+    // archive no longer holds.
+    std::optional<Remembered> chosenMap() const;
+
     // Where the map at index in MapBox comes from: its archive and the entry inside it, or its
     // loose file; with every other place that holds a map of that name, in the order the game
     // searches them, and which one the game loads. Empty for the placeholder.
@@ -59,4 +71,6 @@ private:
     // tags index the listing's sources.
     MapListing shownMaps;
     QStringList shownItems;
+    // What showRemembered shows, until the next Get or another mod.
+    std::optional<Remembered> remembered;
 };

@@ -23,9 +23,10 @@ void selectStored(ItemList& list, const QString& stored, Matches matches) {
 } // namespace
 
 RememberedChoices::RememberedChoices(const QString& programFolder, const QLocale& locale,
-                                     ModsPage& mods, GameOptions& gameOptions, Profiles& profiles)
-    : programFolder(programFolder), historyOrder(locale), mods(mods), gameOptions(gameOptions),
-      profiles(profiles) {
+                                     ModsPage& mods, MapChoice& maps, GameOptions& gameOptions,
+                                     Profiles& profiles)
+    : programFolder(programFolder), historyOrder(locale), mods(mods), maps(maps),
+      gameOptions(gameOptions), profiles(profiles) {
     historyOrder.setCaseSensitivity(Qt::CaseSensitive);
 }
 
@@ -65,6 +66,16 @@ void RememberedChoices::restore() {
     gameOptions.RulesBox.setChecked(choices.rulesChecked);
 
     gameOptions.CommandLine.items.addAll(stored.history);
+
+    // The mod's map of its last start, chosen again without listing any map.
+    lastMaps = stored.lastMaps;
+    if (const std::optional<QString> mod = mods.selectedFolder())
+        for (const SettingsFile::LastMap& last : std::as_const(lastMaps))
+            if (last.modFolder == *mod) {
+                maps.showRemembered(
+                    {last.map, last.gameName.isEmpty() ? last.map.toUtf8() : last.gameName});
+                break;
+            }
 }
 
 void RememberedChoices::store() {
@@ -93,4 +104,17 @@ void RememberedChoices::store() {
     file.writeHistory(commandLine.items.items());
 
     file.replaceProfiles(profiles.storedProfiles());
+
+    if (const std::optional<QString> mod = mods.selectedFolder()) {
+        QList<SettingsFile::LastMap> updated = lastMaps;
+        updated.removeIf([&](const SettingsFile::LastMap& last) { return last.modFolder == *mod; });
+        if (const std::optional<MapChoice::Remembered> map = maps.chosenMap())
+            updated.prepend({*mod, map->name,
+                             map->gameName == map->name.toUtf8() ? QByteArray() : map->gameName});
+        // A player who never starts on a map finds no section of them in his file.
+        if (updated != lastMaps) {
+            file.replaceLastMaps(updated);
+            lastMaps = std::move(updated);
+        }
+    }
 }

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "app/GameOptions.h"
+#include "app/MapChoice.h"
 #include "app/ModsPage.h"
 #include "app/Profiles.h"
+#include "settings/SettingsFile.h"
 
 #include <QCollator>
+#include <QList>
 #include <QLocale>
 #include <QString>
 
@@ -13,7 +16,7 @@
 class RememberedChoices {
 public:
     RememberedChoices(const QString& programFolder, const QLocale& locale, ModsPage& mods,
-                      GameOptions& gameOptions, Profiles& profiles);
+                      MapChoice& maps, GameOptions& gameOptions, Profiles& profiles);
 
     // Selects what the file names among what the pages list, the first entries when it names
     // nothing listed or there is no file.
@@ -26,6 +29,9 @@ private:
     // Command lines differ when their letter case does.
     QCollator historyOrder;
     ModsPage& mods;
+    MapChoice& maps;
+    // The last map of each mod, as read at start and updated at each Start.
+    QList<SettingsFile::LastMap> lastMaps;
     GameOptions& gameOptions;
     Profiles& profiles;
 };

@@ -17,7 +17,7 @@ TMForm::TMForm(const GameLocation& location, Dialogs& dialogs, ProcessStarter& s
       maps(WorkingFolder, ProgramFolder, location.cacheFolder, &collation), gameOptions(&collation),
       tuning(ProgramFolder, dialogs, locale), profiles(ProgramFolder, dialogs),
       programOptions(ProgramFolder), start(this->location, mods, maps, gameOptions),
-      remembered(ProgramFolder, locale, mods, gameOptions, profiles) {
+      remembered(ProgramFolder, locale, mods, maps, gameOptions, profiles) {
     // Another mod picked: its maps are not listed yet, the tuning page shows its values, and the
     // choices are no stored profile.
     mods.onModPicked = [this] {

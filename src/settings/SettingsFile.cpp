@@ -15,6 +15,11 @@ const QString commandLine = QStringLiteral("CommandLine");
 const QString profiles = QStringLiteral("Profiles");
 const QString countKey = QStringLiteral("Count");
 const QString recordPrefix = QStringLiteral("Profile");
+const QString lastMaps = QStringLiteral("LastMaps");
+
+QString numbered(const char* prefix, qsizetype index) {
+    return QLatin1String(prefix) + QString::number(index);
+}
 
 QString historyKey(int index) {
     return QStringLiteral("String") + QString::number(index);
@@ -50,6 +55,15 @@ SettingsFile::Stored SettingsFile::read() const {
     for (int i = 0; i < historyLength; ++i)
         if (QString entry = stored.readString(commandLine, historyKey(i)); !entry.isEmpty())
             result.history.append(entry);
+    const int mapCount = std::clamp(stored.readInteger(lastMaps, countKey, 0), 0, lastMapsLimit);
+    for (int i = 0; i < mapCount; ++i) {
+        LastMap last{
+            stored.readString(lastMaps, numbered("Mod", i)),
+            stored.readString(lastMaps, numbered("Map", i)),
+            QByteArray::fromHex(stored.readString(lastMaps, numbered("Bytes", i)).toLatin1())};
+        if (!last.modFolder.isEmpty() && !last.map.isEmpty())
+            result.lastMaps.append(std::move(last));
+    }
     return result;
 }
 
@@ -73,6 +87,18 @@ void SettingsFile::writeHistory(const QStringList& entries) const {
 
 void SettingsFile::eraseHistory() const {
     file.eraseSection(commandLine);
+}
+
+void SettingsFile::replaceLastMaps(const QList<LastMap>& maps) const {
+    IniFile::KeyValues values{{countKey, QString::number(maps.size())}};
+    for (qsizetype i = 0; i < maps.size(); ++i) {
+        values.append(
+            {{numbered("Mod", i), maps.at(i).modFolder}, {numbered("Map", i), maps.at(i).map}});
+        // Bytes that are no text, such as an old archive's code page 437, are kept as hex digits.
+        if (!maps.at(i).gameName.isEmpty())
+            values.append({numbered("Bytes", i), QString::fromLatin1(maps.at(i).gameName.toHex())});
+    }
+    file.replaceSection(lastMaps, values);
 }
 
 void SettingsFile::clearMod() const {

@@ -4,6 +4,7 @@
 #include "files/IniFile.h"
 #include "settings/Profile.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +24,18 @@ public:
         bool rulesChecked = true;
     };
 
+    // The map of the last Start of a mod, named in the bytes the game looks it up by.
+    struct LastMap {
+        QString modFolder;
+        QString map;
+        // Empty when they are the name's UTF-8, as for a loose map or an ASCII name.
+        QByteArray gameName;
+
+        friend bool operator==(const LastMap&, const LastMap&) = default;
+    };
+    // No more are read, whatever the file's count says.
+    static constexpr int lastMapsLimit = 1000;
+
     explicit SettingsFile(const QString& programFolder) : file(pathIn(programFolder, fileName)) {}
 
     const QString& path() const { return file.path(); }
@@ -36,6 +49,9 @@ public:
         QList<Profile> profiles;
         // The history entries that are not empty, newest first.
         QStringList history;
+        // One for each mod last started with a map, in the file's order; an entry without its
+        // mod or its map drops out.
+        QList<LastMap> lastMaps;
     };
     // Everything, from one reading of the file.
     Stored read() const;
@@ -46,6 +62,8 @@ public:
     // The first historyLength entries, "" for the keys beyond the last entry.
     void writeHistory(const QStringList& entries) const;
     void eraseHistory() const;
+    // Rewrites the whole section of last maps.
+    void replaceLastMaps(const QList<LastMap>& maps) const;
     void clearMod() const;
     void clearConfigs() const;
     // Rewrites the whole section: the count, an empty first record when there is none, then

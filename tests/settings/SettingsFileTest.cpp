@@ -114,3 +114,21 @@ TEST_F(SettingsFileTest, ProfilesAreReplacedWholeOrUpdatedInPlace) {
     settings.replaceProfiles({});
     EXPECT_TRUE(settings.read().profiles.isEmpty());
 }
+
+TEST_F(SettingsFileTest, LastMapsReadBackWithTheirBytesAndADamagedSectionCostsNothing) {
+    const QList<SettingsFile::LastMap> maps = {
+        {"defrag", "q3dm17", {}},
+        {"my mod", " padded \"map\" ", {}},
+        {"osp", QString::fromUtf8("cafés"), QByteArray("caf\x82s")},
+    };
+    settings.replaceLastMaps(maps);
+    EXPECT_EQ(settings.read().lastMaps, maps);
+    settings.replaceLastMaps({maps.at(0)});
+    EXPECT_EQ(settings.read().lastMaps, QList<SettingsFile::LastMap>({maps.at(0)}));
+
+    // A count that claims more than is there, and an entry without its map, give what is there.
+    program.write("Tarvolin.ini", "[LastMaps]\nCount=2147483647\nMod0=defrag\nMap0=q3dm1\n"
+                                  "Mod1=osp\nMod2=cpma\nMap2=cpm22\nBytes2=zz\n");
+    EXPECT_EQ(settings.read().lastMaps,
+              QList<SettingsFile::LastMap>({{"defrag", "q3dm1", {}}, {"cpma", "cpm22", {}}}));
+}
