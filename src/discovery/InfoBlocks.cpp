@@ -95,11 +95,16 @@ void setValue(InfoBlock& block, const QByteArray& key, const QByteArray& value) 
                                    [&](const auto& pair) { return pair.first == key; });
     if (same != block.pairs.end())
         block.pairs.erase(same);
-    // "\key\value" is formatted into a buffer of MAX_INFO_STRING and then must fit beside the rest.
-    const qsizetype added = std::min(infoStringSize - 1, 2 + key.size() + value.size());
-    if (added + infoLength(block) >= infoStringSize)
+    // "\key\value" is formatted into a buffer of MAX_INFO_STRING, cutting what does not fit: a
+    // long value is cut short, and a key that leaves no room for a value gives a pair that no
+    // look-up finds. The pair must then fit beside the rest.
+    const qsizetype room = infoStringSize - 1 - 2 - key.size();
+    if (room <= 0)
         return;
-    block.pairs.emplace_back(key, value);
+    const QByteArray kept = value.first(std::min(value.size(), room));
+    if (2 + key.size() + kept.size() + infoLength(block) >= infoStringSize)
+        return;
+    block.pairs.emplace_back(key, kept);
 }
 
 char lowerAscii(char c) {

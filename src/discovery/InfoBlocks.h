@@ -20,8 +20,9 @@
 //   quoted value; an empty quoted key ends the block as the file's end does;
 // - a file stops being read at the first token outside a block that is not "{"; a block cut off
 //   by the file's end is kept; a NUL byte ends the file;
-// - a key or value holding "\", ";" or a double quote is dropped; a pair that would take the
-//   block's text past 1,023 bytes is dropped after any earlier value of its key was removed.
+// - a key or value holding "\", ";" or a double quote is dropped; a value is cut to what fits a
+//   1,023-byte "\key\value"; a pair that would take the block's text past 1,023 bytes is dropped
+//   after any earlier value of its key was removed.
 
 // One block: its pairs in the order they were set, the later of two keys that differ only in
 // letter case kept both, as the game keeps them.

@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <algorithm>
 
 namespace {
 
@@ -13,10 +14,16 @@ QImage refuse(QString* why, const QString& reason) {
     return {};
 }
 
+int heightAt(QSize size, int width) {
+    return std::max(1, int(qint64(size.height()) * width / size.width()));
+}
+
 QImage scaledFor(const QImage& image, const PictureLimits& limits) {
     if (image.isNull() || image.width() <= limits.width)
         return image;
-    return image.scaledToWidth(limits.width, Qt::SmoothTransformation);
+    // A picture far wider than high keeps a row: scaledToWidth would round it to none.
+    return image.scaled(limits.width, heightAt(image.size(), limits.width), Qt::IgnoreAspectRatio,
+                        Qt::SmoothTransformation);
 }
 
 QImage readWithQt(const QByteArray& bytes, const char* format, QString* why,

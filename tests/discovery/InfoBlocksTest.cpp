@@ -75,6 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"a NUL byte ends the text", QByteArray("{ map a }\0{ map b }", 19), "map=a"},
         ParseCase{"bytes from 0x80 are blanks outside quotes and text inside",
                   "{ map caf\xc3\xa9 longname \"caf\xc3\xa9\" }", "map=caf,longname=caf\xc3\xa9"},
+        ParseCase{"a value is cut to what fits the game's 1,023 bytes",
+                  "{ longname \"" + longValue + "\" }", "longname=" + longValue.first(1013)},
         ParseCase{"a pair that would pass 1,023 bytes is dropped",
                   "{ map a longname \"" + longValue + "\" type ffa }", "map=a,type=ffa"},
         ParseCase{"nothing but blanks and comments gives no block", " \n// x\n/* y */\t", ""}));

@@ -144,6 +144,9 @@ TEST(LevelshotPicture, IsScaledToTheWidthShownWhateverItsKind) {
         const QImage image = decodeLevelshot(c.bytes, c.extension, &why);
         EXPECT_EQ(image.size(), QSize(256, 192)) << c.extension << ": " << why.toStdString();
     }
+    // A picture far wider than high keeps a row.
+    EXPECT_EQ(decodeLevelshot(tga(2, 1024, 1, 24, 0, QByteArray(1024 * 3, 'x')), "tga").size(),
+              QSize(256, 1));
     // Narrower pictures keep their size.
     EXPECT_EQ(decodeLevelshot(encoded(plainPicture(128, 96), "png"), "png").size(), QSize(128, 96));
 }
