@@ -9,9 +9,11 @@
 #include <QFile>
 #include <QSet>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -80,6 +82,21 @@ std::optional<QByteArray> readLooseFile(const QString& path, qint64 maxBytes) {
 
 } // namespace
 
+GameFiles::ArchiveFiles GameFiles::filesOf(const QString& path,
+                                           const std::vector<QByteArray>& below) {
+    ArchiveFiles read;
+    const std::optional<std::vector<QByteArray>> names = storedNamesOf(path, read.problem);
+    if (!names)
+        return read;
+    read.names.emplace();
+    for (std::size_t i = 0; i < names->size(); ++i) {
+        const QByteArray& name = (*names)[i];
+        if (!name.endsWith('/') && isBelow(normalGamePath(name), below))
+            read.names->emplace_back(qint64(i), name);
+    }
+    return read;
+}
+
 QByteArray normalGamePath(QByteArrayView path) {
     QByteArray normal(path.data(), path.size());
     for (char& c : normal) {
@@ -98,7 +115,8 @@ QString GameFile::describe() const {
 }
 
 GameFiles GameFiles::scan(const QString& workingFolder, const QString& programFolder,
-                          const QStringList& folders, const std::vector<QByteArray>& below) {
+                          const QStringList& folders, const std::vector<QByteArray>& below,
+                          int threads) {
     std::vector<QByteArray> normalBelow;
     for (const QByteArray& folder : below)
         normalBelow.push_back(normalGamePath(folder));
@@ -106,37 +124,48 @@ GameFiles GameFiles::scan(const QString& workingFolder, const QString& programFo
     for (auto folder = folders.crbegin(); folder != folders.crend(); ++folder) {
         found.addLooseFiles(workingFolder + u'/' + *folder + u'/', below);
         std::vector<QString> archives;
-        FolderSearch::search(workingFolder, QString(*folder + QStringLiteral("/*.pk3")),
-                             FolderSearch::Request::AnyEntry,
-                             [&](const FolderSearch::Entry& entry) {
-                                 if (!entry.isFolder && entry.exactName)
-                                     archives.push_back(entry.name);
-                                 return true;
-                             });
+        FolderSearch::search(
+            workingFolder, QString(*folder + QStringLiteral("/*.pk3")),
+            FolderSearch::Request::AnyEntry, [&](const FolderSearch::Entry& entry) {
+                if (!entry.isFolder && entry.exactName)
+                    archives.push_back(programFolder + *folder + u'/' + entry.name);
+                return true;
+            });
         // The last name first; names the game takes for the same keep the search's order.
         std::stable_sort(archives.begin(), archives.end(), [](const QString& a, const QString& b) {
-            return compareArchiveNames(a, b) > 0;
+            return compareArchiveNames(a.section(u'/', -1), b.section(u'/', -1)) > 0;
         });
-        for (const QString& archive : archives)
-            found.addArchive(programFolder + *folder + u'/' + archive, normalBelow);
+        // Reading the directories is nearly all system calls, which two cores do twice as fast;
+        // the files are then added in search order whatever the order they were read in.
+        std::vector<ArchiveFiles> read(archives.size());
+        std::atomic<std::size_t> next{0};
+        auto work = [&] {
+            for (std::size_t i = next++; i < archives.size(); i = next++)
+                read[i] = filesOf(archives[i], normalBelow);
+        };
+        std::vector<std::thread> helpers;
+        const std::size_t extra =
+            std::min(std::size_t(std::max(threads, 1) - 1), archives.size() / 64);
+        for (std::size_t t = 0; t < extra; ++t)
+            helpers.emplace_back(work);
+        work();
+        for (std::thread& helper : helpers)
+            helper.join();
+        for (std::size_t i = 0; i < archives.size(); ++i)
+            found.addArchive(archives[i], std::move(read[i]));
     }
     return found;
 }
 
-void GameFiles::addArchive(const QString& path, const std::vector<QByteArray>& below) {
-    QString problem;
-    const std::optional<std::vector<QByteArray>> names = storedNamesOf(path, problem);
-    if (!names) {
-        failed.append(path + QStringLiteral(": ") + problem);
+void GameFiles::addArchive(const QString& path, ArchiveFiles read) {
+    if (!read.names) {
+        failed.append(path + QStringLiteral(": ") + read.problem);
         return;
     }
     const auto place = qint32(places.size());
     places.push_back({path, true});
-    for (std::size_t i = 0; i < names->size(); ++i) {
-        const QByteArray& name = (*names)[i];
-        if (!name.endsWith('/') && isBelow(normalGamePath(name), below))
-            add(place, qint64(i), name);
-    }
+    for (auto& [index, name] : *read.names)
+        add(place, index, std::move(name));
 }
 
 void GameFiles::addLooseFiles(const QString& folder, const std::vector<QByteArray>& below) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // The files of chosen folders of the game's data (levelshots/, scripts/), found once over the
@@ -37,8 +38,11 @@ public:
     // then the mod): the archives "*.pk3" that a search of workingFolder/<folder> finds, read
     // from programFolder + <folder> + "/" as the map listing reads them, and the loose files
     // below workingFolder/<folder>. An archive that cannot be read is recorded in failures().
+    // The archives' directories are read on up to threads threads; the result does not depend on
+    // how many. Meant to run off the window's thread: about half a second at 30,000 archives.
     static GameFiles scan(const QString& workingFolder, const QString& programFolder,
-                          const QStringList& folders, const std::vector<QByteArray>& below);
+                          const QStringList& folders, const std::vector<QByteArray>& below,
+                          int threads = 2);
 
     // The file the game reads for gamePath ("levelshots/q3dm1.tga"), when one was found.
     std::optional<GameFile> find(QByteArrayView gamePath) const;
@@ -63,7 +67,14 @@ private:
         qint64 index;      // in the archive's directory; -1 for a loose file
         QByteArray stored; // as the archive stores it, or the loose file's path below the folder
     };
-    void addArchive(const QString& path, const std::vector<QByteArray>& below);
+    // One archive's files below the folders asked for, with their places in its directory;
+    // nothing, and why, when it cannot be read.
+    struct ArchiveFiles {
+        std::optional<std::vector<std::pair<qint64, QByteArray>>> names;
+        QString problem;
+    };
+    static ArchiveFiles filesOf(const QString& path, const std::vector<QByteArray>& below);
+    void addArchive(const QString& path, ArchiveFiles read);
     void addLooseFiles(const QString& folder, const std::vector<QByteArray>& below);
     void add(qint32 place, qint64 index, QByteArray stored);
     GameFile fileOf(const Found& found) const;

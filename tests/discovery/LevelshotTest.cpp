@@ -214,6 +214,30 @@ TEST(GameFiles, ReadsNoFileLargerThanAskedAndNoDamagedEntry) {
     EXPECT_EQ(readGameFile(*files.find("levelshots/b.tga"), 1 << 20), picture);
 }
 
+TEST(GameFiles, AreTheSameReadOnAnyNumberOfThreads) {
+    const GameFolder game;
+    // Enough archives for helpers to share them; maps in several archives each.
+    for (int i = 0; i < 300; ++i)
+        game.writeFilledArchive(QStringLiteral("mod/p%1.pk3").arg(i),
+                                {{QStringLiteral("levelshots/m%1.tga").arg(i % 40), "x"},
+                                 {QStringLiteral("scripts/s%1.arena").arg(i % 7), "y"}});
+    game.write("mod/broken.pk3", "no archive");
+    auto described = [&](int threads) {
+        const GameFiles files =
+            GameFiles::scan(game.path(), game.path() + u'/', {"baseq3", "mod"}, scanned, threads);
+        QStringList found = files.failures();
+        for (int m = 0; m < 40; ++m)
+            found << files.find(QStringLiteral("levelshots/m%1.tga").arg(m).toUtf8())->describe();
+        for (const QByteArray& name : files.list("scripts", ".arena"))
+            found << QString::fromUtf8(name);
+        return found;
+    };
+    const QStringList one = described(1);
+    EXPECT_EQ(one.size(), 1 + 40 + 7);
+    EXPECT_EQ(described(2), one);
+    EXPECT_EQ(described(4), one);
+}
+
 TEST(GameFiles, NamesTheArchivesItCannotRead) {
     const GameFolder game;
     game.write("baseq3/broken.pk3", "not an archive");
