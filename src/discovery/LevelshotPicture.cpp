@@ -1,5 +1,6 @@
 #include "discovery/LevelshotPicture.h"
 
+#include "discovery/Levelshot.h"
 #include "discovery/TgaImage.h"
 
 #include <QBuffer>
@@ -69,4 +70,19 @@ QImage decodeLevelshot(const QByteArray& bytes, QByteArrayView extension, QStrin
                          limits);
     return refuse(why, QStringLiteral("no reader for .%1 pictures")
                            .arg(QString::fromLatin1(extension.data(), extension.size())));
+}
+
+QImage readLevelshot(const GameFiles& files, QByteArrayView map, QString* why,
+                     const PictureLimits& limits) {
+    const std::optional<Levelshot> shot = findLevelshot(files, map);
+    if (!shot)
+        return refuse(why, QStringLiteral("no levelshot"));
+    const std::optional<QByteArray> bytes = readGameFile(shot->file, limits.largestFile);
+    if (!bytes)
+        return refuse(why, shot->file.describe() + QStringLiteral(": cannot be read"));
+    QString reason;
+    QImage picture = decodeLevelshot(*bytes, shot->extension, &reason, limits);
+    if (picture.isNull())
+        return refuse(why, shot->file.describe() + QStringLiteral(": ") + reason);
+    return picture;
 }

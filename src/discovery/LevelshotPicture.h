@@ -1,5 +1,7 @@
 #pragma once
 
+#include "discovery/GameFiles.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QImage>
@@ -22,3 +24,9 @@ struct PictureLimits {
 // The game's PCX pictures are not read (no reader): null, with why saying so.
 QImage decodeLevelshot(const QByteArray& bytes, QByteArrayView extension, QString* why = nullptr,
                        const PictureLimits& limits = {});
+
+// The picture the game shows for map among files (findLevelshot), read and decoded as above; a
+// null image, with why set, when there is none or it is refused. Reads one archive entry or file:
+// meant to run off the window's thread, one map at a time.
+QImage readLevelshot(const GameFiles& files, QByteArrayView map, QString* why = nullptr,
+                     const PictureLimits& limits = {});

@@ -2,6 +2,7 @@
 
 #include "discovery/PictureCache.h"
 #include "discovery/TgaImage.h"
+#include "support/GameFolder.h"
 #include "support/RawZip.h"
 
 #include <QBuffer>
@@ -200,6 +201,27 @@ TEST(LevelshotPicture, RefusesDamagedHugeClaimingAndMisnamedPictures) {
         EXPECT_TRUE(decodeLevelshot(c.bytes, c.extension, &why).isNull()) << c.behaviour;
         EXPECT_FALSE(why.isEmpty()) << c.behaviour;
     }
+}
+
+// The first file in the game's order is the picture, damaged or not: the game stops at it too.
+TEST(LevelshotPicture, IsReadFromTheFileTheGameShowsAndNamesItWhenRefused) {
+    const GameFolder game;
+    const QByteArray picture = tga(2, 2, 2, 24, 0x20, red + green + blue + white);
+    game.writeFilledArchive("baseq3/pak0.pk3",
+                            {{"levelshots/good.jpg", "not a JPEG"},
+                             {"levelshots/good.tga", picture},
+                             {"levelshots/bad.tga", picture.first(20)},
+                             {"levelshots/bad.jpg", encoded(plainPicture(8, 8), "jpeg")}});
+    const GameFiles files =
+        GameFiles::scan(game.path(), game.path() + u'/', {"baseq3"}, {"levelshots/"});
+    QString why;
+    const QImage good = readLevelshot(files, "good", &why);
+    ASSERT_FALSE(good.isNull()) << why.toStdString();
+    EXPECT_EQ(good.pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_TRUE(readLevelshot(files, "bad", &why).isNull());
+    EXPECT_TRUE(why.endsWith(u"levelshots/bad.tga: TGA file truncated"_qs)) << why.toStdString();
+    EXPECT_TRUE(readLevelshot(files, "none", &why).isNull());
+    EXPECT_EQ(why, u"no levelshot"_qs);
 }
 
 TEST(PictureCache, KeepsTheMostRecentlyUsedWithinItsBytes) {
