@@ -15,9 +15,10 @@
 //
 // The arena block is the one the game's menu finds (UI_GetArenaInfoByMap): the first whose "map"
 // names the map, reading scripts/arenas.txt first and then the .arena files in the order the game
-// lists them. Left out: the menu's own limits (files over 8 KiB skipped, at most 1,024 arenas and
-// the names of the .arena files that fit 1 KiB), which would hide most maps of a large collection
-// and which mods raise.
+// lists them (search order, each name once without regard to case; not sorted). Left out: the
+// limits of the game's menu and file system (files over 8 KiB skipped, at most 1,024 arenas, the
+// names of the .arena files that fit 1 KiB, at most 4,095 names listed), which would hide most
+// maps of a large collection and which mods raise; and .arena files in folders below scripts/.
 struct MapTitle {
     InfoBlock arena;
     GameFile arenaFile; // where the arena block was read; empty path when there is none
