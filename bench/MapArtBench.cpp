@@ -165,7 +165,7 @@ void synthetic(int archives) {
     const QString game = SyntheticGame::ensure(QStringLiteral(BENCH_CACHE_DIR), archives);
     const QStringList folders = {QStringLiteral("baseq3"),
                                  QString::fromLatin1(SyntheticGame::modFolder)};
-    std::vector<double> scanTimes, titleTimes, findTimes;
+    std::vector<double> scanTimes, oneThreadTimes, titleTimes, findTimes;
     GameFiles files;
     MapTitles titles;
     MapListing listing;
@@ -173,6 +173,9 @@ void synthetic(int archives) {
     listFolderMaps(game, game + u'/', folders[1], listing);
     int found = 0;
     for (int r = 0; r < runs; ++r) {
+        // One thread and the default taking turns, so that a slow spell of the machine hits both.
+        oneThreadTimes.push_back(
+            seconds([&] { files = GameFiles::scan(game, game + u'/', folders, below, 1); }));
         scanTimes.push_back(
             seconds([&] { files = GameFiles::scan(game, game + u'/', folders, below); }));
         titleTimes.push_back(seconds([&] { titles = MapTitles::read(files); }));
@@ -184,7 +187,8 @@ void synthetic(int archives) {
     }
     std::printf("Synthetic game, %d archives: %lld maps, %lld files in levelshots/ and scripts/\n",
                 archives, qlonglong(listing.names.size()), qlonglong(files.size()));
-    std::printf("  scan of the search path      %8.1f ms\n", 1000 * median(scanTimes));
+    std::printf("  scan of the search path      %8.1f ms (on one thread %.1f ms)\n",
+                1000 * median(scanTimes), 1000 * median(oneThreadTimes));
     std::printf("  titles, one pass             %8.1f ms (%lld script files)\n",
                 1000 * median(titleTimes), qlonglong(titles.filesRead()));
     std::printf("  levelshot of every map found %8.1f ms (%d found)\n", 1000 * median(findTimes),

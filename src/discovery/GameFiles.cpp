@@ -124,17 +124,20 @@ GameFiles GameFiles::scan(const QString& workingFolder, const QString& programFo
     for (auto folder = folders.crbegin(); folder != folders.crend(); ++folder) {
         found.addLooseFiles(workingFolder + u'/' + *folder + u'/', below);
         std::vector<QString> archives;
-        FolderSearch::search(
-            workingFolder, QString(*folder + QStringLiteral("/*.pk3")),
-            FolderSearch::Request::AnyEntry, [&](const FolderSearch::Entry& entry) {
-                if (!entry.isFolder && entry.exactName)
-                    archives.push_back(programFolder + *folder + u'/' + entry.name);
-                return true;
-            });
+        FolderSearch::search(workingFolder, QString(*folder + QStringLiteral("/*.pk3")),
+                             FolderSearch::Request::AnyEntry,
+                             [&](const FolderSearch::Entry& entry) {
+                                 if (!entry.isFolder && entry.exactName)
+                                     archives.push_back(entry.name);
+                                 return true;
+                             });
         // The last name first; names the game takes for the same keep the search's order.
         std::stable_sort(archives.begin(), archives.end(), [](const QString& a, const QString& b) {
-            return compareArchiveNames(a.section(u'/', -1), b.section(u'/', -1)) > 0;
+            return compareArchiveNames(a, b) > 0;
         });
+        const QString archivePath = programFolder + *folder + u'/';
+        for (QString& archive : archives)
+            archive.prepend(archivePath);
         // Reading the directories is nearly all system calls, which two cores do twice as fast;
         // the files are then added in search order whatever the order they were read in.
         std::vector<ArchiveFiles> read(archives.size());
