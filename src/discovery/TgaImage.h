@@ -10,10 +10,10 @@
 // colour map; rows bottom to top unless attribute bit 5 says top to bottom. Anything else the game
 // refuses, and so does this reader.
 //
-// Written here instead of taking Qt's TGA plugin (qt6-image-formats-plugins), which reads more
-// kinds than the game and so would show pictures the game never shows, and allocates the whole
-// picture before it knows whether the file holds it: this reader checks the size claimed against
-// largestSide and against the bytes the file can hold before it allocates anything.
+// Written here instead of taking Qt's TGA plugin (qt6-image-formats-plugins), which refused 44 of
+// the 52 TGA levelshots of OpenArena's data ("non-TrueVision 2.0"), decoded the others ten times
+// slower, and was slow on damaged ones (docs/performance.md). This reader checks the size claimed
+// against largestSide and against the bytes the file can hold before it allocates anything.
 
 // The picture, or a null image with why set when it is refused.
 QImage readTga(QByteArrayView bytes, int largestSide, QString* why = nullptr);
