@@ -242,6 +242,61 @@ QStringList ZipReader::entryNames() const {
     return names([](const char*) { return true; });
 }
 
+std::vector<QByteArray> ZipReader::storedEntryNames() const {
+    std::vector<QByteArray> names;
+    if (!archive)
+        return names;
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    names.reserve(std::size_t(std::max<zip_int64_t>(count, 0)));
+    for (zip_int64_t i = 0; i < count; ++i) {
+        // ZIP_FL_ENC_RAW: the name field itself, never the Unicode path field the game ignores.
+        const char* name = zip_get_name(archive.get(), zip_uint64_t(i), ZIP_FL_ENC_RAW);
+        if (!name)
+            throw ArchiveError(openPath, QString::fromUtf8(zip_strerror(archive.get())), false);
+        names.emplace_back(name);
+    }
+    return names;
+}
+
+std::optional<QByteArray> ZipReader::readEntry(qint64 index, const QByteArray& storedName,
+                                               qint64 maxBytes) const {
+    if (!archive || index < 0 || index >= zip_get_num_entries(archive.get(), 0))
+        return std::nullopt;
+    const char* name = zip_get_name(archive.get(), zip_uint64_t(index), ZIP_FL_ENC_RAW);
+    if (!name || storedName != QByteArrayView(name))
+        return std::nullopt;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(archive.get(), zip_uint64_t(index), 0, &st) != 0 ||
+        !(st.valid & ZIP_STAT_SIZE) || st.size > zip_uint64_t(maxBytes))
+        return std::nullopt;
+    zip_file_t* file = zip_fopen_index(archive.get(), zip_uint64_t(index), 0);
+    if (!file)
+        return std::nullopt;
+    QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
+    qsizetype done = 0;
+    bool failed = false;
+    while (done < bytes.size()) {
+        const zip_int64_t got =
+            zip_fread(file, bytes.data() + done, zip_uint64_t(bytes.size() - done));
+        if (got < 0) {
+            failed = true;
+            break;
+        }
+        if (got == 0)
+            break;
+        done += qsizetype(got);
+    }
+    // libzip checks the CRC when a read reaches the entry's end, so one more read must find it;
+    // a damaged entry fails there, and one longer than its directory says is refused.
+    char beyond = 0;
+    if (!failed && done == bytes.size() && zip_fread(file, &beyond, 1) != 0)
+        failed = true;
+    if (zip_fclose(file) != 0 || failed || done != bytes.size())
+        return std::nullopt;
+    return bytes;
+}
+
 template <class Keep> QStringList ZipReader::names(Keep keep) const {
     QStringList names;
     if (!archive)

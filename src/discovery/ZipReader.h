@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
+#include <vector>
 
 struct zip;
 
@@ -59,6 +61,15 @@ public:
     QStringList mapEntries() const;
     // The names of all entries, in the same order and decoded the same way.
     QStringList entryNames() const;
+    // The names of all entries as the archive stores them, undecoded, in the same order: the bytes
+    // the game compares. Empty when no archive is open.
+    std::vector<QByteArray> storedEntryNames() const;
+    // The bytes of the entry at index (in directory order), whose stored name must be storedName;
+    // nothing when there is no such entry, it would unpack to more than maxBytes, or it cannot be
+    // unpacked. The size is checked before anything is allocated, and the read stops at maxBytes
+    // whatever the directory claims.
+    std::optional<QByteArray> readEntry(qint64 index, const QByteArray& storedName,
+                                        qint64 maxBytes) const;
 
     // The library that reads the archives and its version, which word its failures and decode
     // entry names: what is kept of a listing holds for this reader only.

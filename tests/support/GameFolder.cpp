@@ -52,6 +52,34 @@ QString GameFolder::writeArchive(const QString& relative, const QStringList& ent
     return full;
 }
 
+QString GameFolder::writeFilledArchive(const QString& relative,
+                                       const QList<QPair<QString, QByteArray>>& entries) const {
+    const QString full = pathOf(relative);
+    QDir().mkpath(QFileInfo(full).absolutePath());
+    int error = 0;
+    zip_t* archive =
+        zip_open(QFile::encodeName(full).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!archive) {
+        ADD_FAILURE() << "cannot create archive " << full.toStdString();
+        return full;
+    }
+    for (const auto& [name, bytes] : entries) {
+        // libzip reads the bytes when the archive is closed; entries outlives that.
+        zip_source_t* source =
+            zip_source_buffer(archive, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+        if (!source ||
+            zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
+            zip_source_free(source);
+            ADD_FAILURE() << "cannot add " << name.toStdString();
+        }
+    }
+    if (zip_close(archive) != 0) {
+        ADD_FAILURE() << "cannot write archive " << full.toStdString();
+        zip_discard(archive);
+    }
+    return full;
+}
+
 QString GameFolder::writeExecutable(const QString& relative, const QByteArray& bytes) const {
     const QString full = write(relative, bytes);
     QFile::setPermissions(full, QFileDevice::ReadOwner | QFileDevice::WriteOwner |

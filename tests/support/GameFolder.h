@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -18,6 +20,9 @@ public:
     QString makeFolder(const QString& relative) const;
     // A ZIP archive holding empty entries of these names.
     QString writeArchive(const QString& relative, const QStringList& entryNames) const;
+    // A ZIP archive holding these entries (name, bytes), compressed, in this order.
+    QString writeFilledArchive(const QString& relative,
+                               const QList<QPair<QString, QByteArray>>& entries) const;
     // An executable file (mode 0755) with these bytes.
     QString writeExecutable(const QString& relative, const QByteArray& bytes) const;
 

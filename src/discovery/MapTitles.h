@@ -1,0 +1,67 @@
+#pragma once
+
+#include "discovery/GameFiles.h"
+#include "discovery/InfoBlocks.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QHash>
+#include <QString>
+#include <optional>
+
+// What the game's data says about a map beside its file: the title and game types of its arena
+// block (scripts/arenas.txt, scripts/*.arena), and DeFRaG's description (scripts/<map>.defi:
+// title, author, style, physics). Map names compare without regard to case, as the game's do.
+//
+// The arena block is the one the game's menu finds (UI_GetArenaInfoByMap): the first whose "map"
+// names the map, reading scripts/arenas.txt first and then the .arena files in the order the game
+// lists them (search order, each name once without regard to case; not sorted). Left out: the
+// limits of the game's menu and file system (files over 8 KiB skipped, at most 1,024 arenas, the
+// names of the .arena files that fit 1 KiB, at most 4,095 names listed), which would hide most
+// maps of a large collection and which mods raise; and .arena files in folders below scripts/.
+struct MapTitle {
+    InfoBlock arena;
+    GameFile arenaFile; // where the arena block was read; empty path when there is none
+    InfoBlock defi;
+    GameFile defiFile;
+
+    // The title the game shows, colour codes kept: the arena's "longname", else the defi's.
+    QString longname() const;
+    // The arena's "type" ("ffa tourney team"), the defi's "style" and "author"; decoded as the
+    // project decodes the game's text files (UTF-8 when valid, else Windows-1252).
+    QString types() const;
+    QString style() const;
+    QString author() const;
+};
+
+// A value of an info block as text: empty for a missing value and for "<NULL>", the game's
+// mark for a key written without one.
+QString infoText(const QByteArray& value);
+
+// Files above this size are not read: no real arena or defi file comes near it.
+constexpr qint64 largestInfoFile = 1 << 20;
+
+class MapTitles {
+public:
+    // Every map's title from one pass over the scripts/ files of files.
+    static MapTitles read(const GameFiles& files);
+
+    // The title of map, when the data gives one.
+    const MapTitle* find(QByteArrayView map) const;
+    qsizetype size() const { return titles.size(); }
+
+    // How many script files were read, and which of them could not be.
+    qsizetype filesRead() const { return readCount; }
+    const QStringList& unreadable() const { return notRead; }
+
+private:
+    QHash<QByteArray, MapTitle> titles; // by normalGamePath of the map name
+    qsizetype readCount = 0;
+    QStringList notRead;
+};
+
+// The title of one map from at most three files, for a tip shown before the whole pass is done:
+// scripts/arenas.txt, then scripts/<map>.arena, and scripts/<map>.defi. The same as
+// MapTitles::read gives unless the map's block is in another .arena file, or an .arena file
+// listed before <map>.arena also names the map.
+MapTitle readMapTitle(const GameFiles& files, QByteArrayView map);
