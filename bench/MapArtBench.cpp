@@ -81,8 +81,7 @@ void openArena(const QString& root) {
     GameFiles files;
     MapTitles titles;
     for (int r = 0; r < runs; ++r) {
-        scanTimes.push_back(
-            seconds([&] { files = GameFiles::scan(root, root + u'/', {game}, below); }));
+        scanTimes.push_back(seconds([&] { files = GameFiles::scan(root, root, {game}, below); }));
         titleTimes.push_back(seconds([&] { titles = MapTitles::read(files); }));
     }
     MapListing listing;

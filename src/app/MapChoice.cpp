@@ -13,8 +13,8 @@
 
 MapChoice::MapChoice(const QString& workingFolder, const QString& programFolder,
                      const QString& cacheFolder, const Collation* collation)
-    : MapBox(collation), MapIndex(cacheFolder, programFolder), WorkingFolder(workingFolder),
-      ProgramFolder(programFolder) {
+    : MapBox(collation), MapIndex(cacheFolder, programFolder), art(workingFolder, programFolder),
+      WorkingFolder(workingFolder), ProgramFolder(programFolder) {
     MapBox.setPinnedFirst(MapListPlaceholder);
     forgetMaps();
 }
@@ -25,6 +25,7 @@ void MapChoice::forgetMaps() {
     shownMaps = {};
     shownItems = {};
     remembered.reset();
+    art.clear();
     MapBox.clear();
     MapBox.add(MapListPlaceholder);
     MapBox.setItemIndex(0);
@@ -81,6 +82,8 @@ void MapChoice::GetButtonClick(const std::optional<QString>& modFolder) {
         // Moved, not copied: a copy would touch each of tens of thousands of archive names.
         shownMaps = std::move(listing);
         shownItems = MapBox.items();
+        art.rescan(modFolder && *modFolder != base ? QStringList{base, *modFolder}
+                                                   : QStringList{base});
     }
     if (keep)
         if (const qsizetype at = MapBox.items().indexOf(*keep); at > 0)

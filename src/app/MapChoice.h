@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Collation.h"
+#include "app/MapArt.h"
 #include "app/controls/ItemList.h"
 #include "app/controls/SimpleControls.h"
 #include "discovery/MapList.h"
@@ -62,6 +63,8 @@ public:
     // Where MapNames is kept between runs: read at the first Get, written after a Get that
     // changed it.
     MapNameIndexFile MapIndex;
+    // The titles and pictures of the maps the last Get listed.
+    MapArt art;
 
 private:
     const QString WorkingFolder;

@@ -1,5 +1,6 @@
 #include "discovery/GameFiles.h"
 
+#include "base/PathIn.h"
 #include "discovery/FolderSearch.h"
 #include "discovery/MapOrigins.h"
 #include "discovery/ZipDirectory.h"
@@ -122,7 +123,7 @@ GameFiles GameFiles::scan(const QString& workingFolder, const QString& programFo
         normalBelow.push_back(normalGamePath(folder));
     GameFiles found;
     for (auto folder = folders.crbegin(); folder != folders.crend(); ++folder) {
-        found.addLooseFiles(workingFolder + u'/' + *folder + u'/', below);
+        found.addLooseFiles(pathIn(workingFolder, *folder) + u'/', below);
         std::vector<QString> archives;
         FolderSearch::search(workingFolder, QString(*folder + QStringLiteral("/*.pk3")),
                              FolderSearch::Request::AnyEntry,
@@ -135,7 +136,7 @@ GameFiles GameFiles::scan(const QString& workingFolder, const QString& programFo
         std::stable_sort(archives.begin(), archives.end(), [](const QString& a, const QString& b) {
             return compareArchiveNames(a, b) > 0;
         });
-        const QString archivePath = programFolder + *folder + u'/';
+        const QString archivePath = pathIn(programFolder, *folder) + u'/';
         for (QString& archive : archives)
             archive.prepend(archivePath);
         // Reading the directories is nearly all system calls, which two cores do twice as fast;

@@ -36,7 +36,7 @@ public:
     // Finds the files below the folders below (game paths ending with "/", such as "levelshots/")
     // of each game folder of folders, searched last to first as the game does (pass "baseq3" and
     // then the mod): the archives "*.pk3" that a search of workingFolder/<folder> finds, read
-    // from programFolder + <folder> + "/" as the map listing reads them, and the loose files
+    // from programFolder/<folder> as the map listing reads them, and the loose files
     // below workingFolder/<folder>. An archive that cannot be read is recorded in failures().
     // The archives' directories are read on up to threads threads; the result does not depend on
     // how many. Meant to run off the window's thread: about half a second at 30,000 archives.

@@ -212,8 +212,7 @@ TEST(LevelshotPicture, IsReadFromTheFileTheGameShowsAndNamesItWhenRefused) {
                              {"levelshots/good.tga", picture},
                              {"levelshots/bad.tga", picture.first(20)},
                              {"levelshots/bad.jpg", encoded(plainPicture(8, 8), "jpeg")}});
-    const GameFiles files =
-        GameFiles::scan(game.path(), game.path() + u'/', {"baseq3"}, {"levelshots/"});
+    const GameFiles files = GameFiles::scan(game.path(), game.path(), {"baseq3"}, {"levelshots/"});
     QString why;
     const QImage good = readLevelshot(files, "good", &why);
     ASSERT_FALSE(good.isNull()) << why.toStdString();

@@ -13,7 +13,7 @@ namespace {
 const std::vector<QByteArray> scanned = {"levelshots/", "scripts/"};
 
 GameFiles scanGame(const GameFolder& game) {
-    return GameFiles::scan(game.path(), game.path() + u'/', {"baseq3", "mod"}, scanned);
+    return GameFiles::scan(game.path(), game.path(), {"baseq3", "mod"}, scanned);
 }
 
 // "<file relative to the game folder>[|<entry>]", or "none".
@@ -224,7 +224,7 @@ TEST(GameFiles, AreTheSameReadOnAnyNumberOfThreads) {
     game.write("mod/broken.pk3", "no archive");
     auto described = [&](int threads) {
         const GameFiles files =
-            GameFiles::scan(game.path(), game.path() + u'/', {"baseq3", "mod"}, scanned, threads);
+            GameFiles::scan(game.path(), game.path(), {"baseq3", "mod"}, scanned, threads);
         QStringList found = files.failures();
         for (int m = 0; m < 40; ++m)
             found << files.find(QStringLiteral("levelshots/m%1.tga").arg(m).toUtf8())->describe();

@@ -8,7 +8,7 @@
 namespace {
 
 GameFiles scanGame(const GameFolder& game) {
-    return GameFiles::scan(game.path(), game.path() + u'/', {"baseq3", "mod"}, {"scripts/"});
+    return GameFiles::scan(game.path(), game.path(), {"baseq3", "mod"}, {"scripts/"});
 }
 
 QString relative(const GameFile& file, const GameFolder& game) {

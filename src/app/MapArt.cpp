@@ -1,0 +1,124 @@
+#include "app/MapArt.h"
+
+#include "discovery/LevelshotPicture.h"
+
+#include <QMetaObject>
+#include <algorithm>
+
+MapArt::MapArt(QString workingFolder, QString programFolder)
+    : workingFolder(std::move(workingFolder)), programFolder(std::move(programFolder)) {}
+
+MapArt::~MapArt() {
+    {
+        const std::lock_guard guard(lock);
+        stopping = true;
+    }
+    wake.notify_all();
+    if (worker.joinable())
+        worker.join();
+}
+
+void MapArt::rescan(const QStringList& folders) {
+    {
+        const std::lock_guard guard(lock);
+        ++generation;
+        scanWanted = folders;
+        scanned.reset();
+        wanted.clear();
+    }
+    pictures.clear();
+    // Started by the first Get: a run without one starts no thread.
+    if (!worker.joinable())
+        worker = std::thread([this] { work(); });
+    wake.notify_all();
+}
+
+void MapArt::clear() {
+    {
+        const std::lock_guard guard(lock);
+        ++generation;
+        scanWanted.reset();
+        scanned.reset();
+        wanted.clear();
+    }
+    pictures.clear();
+}
+
+bool MapArt::hasTitles() const {
+    const std::lock_guard guard(lock);
+    return scanned != nullptr;
+}
+
+std::optional<MapTitle> MapArt::title(const QString& map) const {
+    std::shared_ptr<const Scanned> now;
+    {
+        const std::lock_guard guard(lock);
+        now = scanned;
+    }
+    if (!now)
+        return std::nullopt;
+    if (const MapTitle* found = now->titles.find(map.toUtf8()))
+        return *found;
+    return std::nullopt;
+}
+
+std::optional<QImage> MapArt::picture(const QString& map) {
+    if (std::optional<QImage> kept = pictures.find(map))
+        return kept;
+    {
+        const std::lock_guard guard(lock);
+        if (!scanWanted && !scanned)
+            return std::nullopt;
+        std::erase(wanted, map);
+        wanted.push_front(map);
+        // Only the rows and tips shown now matter: a long scroll must not queue the whole list.
+        if (wanted.size() > 64)
+            wanted.pop_back();
+    }
+    wake.notify_all();
+    return std::nullopt;
+}
+
+void MapArt::waitUntilIdle() {
+    std::unique_lock guard(lock);
+    idle.wait(guard, [&] { return !busy && !scanWanted && (wanted.empty() || !scanned); });
+}
+
+void MapArt::work() {
+    std::unique_lock guard(lock);
+    for (;;) {
+        wake.wait(guard, [&] { return stopping || scanWanted || (scanned && !wanted.empty()); });
+        if (stopping)
+            return;
+        busy = true;
+        const quint64 started = generation;
+        if (scanWanted) {
+            const QStringList folders = *std::exchange(scanWanted, std::nullopt);
+            guard.unlock();
+            auto result = std::make_shared<Scanned>();
+            result->files =
+                GameFiles::scan(workingFolder, programFolder, folders,
+                                {QByteArrayLiteral("levelshots/"), QByteArrayLiteral("scripts/")});
+            result->titles = MapTitles::read(result->files);
+            guard.lock();
+            if (generation == started) {
+                scanned = std::move(result);
+                QMetaObject::invokeMethod(this, &MapArt::titlesReady, Qt::QueuedConnection);
+            }
+        } else {
+            const QString map = wanted.front();
+            wanted.pop_front();
+            const std::shared_ptr<const Scanned> from = scanned;
+            guard.unlock();
+            const QImage shot = readLevelshot(from->files, map.toUtf8());
+            guard.lock();
+            if (generation == started) {
+                pictures.insert(map, shot);
+                QMetaObject::invokeMethod(
+                    this, [this, map] { emit pictureReady(map); }, Qt::QueuedConnection);
+            }
+        }
+        busy = false;
+        idle.notify_all();
+    }
+}

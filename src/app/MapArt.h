@@ -1,0 +1,80 @@
+#pragma once
+
+#include "discovery/GameFiles.h"
+#include "discovery/MapTitles.h"
+#include "discovery/PictureCache.h"
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+// The titles and pictures of the listed maps, worked out from the game's data off the window's
+// thread: after each Get one scan of levelshots/ and scripts/ over the search path and one pass
+// over the script files (about half a second at 30,000 archives), then each picture read on
+// request, one map at a time, and kept in a cache bounded in bytes. The window asks and is told
+// when what it asked for is there; it never waits for the disk.
+class MapArt : public QObject {
+    Q_OBJECT
+public:
+    // What the cache keeps: about 170 pictures 256 pixels wide.
+    static constexpr qint64 pictureCacheBytes = 32 << 20;
+
+    MapArt(QString workingFolder, QString programFolder);
+    MapArt(const MapArt&) = delete;
+    MapArt& operator=(const MapArt&) = delete;
+    // Waits for the map being read, if any; drops what is queued. The thread that reads starts
+    // with the first rescan.
+    ~MapArt() override;
+
+    // Starts over for these game folders, searched last to first as the game does ("baseq3", then
+    // the mod); what was known of the last ones is dropped at once.
+    void rescan(const QStringList& folders);
+    // Knows nothing until the next rescan.
+    void clear();
+
+    // Whether the titles of the last rescan are known; titlesReady() is emitted when they are.
+    bool hasTitles() const;
+    // The map's title and description, when the data gives one; nothing before hasTitles().
+    std::optional<MapTitle> title(const QString& map) const;
+    // The map's picture, at most 256 pixels wide; a null image when it has none (or it was
+    // refused). Nothing when it is not read yet: it is then read, and pictureReady(map) is emitted
+    // once it is kept. The newest request is read first.
+    std::optional<QImage> picture(const QString& map);
+
+    // Blocks until everything asked for so far is done; for tests and benchmarks.
+    void waitUntilIdle();
+
+signals:
+    void titlesReady();
+    void pictureReady(const QString& map);
+
+private:
+    struct Scanned {
+        GameFiles files;
+        MapTitles titles;
+    };
+    void work();
+
+    const QString workingFolder;
+    const QString programFolder;
+    PictureCache pictures{pictureCacheBytes};
+
+    mutable std::mutex lock;
+    std::condition_variable wake;
+    std::condition_variable idle;
+    bool stopping = false;
+    bool busy = false;
+    // Counts rescans and clears, so that a result of an earlier one is dropped.
+    quint64 generation = 0;
+    std::optional<QStringList> scanWanted;
+    std::shared_ptr<const Scanned> scanned;
+    std::deque<QString> wanted; // newest first
+    std::thread worker;
+};
