@@ -1,10 +1,13 @@
 #include "qt/MapChoiceView.h"
 
+#include "discovery/ColourCodes.h"
 #include "qt/Placement.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QToolTip>
@@ -17,14 +20,16 @@ MapChoiceView::MapChoiceView(MapChoice& maps, ViewContext& context, std::functio
 
 void MapChoiceView::create(QWidget* page) {
     placeLabel(page, "CreateMapLabel", QStringLiteral("Create map"), 3, 60, 56, 13);
-    mapBox =
-        placeList(page, "MapBox", 65, 57, 324, [this](int row) { return maps.mapOrigin(row); });
+    mapBox = placeList(page, "MapBox", 65, 57, 324, [this](int row) { return tipOf(row); });
     mapBox->setMaxVisibleItems(5);
     getButton = place<QPushButton>(page, "GetButton", QStringLiteral("Get"), 395, 57, 75, 21);
 
     mapBox->installEventFilter(this);
     // The open list takes the keys itself.
     mapBox->view()->installEventFilter(this);
+    mapBox->view()->viewport()->installEventFilter(this);
+    connect(&maps.art, &MapArt::pictureReady, this, &MapChoiceView::refreshTip);
+    connect(&maps.art, &MapArt::titlesReady, this, [this] { refreshTip(tipMap); });
     // A tip shows the entry under the pointer, and keys (typing a name, the arrows) move the
     // highlight without moving the pointer: the tip then follows the highlight, or it would
     // describe one map beside another highlighted. The pointer moving the highlight to the entry
@@ -44,6 +49,13 @@ void MapChoiceView::render() {
 }
 
 bool MapChoiceView::eventFilter(QObject* watched, QEvent* event) {
+    // Noted before the view shows the tip, so that the tip can be shown again where it stands.
+    if (mapBox && watched == mapBox->view()->viewport() && event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = mapBox->view()->indexAt(help->pos());
+        tipAt = help->globalPos();
+        tipMap = index.isValid() ? index.data().toString() : QString();
+    }
     if (event->type() == QEvent::KeyPress && mapBox &&
         (watched == mapBox || watched == mapBox->view()) &&
         findMapByTyping(*static_cast<QKeyEvent*>(event), watched != mapBox))
@@ -93,6 +105,64 @@ void MapChoiceView::showTipOfHighlightedMap(const QModelIndex& highlighted) {
     // Beside the entry it describes, and gone once the pointer leaves that entry, as a tip the
     // pointer brought up would be.
     const QRect entry = list->visualRect(highlighted);
-    QToolTip::showText(list->viewport()->mapToGlobal(entry.bottomLeft()), tip, list->viewport(),
-                       entry);
+    tipAt = list->viewport()->mapToGlobal(entry.bottomLeft());
+    tipMap = highlighted.data().toString();
+    QToolTip::showText(tipAt, tip, list->viewport(), entry);
+}
+
+QString MapChoiceView::tipOf(int row) {
+    const QString origin = maps.mapOrigin(row);
+    if (origin.isEmpty())
+        return {};
+    const QString& name = maps.MapBox.item(row);
+    const std::optional<MapTitle> title = maps.art.title(name);
+    const std::optional<QImage> picture = maps.art.picture(name);
+    const bool withPicture = picture && !picture->isNull();
+    if (!title && !withPicture)
+        return origin;
+    // Marked up for the picture; every text in it escaped, so no name is read as a tag.
+    QString tip = QStringLiteral("<p style=\"white-space:pre\">");
+    if (title) {
+        const QString longname = withoutColourCodes(title->longname());
+        if (!longname.isEmpty())
+            tip += QStringLiteral("<b>") + longname.toHtmlEscaped() + QStringLiteral("</b><br>");
+        QStringList about;
+        for (const QString& what : {title->types(), title->style(), title->author()})
+            if (!what.isEmpty())
+                about.append(withoutColourCodes(what));
+        if (!about.isEmpty())
+            tip += about.join(QStringLiteral(" · ")).toHtmlEscaped() + QStringLiteral("<br>");
+    }
+    tip += origin.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")) + QStringLiteral("</p>");
+    if (withPicture) {
+        if (encodedMap != name) {
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            // Hardly compressed: the picture only goes to the tip's own reader.
+            picture->save(&buffer, "PNG", 100);
+            encodedMap = name;
+            encodedPicture = QString::fromLatin1(png.toBase64());
+        }
+        tip += QStringLiteral("<img src=\"data:image/png;base64,") + encodedPicture +
+               QStringLiteral("\">");
+    }
+    return tip;
+}
+
+void MapChoiceView::refreshTip(const QString& map) {
+    if (!mapBox || map.isEmpty() || map != tipMap || !QToolTip::isVisible() ||
+        !mapBox->view()->isVisible())
+        return;
+    const QModelIndex current = mapBox->view()->currentIndex();
+    const int row = current.isValid() && current.data().toString() == map
+                        ? current.row()
+                        : int(maps.MapBox.items().indexOf(map));
+    if (row <= 0)
+        return;
+    const QString tip = tipOf(row);
+    QAbstractItemView* list = mapBox->view();
+    if (!tip.isEmpty())
+        QToolTip::showText(tipAt, tip, list->viewport(),
+                           list->visualRect(list->model()->index(row, 0)));
 }

@@ -6,6 +6,8 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPoint>
+#include <QString>
 #include <functional>
 
 class QComboBox;
@@ -37,6 +39,18 @@ private:
     // While a tip is shown over the open map list: the tip of the highlighted entry instead, or
     // none when it has none.
     void showTipOfHighlightedMap(const QModelIndex& highlighted);
+    // The tip of the entry at row: where it comes from, and with the map's title and picture
+    // when the game's data gives them and they are read (a picture not read yet is asked for).
+    QString tipOf(int row);
+    // The tip shown for map, again, now that more of its title or picture is known.
+    void refreshTip(const QString& map);
+
+    // Where the last tip over the list was shown, to show it again with its picture.
+    QPoint tipAt;
+    QString tipMap;
+    // The last picture put in a tip, encoded: the pointer resting on a row asks for it again.
+    QString encodedMap;
+    QString encodedPicture;
 
     MapChoice& maps;
     ViewContext& context;

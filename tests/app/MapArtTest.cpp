@@ -1,35 +1,23 @@
 // The titles and pictures of the listed maps, worked out off the window's thread after Get.
 #include "support/FormFixture.h"
+#include "support/TgaPicture.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
 
 namespace {
 
-// An uncompressed true-colour TGA, the kind most levelshots are.
-QByteArray tga(int width, int height) {
-    QByteArray bytes(18, '\0');
-    bytes[2] = 2;
-    bytes[12] = char(width & 0xff);
-    bytes[13] = char(width >> 8);
-    bytes[14] = char(height & 0xff);
-    bytes[15] = char(height >> 8);
-    bytes[16] = 24;
-    bytes.append(QByteArray(width * height * 3, '\x40'));
-    return bytes;
-}
-
 class MapArtTest : public FormFixture {
 protected:
     MapArtTest() {
         game.writeExecutable("game.exe", "#!/bin/sh\n");
-        game.writeFilledArchive("baseq3/pak0.pk3",
-                                {{"maps/q3dm17.bsp", {}},
-                                 {"maps/q3dm1.bsp", {}},
-                                 {"scripts/arenas.txt",
-                                  "{ map \"q3dm17\" longname \"The ^1Longest^7 Yard\" type "
-                                  "\"ffa tourney\" }"},
-                                 {"levelshots/q3dm17.tga", tga(512, 384)}});
+        game.writeFilledArchive(
+            "baseq3/pak0.pk3",
+            {{"maps/q3dm17.bsp", {}},
+             {"maps/q3dm1.bsp", {}},
+             {"scripts/arenas.txt", "{ map \"q3dm17\" longname \"The ^1Longest^7 Yard\" type "
+                                    "\"ffa tourney\" }"},
+             {"levelshots/q3dm17.tga", tgaPicture(512, 384)}});
         game.writeFilledArchive("defrag/df.pk3", {{"maps/run1.bsp", {}}});
         make();
         clickMod("defrag");

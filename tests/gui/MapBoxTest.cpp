@@ -1,6 +1,7 @@
 // The map drop-down after Get: where each entry comes from, shown as its tooltip, and finding a map
 // by typing the start of its name.
 #include "gui/WindowFixture.h"
+#include "support/TgaPicture.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -174,6 +175,49 @@ TEST_F(MapBoxTest, TheTipOverTheOpenListFollowsTheHighlightWhenKeysMoveIt) {
     QTest::keyClick(keys, Qt::Key_Down);
     EXPECT_EQ(view->currentIndex().row(), Ctf1);
     EXPECT_FALSE(QToolTip::isVisible());
+}
+
+// The game's data names the map and holds its picture: the tip shows both once read, the picture
+// read off the window's thread and the tip shown again with it.
+class MapBoxArt : public MainWindowTest {
+protected:
+    MapBoxArt() {
+        game.writeFilledArchive(
+            "baseq3/pak0.pk3",
+            {{"maps/q3dm17.bsp", {}},
+             {"scripts/arenas.txt",
+              "{ map \"q3dm17\" longname \"The ^1Longest^7 <Yard>\" type \"ffa tourney\" }"},
+             {"levelshots/q3dm17.tga", tgaPicture(512, 384)}});
+        rebuild();
+        window().show();
+        pages().setCurrentIndex(1);
+        find<QPushButton>("GetButton")->click();
+        maps = find<QComboBox>("MapBox");
+    }
+    ~MapBoxArt() override { maps->hidePopup(); }
+    QComboBox* maps = nullptr;
+};
+
+TEST_F(MapBoxArt, TipShowsTheTitleAndThePictureOnceRead) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form().maps.art.hasTitles(); }, 10'000));
+    maps->showPopup();
+    // What opening the list sets off (focus, activation) would hide a tip shown before it is done.
+    QCoreApplication::processEvents();
+    QAbstractItemView* view = maps->view();
+    const int row = maps->findText("q3dm17");
+    const QRect rect = view->visualRect(view->model()->index(row, 0));
+    QHelpEvent hover(QEvent::ToolTip, rect.center(), view->viewport()->mapToGlobal(rect.center()));
+    QApplication::sendEvent(view->viewport(), &hover);
+    ASSERT_TRUE(QToolTip::isVisible());
+    // The title as the game draws it, its text never read as markup.
+    EXPECT_TRUE(QToolTip::text().contains("<b>The Longest &lt;Yard&gt;</b>"))
+        << QToolTip::text().toStdString();
+    EXPECT_TRUE(QToolTip::text().contains("ffa tourney"));
+    EXPECT_TRUE(QToolTip::text().contains("pak0.pk3"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] { return QToolTip::isVisible() && QToolTip::text().contains("data:image/png;base64,"); },
+        10'000))
+        << QToolTip::text().toStdString();
 }
 
 } // namespace
