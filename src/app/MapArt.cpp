@@ -2,7 +2,9 @@
 
 #include "discovery/LevelshotPicture.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
+#include <QPointer>
 #include <algorithm>
 
 MapArt::MapArt(QString workingFolder, QString programFolder)
@@ -67,7 +69,7 @@ std::optional<QImage> MapArt::picture(const QString& map) {
         return kept;
     {
         const std::lock_guard guard(lock);
-        if (!scanWanted && !scanned)
+        if (!scanWanted && !scanning && !scanned)
             return std::nullopt;
         std::erase(wanted, map);
         wanted.push_front(map);
@@ -84,6 +86,21 @@ void MapArt::waitUntilIdle() {
     idle.wait(guard, [&] { return !busy && !scanWanted && (wanted.empty() || !scanned); });
 }
 
+void MapArt::tell(std::function<void()> signal) {
+    // Through the application's thread, not this object's: the form, and this with it, may be
+    // made on a thread of its own at start-up, which has no event loop afterwards.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    QMetaObject::invokeMethod(
+        app,
+        [self = QPointer<MapArt>(this), signal = std::move(signal)] {
+            if (self)
+                signal();
+        },
+        Qt::QueuedConnection);
+}
+
 void MapArt::work() {
     std::unique_lock guard(lock);
     for (;;) {
@@ -94,6 +111,7 @@ void MapArt::work() {
         const quint64 started = generation;
         if (scanWanted) {
             const QStringList folders = *std::exchange(scanWanted, std::nullopt);
+            scanning = true;
             guard.unlock();
             auto result = std::make_shared<Scanned>();
             result->files =
@@ -101,9 +119,10 @@ void MapArt::work() {
                                 {QByteArrayLiteral("levelshots/"), QByteArrayLiteral("scripts/")});
             result->titles = MapTitles::read(result->files);
             guard.lock();
+            scanning = false;
             if (generation == started) {
                 scanned = std::move(result);
-                QMetaObject::invokeMethod(this, &MapArt::titlesReady, Qt::QueuedConnection);
+                tell([this] { emit titlesReady(); });
             }
         } else {
             const QString map = wanted.front();
@@ -114,8 +133,7 @@ void MapArt::work() {
             guard.lock();
             if (generation == started) {
                 pictures.insert(map, shot);
-                QMetaObject::invokeMethod(
-                    this, [this, map] { emit pictureReady(map); }, Qt::QueuedConnection);
+                tell([this, map] { emit pictureReady(map); });
             }
         }
         busy = false;

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -61,6 +62,8 @@ private:
         MapTitles titles;
     };
     void work();
+    // Emits a signal on the application's thread, unless this is gone by then.
+    void tell(std::function<void()> signal);
 
     const QString workingFolder;
     const QString programFolder;
@@ -71,6 +74,8 @@ private:
     std::condition_variable idle;
     bool stopping = false;
     bool busy = false;
+    // While the worker scans: what is asked for meanwhile waits for the scan.
+    bool scanning = false;
     // Counts rescans and clears, so that a result of an earlier one is dropped.
     quint64 generation = 0;
     std::optional<QStringList> scanWanted;

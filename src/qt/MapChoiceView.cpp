@@ -121,7 +121,21 @@ QString MapChoiceView::tipOf(int row) {
     if (!title && !withPicture)
         return origin;
     // Marked up for the picture; every text in it escaped, so no name is read as a tag.
-    QString tip = QStringLiteral("<p style=\"white-space:pre\">");
+    QString tip;
+    if (withPicture) {
+        if (encodedMap != name) {
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            // Hardly compressed: the picture only goes to the tip's own reader.
+            picture->save(&buffer, "PNG", 100);
+            encodedMap = name;
+            encodedPicture = QString::fromLatin1(png.toBase64());
+        }
+        tip += QStringLiteral("<p><img src=\"data:image/png;base64,") + encodedPicture +
+               QStringLiteral("\"></p>");
+    }
+    tip += QStringLiteral("<p style=\"white-space:pre\">");
     if (title) {
         const QString longname = withoutColourCodes(title->longname());
         if (!longname.isEmpty())
@@ -134,19 +148,6 @@ QString MapChoiceView::tipOf(int row) {
             tip += about.join(QStringLiteral(" · ")).toHtmlEscaped() + QStringLiteral("<br>");
     }
     tip += origin.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")) + QStringLiteral("</p>");
-    if (withPicture) {
-        if (encodedMap != name) {
-            QByteArray png;
-            QBuffer buffer(&png);
-            buffer.open(QIODevice::WriteOnly);
-            // Hardly compressed: the picture only goes to the tip's own reader.
-            picture->save(&buffer, "PNG", 100);
-            encodedMap = name;
-            encodedPicture = QString::fromLatin1(png.toBase64());
-        }
-        tip += QStringLiteral("<img src=\"data:image/png;base64,") + encodedPicture +
-               QStringLiteral("\">");
-    }
     return tip;
 }
 

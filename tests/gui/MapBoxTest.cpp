@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolTip>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -218,6 +220,27 @@ TEST_F(MapBoxArt, TipShowsTheTitleAndThePictureOnceRead) {
         [] { return QToolTip::isVisible() && QToolTip::text().contains("data:image/png;base64,"); },
         10'000))
         << QToolTip::text().toStdString();
+}
+
+// The form is made on a thread of its own at start-up: what the map art tells must still reach
+// the window, whose thread runs the event loop.
+TEST(MapArtSignals, ReachTheWindowWhenMadeOnAnotherThread) {
+    GameFolder game;
+    game.writeFilledArchive("baseq3/pak0.pk3",
+                            {{"scripts/arenas.txt", "{ map \"q3dm17\" longname \"Yard\" }"},
+                             {"levelshots/q3dm17.tga", tgaPicture(64, 48)}});
+    std::unique_ptr<MapArt> art;
+    std::thread([&] { art = std::make_unique<MapArt>(game.path(), game.path()); }).join();
+    bool titles = false;
+    QString picture;
+    QObject receiver;
+    QObject::connect(art.get(), &MapArt::titlesReady, &receiver, [&] { titles = true; });
+    QObject::connect(art.get(), &MapArt::pictureReady, &receiver,
+                     [&](const QString& map) { picture = map; });
+    art->rescan({"baseq3"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return titles; }, 10'000));
+    EXPECT_FALSE(art->picture("q3dm17"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return picture == "q3dm17"; }, 10'000));
 }
 
 } // namespace
