@@ -1,7 +1,7 @@
 #include "launch/EngineCommands.h"
 
-#include "support/DemoEngine.h"
 #include "launch/StartPlan.h"
+#include "support/DemoEngine.h"
 
 #include <QProcess>
 #include <QRegularExpression>

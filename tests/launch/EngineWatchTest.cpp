@@ -18,21 +18,6 @@ using namespace std::chrono_literals;
 // Long enough never to be reached by an engine that ends: the watch returns at its end.
 constexpr auto generous = 60s;
 
-// Children of this process that have exited but were never waited for.
-int zombieChildren() {
-    int zombies = 0;
-    const QByteArray self = QByteArray::number(getpid());
-    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        zombies += fields.size() > 1 && fields.at(0) == "Z" && fields.at(1) == self;
-    }
-    return zombies;
-}
-
 StartedEngine startDemo(const GameFolder& game, const QStringList& arguments) {
     return SystemProcessStarter().startWatched(installDemoEngine(game), arguments, game.path(),
                                                game.pathOf(EngineLogName));
@@ -75,7 +60,7 @@ TEST(EngineWatch, AFailingEngineIsReportedWithWhatEndedItAndItsLog) {
         EXPECT_TRUE(report.contains(engineEndText(c.end))) << report.toStdString();
         EXPECT_TRUE(report.contains(outcome.lastLines.back())) << report.toStdString();
         EXPECT_TRUE(report.contains(game.pathOf(EngineLogName))) << report.toStdString();
-        EXPECT_EQ(zombieChildren(), 0);
+        EXPECT_EQ(zombieChildren().size(), 0);
     }
     EXPECT_EQ(engineEndText({std::nullopt, SIGSEGV}),
               QStringLiteral("ended by signal 11 (SIGSEGV, Segmentation fault)"));
@@ -98,12 +83,12 @@ TEST(EngineWatch, AnEngineThatEndsWellEndsCleanlyAndOneStillRunningAtTheDeadline
     const QList<pid_t> engines = processesRunning(engine);
     ASSERT_EQ(engines.size(), 1);
     EXPECT_NE(parentOf(engines.front()), getpid());
-    EXPECT_EQ(zombieChildren(), 0);
+    EXPECT_EQ(zombieChildren().size(), 0);
     kill(engines.front(), SIGKILL);
     QDeadlineTimer deadline(generous);
     while (!processesRunning(engine).isEmpty() && !deadline.hasExpired())
         std::this_thread::yield();
-    EXPECT_EQ(zombieChildren(), 0);
+    EXPECT_EQ(zombieChildren().size(), 0);
 }
 
 TEST(EngineWatch, EachStartReplacesTheLogAndARefusedLogNeverStopsTheStart) {
@@ -144,7 +129,7 @@ TEST(EngineWatch, AProgramThatCannotStartIsReportedAsWithoutAWatch) {
         EXPECT_EQ(e.message(),
                   QStringLiteral("Cannot start \"%1\". No such file or directory").arg(missing));
     }
-    EXPECT_EQ(zombieChildren(), 0);
+    EXPECT_EQ(zombieChildren().size(), 0);
 }
 
 TEST(EngineOutcome, FatalLinesAndCrashLogsAreFoundAsEnginesPrintThem) {

@@ -3,6 +3,7 @@
 #include "base/Error.h"
 #include "launch/CommandLineSplit.h"
 #include "launch/ParameterText.h"
+#include "support/DemoEngine.h"
 #include "support/GameFolder.h"
 #include "support/Recorder.h"
 
@@ -17,24 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Children of this process that have exited but were never waited for.
-QStringList zombieChildren() {
-    QStringList zombies;
-    const QString self = QString::number(getpid());
-    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        // The command name may itself hold spaces and parentheses; the fields after its last ")"
-        // are the state and the parent.
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1 && fields.at(0) == "Z" && fields.at(1) == self.toLatin1())
-            zombies.append(pid);
-    }
-    return zombies;
-}
 
 TEST(ProcessStart, EngineReceivesEveryCharacterOfTheParameterTextBetweenBlanks) {
     GameFolder game;

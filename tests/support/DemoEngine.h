@@ -7,8 +7,10 @@
 #include <QFileInfo>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <gtest/gtest.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 // The demo's stand-in engine, copied into a game folder where the engine would stand: it writes
 // engine-run.log beside itself and can fail as real engines do (see demo/engine/main.cpp).
@@ -38,4 +40,22 @@ inline pid_t parentOf(pid_t pid) {
     const QByteArray line = stat.readAll();
     const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
     return fields.size() > 1 ? fields.at(1).toInt() : 0;
+}
+
+// Children of this process that have exited but were never waited for.
+inline QStringList zombieChildren() {
+    QStringList zombies;
+    const QString self = QString::number(getpid());
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        // The command name may itself hold spaces and parentheses; the fields after its last ")"
+        // are the state and the parent.
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields.at(0) == "Z" && fields.at(1) == self.toLatin1())
+            zombies.append(pid);
+    }
+    return zombies;
 }

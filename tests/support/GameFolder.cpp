@@ -28,28 +28,10 @@ QString GameFolder::write(const QString& relative, const QByteArray& bytes) cons
 }
 
 QString GameFolder::writeArchive(const QString& relative, const QStringList& entryNames) const {
-    const QString full = pathOf(relative);
-    QDir().mkpath(QFileInfo(full).absolutePath());
-    int error = 0;
-    zip_t* archive =
-        zip_open(QFile::encodeName(full).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!archive) {
-        ADD_FAILURE() << "cannot create archive " << full.toStdString();
-        return full;
-    }
-    for (const QString& name : entryNames) {
-        zip_source_t* empty = zip_source_buffer(archive, nullptr, 0, 0);
-        if (!empty ||
-            zip_file_add(archive, name.toUtf8().constData(), empty, ZIP_FL_ENC_UTF_8) < 0) {
-            zip_source_free(empty);
-            ADD_FAILURE() << "cannot add " << name.toStdString();
-        }
-    }
-    if (zip_close(archive) != 0) {
-        ADD_FAILURE() << "cannot write archive " << full.toStdString();
-        zip_discard(archive);
-    }
-    return full;
+    QList<QPair<QString, QByteArray>> empty;
+    for (const QString& name : entryNames)
+        empty.append({name, QByteArray()});
+    return writeFilledArchive(relative, empty);
 }
 
 QString GameFolder::writeFilledArchive(const QString& relative,
