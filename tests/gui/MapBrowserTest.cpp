@@ -139,6 +139,17 @@ TEST_F(MapBrowserTest, TheKeyOpensItFromAnyPageAndTypingFiltersByNameOrTitle) {
     EXPECT_EQ(mapBox->currentText(), "q3dm17");
 }
 
+TEST_F(MapBrowserTest, AMapRememberedFromTheLastStartIsListedByGetFirstAndStaysChosen) {
+    form().maps.showRemembered({QStringLiteral("q3tourney2"), QByteArrayLiteral("q3tourney2")});
+    window().render();
+    ASSERT_EQ(mapBox->count(), 2);
+    openByButton();
+    EXPECT_EQ(mapBox->count(), 5);
+    EXPECT_EQ(currentName(), "q3tourney2");
+    press(Qt::Key_Escape);
+    EXPECT_EQ(mapBox->currentText(), "q3tourney2");
+}
+
 TEST_F(MapBrowserTest, EscapeClosesAndLeavesMapBoxAsItWas) {
     find<QPushButton>("GetButton")->click();
     mapBox->setCurrentIndex(4);
