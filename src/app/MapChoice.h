@@ -82,5 +82,6 @@ private:
     QStringList shownItems;
     // What showRemembered shows, until the next Get or another mod.
     std::optional<Remembered> remembered;
+    // Set by a Get, dropped with what it listed.
     bool listedByGet = false;
 };
