@@ -150,6 +150,19 @@ TEST_F(MapBrowserTest, AMapRememberedFromTheLastStartIsListedByGetFirstAndStaysC
     EXPECT_EQ(mapBox->currentText(), "q3tourney2");
 }
 
+TEST_F(MapBrowserTest, TitlesThatComeAfterOpeningAreShownAndFilteredOn) {
+    find<QPushButton>("GetButton")->click();
+    // Known only once the titles are read again, after the browser has taken the list.
+    form().maps.art.clear();
+    openByButton();
+    QTest::keyClicks(filter(), QStringLiteral("yard"));
+    EXPECT_EQ(shownNames(), QStringList());
+    form().maps.art.rescan({QStringLiteral("baseq3"), QStringLiteral("defrag")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownNames() == QStringList({"q3dm17"}); }));
+    EXPECT_EQ(table()->model()->index(0, MapBrowserModel::Title).data().toString(),
+              "The Longest Yard");
+}
+
 TEST_F(MapBrowserTest, EscapeClosesAndLeavesMapBoxAsItWas) {
     find<QPushButton>("GetButton")->click();
     mapBox->setCurrentIndex(4);
