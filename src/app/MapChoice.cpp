@@ -25,6 +25,7 @@ void MapChoice::forgetMaps() {
     shownMaps = {};
     shownItems = {};
     remembered.reset();
+    listedByGet = false;
     art.clear();
     MapBox.clear();
     MapBox.add(MapListPlaceholder);
@@ -85,6 +86,7 @@ void MapChoice::GetButtonClick(const std::optional<QString>& modFolder) {
         art.rescan(modFolder && *modFolder != base ? QStringList{base, *modFolder}
                                                    : QStringList{base});
     }
+    listedByGet = true;
     if (keep)
         if (const qsizetype at = MapBox.items().indexOf(*keep); at > 0)
             MapBox.setItemIndex(int(at));
@@ -173,6 +175,13 @@ QString MapChoice::mapOrigin(int index) const {
                       : QStringLiteral("The game finds none of these by the name ")) +
                      name;
     return lines.join(u'\n');
+}
+
+QString MapChoice::mapSource(int index) const {
+    if (remembered || index <= 0 || index >= MapBox.count() ||
+        !shownMaps.sources.contains(MapBox.tag(index)))
+        return {};
+    return shownMaps.sources.pathOf(MapBox.tag(index));
 }
 
 std::optional<QByteArray> MapChoice::storedGameName(int index) const {

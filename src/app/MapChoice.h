@@ -45,6 +45,12 @@ public:
     // loose file; with every other place that holds a map of that name, in the order the game
     // searches them, and which one the game loads. Empty for the placeholder.
     QString mapOrigin(int index) const;
+    // Only the archive's path, or the folder of the loose map: what a list of every map can show
+    // without reading an archive again. Empty for the placeholder and the remembered map.
+    QString mapSource(int index) const;
+    // Whether MapBox holds what a Get listed, rather than the placeholder or the remembered map
+    // alone.
+    bool listed() const { return listedByGet; }
     // The bytes the game looks the map at index in MapBox up by (see storedMapName): a loose map's
     // name in UTF-8, an archive entry's as the archive stores it. Nothing when its archive no
     // longer holds the map.
@@ -76,4 +82,6 @@ private:
     QStringList shownItems;
     // What showRemembered shows, until the next Get or another mod.
     std::optional<Remembered> remembered;
+    // Set by a Get, dropped with what it listed.
+    bool listedByGet = false;
 };

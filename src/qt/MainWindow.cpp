@@ -4,6 +4,7 @@
 #include "launch/EngineOutcome.h"
 #include "qt/GameOptionsView.h"
 #include "qt/ListPopupStyle.h"
+#include "qt/MapBrowserOpener.h"
 #include "qt/MapChoiceView.h"
 #include "qt/ModsView.h"
 #include "qt/Placement.h"
@@ -18,6 +19,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSocketNotifier>
 #include <QTabWidget>
@@ -84,6 +86,8 @@ void MainWindow::createControls() {
         page->installEventFilter(this);
     mapChoiceView = std::make_unique<MapChoiceView>(form.maps, context,
                                                     [this] { this->form.GetButtonClick(); });
+    mapBrowserOpener = std::make_unique<MapBrowserOpener>(form.maps, context,
+                                                          [this] { this->form.GetButtonClick(); });
     tuningView = std::make_unique<TuningView>(
         form.tuning, context, [this] { this->form.MorvexLoadButtonClick(); },
         [this] { this->form.MorvexSaveButtonClick(); });
@@ -95,6 +99,7 @@ void MainWindow::createPage(int index) {
     if (page == gameOptionsPage && !gameOptionsView->isCreated()) {
         gameOptionsView->create(page);
         mapChoiceView->create(page);
+        mapBrowserOpener->create(page);
     } else if (page == morvexPage && !tuningView->isCreated()) {
         tuningView->create(page);
     } else if (page == programOptionsPage && !profilesView->isCreated()) {
@@ -141,6 +146,11 @@ void MainWindow::bindUserActions() {
     startButton->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(copyCommandLine, &QAction::triggered, this, [this] {
         dispatch([this] { QGuiApplication::clipboard()->setText(form.startCommandLine()); });
+    });
+    // The browser's key works on every page; its pick shows on the page of MapBox.
+    connect(new QShortcut(MapBrowserOpener::key(), this), &QShortcut::activated, this, [this] {
+        pages->setCurrentWidget(gameOptionsPage);
+        mapBrowserOpener->open(this);
     });
     connect(pages, &QTabWidget::currentChanged, this,
             [this](int index) { dispatch([this, index] { form.Pages.setActivePage(index); }); });

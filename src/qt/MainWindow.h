@@ -10,6 +10,7 @@
 #include <memory>
 
 class GameOptionsView;
+class MapBrowserOpener;
 class MapChoiceView;
 class ModsView;
 class ProfilesView;
@@ -74,6 +75,7 @@ private:
     std::unique_ptr<GameOptionsView> gameOptionsView;
     std::unique_ptr<ModsView> modsView;
     std::unique_ptr<MapChoiceView> mapChoiceView;
+    std::unique_ptr<MapBrowserOpener> mapBrowserOpener;
     std::unique_ptr<TuningView> tuningView;
     std::unique_ptr<ProgramOptionsView> programOptionsView;
 };

@@ -3,13 +3,19 @@
 #include "app/GameLocation.h"
 
 #include <QLocale>
+#include <QThread>
 #include <fontconfig/fontconfig.h>
 
 StartupAhead::StartupAhead(Dialogs& dialogs, ProcessStarter& starter) {
     // The location and the locale are read here, on the main thread, as the window would.
     std::packaged_task<std::unique_ptr<TMForm>()> make(
-        [&dialogs, &starter, location = GameLocation::current(), locale = QLocale::system()] {
-            return std::make_unique<TMForm>(location, dialogs, starter, locale);
+        [&dialogs, &starter, location = GameLocation::current(), locale = QLocale::system(),
+         window = QThread::currentThread()] {
+            auto made = std::make_unique<TMForm>(location, dialogs, starter, locale);
+            // The map art signals the window through its thread's event loop, which is the
+            // window's, not this short-lived thread's.
+            made->maps.art.moveToThread(window);
+            return made;
         });
     form = make.get_future();
     formMaker = std::thread(std::move(make));

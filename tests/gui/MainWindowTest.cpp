@@ -429,8 +429,9 @@ TEST_F(MainWindowTest, APageIsMadeWhenFirstShownWithWhatTheModelHoldsThenInItsTa
     // Ticked by the player, it reaches the model as on a page made up front.
     rulesBox->click();
     EXPECT_EQ(form().gameOptions.RulesBox.isChecked(), !rules);
-    EXPECT_EQ(tabWalk(window()), QStringList({"Pages", "RulesBox", "ExecutableBox", "MapBox",
-                                              "GetButton", "CommandLine", "ProfilesBox"}));
+    EXPECT_EQ(tabWalk(window()),
+              QStringList({"Pages", "RulesBox", "ExecutableBox", "MapBox", "GetButton",
+                           "BrowseMapsButton", "CommandLine", "ProfilesBox"}));
     // The other pages wait for their turn.
     EXPECT_EQ(window().findChild<QWidget*>(QStringLiteral("MorvexCvarTable")), nullptr);
     EXPECT_EQ(window().findChild<QWidget*>(QStringLiteral("ProfileNameEdit")), nullptr);
@@ -446,8 +447,9 @@ TEST_F(MainWindowTest, PagesMadeOutOfOrderKeepTheirTurns) {
                                               "DeleteButton", "ClearCMDButton", "ClearModButton",
                                               "ClearConfigsButton", "CommandLine", "ProfilesBox"}));
     pages().setCurrentIndex(1);
-    EXPECT_EQ(tabWalk(window()), QStringList({"Pages", "RulesBox", "ExecutableBox", "MapBox",
-                                              "GetButton", "CommandLine", "ProfilesBox"}));
+    EXPECT_EQ(tabWalk(window()),
+              QStringList({"Pages", "RulesBox", "ExecutableBox", "MapBox", "GetButton",
+                           "BrowseMapsButton", "CommandLine", "ProfilesBox"}));
     pages().setCurrentIndex(0);
     EXPECT_EQ(tabWalk(window()),
               QStringList({"Pages", "ModList", "ConfigsListBox", "CommandLine", "ProfilesBox"}));

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFontDatabase>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -38,6 +39,8 @@ TEST(StartupAhead, MakesTheFormOfTheCurrentFolderAndLoadsTheFonts) {
     EXPECT_EQ(form->gameOptions.ExecutableBox.items(), QStringList({"quake3.x86_64"}));
     EXPECT_FALSE(QFontDatabase::families().isEmpty());
     EXPECT_TRUE(dialogs.shown.isEmpty());
+    // What it tells the window arrives through the window's event loop.
+    EXPECT_EQ(form->maps.art.thread(), QThread::currentThread());
 }
 
 } // namespace
