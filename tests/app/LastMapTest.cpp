@@ -22,8 +22,8 @@ protected:
         make();
         clickMod(mod);
         form->GetButtonClick();
-        form->maps.MapBox.setItemIndex(
-            map.isEmpty() ? 0 : int(form->maps.MapBox.items().indexOf(map)));
+        form->maps.MapBox.setItemIndex(map.isEmpty() ? 0
+                                                     : int(form->maps.MapBox.items().indexOf(map)));
         form->StartButtonClick();
         ASSERT_TRUE(form->closeRequested());
     }

@@ -242,8 +242,7 @@ TEST_F(Profiles, DefaultWithoutModsEmptiesTheConfigList) {
 TEST_F(Profiles, RefusedWriteIsReportedAndTheListsKeepTheChange) {
     game.makeFolder("Tarvolin.ini");
     form->profiles.ProfileNameEdit.setText("fast");
-    EXPECT_EQ(errorOf([&] { form->CreateButtonClick(); }),
-              "Unable to write to " + settingsPath());
+    EXPECT_EQ(errorOf([&] { form->CreateButtonClick(); }), "Unable to write to " + settingsPath());
     EXPECT_EQ(form->profiles.ProfilesBox.items(), QStringList({"fast", "Custom", "Default"}));
     EXPECT_TRUE(QFileInfo(settingsPath()).isDir());
 }

@@ -227,8 +227,7 @@ TEST_F(RememberedChoices, ProfileCountIsTrustedOnlyAsFarAsTheFileHasKeys) {
         store({"[Profiles]", QStringLiteral("Count=%1").arg(c.count), "Profile0=|a|x|y|",
                "Profile1=|b"});
         make();
-        EXPECT_EQ(form->profiles.ProfilesBox.items(),
-                  c.names + QStringList({"Custom", "Default"}))
+        EXPECT_EQ(form->profiles.ProfilesBox.items(), c.names + QStringList({"Custom", "Default"}))
             << c.count;
         EXPECT_EQ(profileRecords().size(), c.names.size()) << c.count;
     }
@@ -253,13 +252,11 @@ TEST_F(RememberedChoices, ProfilesAfterAMissingNumberAreKeptThroughStart) {
     for (const Case& c : cases) {
         store(QStringList{"[Profiles]"} + c.stored);
         make();
-        EXPECT_EQ(form->profiles.ProfilesBox.items(),
-                  c.names + QStringList({"Custom", "Default"}))
+        EXPECT_EQ(form->profiles.ProfilesBox.items(), c.names + QStringList({"Custom", "Default"}))
             << c.name;
         form->SaveSettings();
         make();
-        EXPECT_EQ(form->profiles.ProfilesBox.items(),
-                  c.names + QStringList({"Custom", "Default"}))
+        EXPECT_EQ(form->profiles.ProfilesBox.items(), c.names + QStringList({"Custom", "Default"}))
             << c.name << ", after Start";
     }
 }

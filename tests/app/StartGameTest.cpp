@@ -328,7 +328,8 @@ TEST_F(StartGame, StartPastTheEnginesLimitsAsksFirstNamingTheMap) {
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.shown.at(0).kind, FakeDialogs::Shown::Question);
     const QString& question = dialogs.shown.at(0).text;
-    EXPECT_TRUE(question.contains("The map would not load: \"exec createmap.tarvolin: map q3dm17\""))
+    EXPECT_TRUE(
+        question.contains("The map would not load: \"exec createmap.tarvolin: map q3dm17\""))
         << question.toStdString();
     EXPECT_EQ(dialogs.buttons.at(0), QStringList({"Start anyway", "Cancel"}));
     // Cancelled: nothing started, nothing written, the window stays.
