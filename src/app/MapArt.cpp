@@ -24,12 +24,19 @@ void MapArt::rescan(const QStringList& folders) {
     {
         const std::lock_guard guard(lock);
         ++generation;
-        scanWanted = folders;
+        scanPending = folders;
+        scanWanted.reset();
         scanned.reset();
         wanted.clear();
     }
     pictures.clear();
-    // Started by the first Get: a run without one starts no thread.
+}
+
+void MapArt::startScan() {
+    if (!scanPending)
+        return;
+    scanWanted = std::exchange(scanPending, std::nullopt);
+    // Started by the first thing asked: a run that asks nothing starts no thread.
     if (!worker.joinable())
         worker = std::thread([this] { work(); });
     wake.notify_all();
@@ -39,6 +46,7 @@ void MapArt::clear() {
     {
         const std::lock_guard guard(lock);
         ++generation;
+        scanPending.reset();
         scanWanted.reset();
         scanned.reset();
         wanted.clear();
@@ -51,10 +59,11 @@ bool MapArt::hasTitles() const {
     return scanned != nullptr;
 }
 
-std::optional<MapTitle> MapArt::title(const QString& map) const {
+std::optional<MapTitle> MapArt::title(const QString& map) {
     std::shared_ptr<const Scanned> now;
     {
         const std::lock_guard guard(lock);
+        startScan();
         now = scanned;
     }
     if (!now)
@@ -69,8 +78,9 @@ std::optional<QImage> MapArt::picture(const QString& map) {
         return kept;
     {
         const std::lock_guard guard(lock);
-        if (!scanWanted && !scanning && !scanned)
+        if (!scanPending && !scanWanted && !scanning && !scanned)
             return std::nullopt;
+        startScan();
         std::erase(wanted, map);
         wanted.push_front(map);
         // Only the rows and tips shown now matter: a long scroll must not queue the whole list.
@@ -83,6 +93,7 @@ std::optional<QImage> MapArt::picture(const QString& map) {
 
 void MapArt::waitUntilIdle() {
     std::unique_lock guard(lock);
+    startScan();
     idle.wait(guard, [&] { return !busy && !scanWanted && (wanted.empty() || !scanned); });
 }
 

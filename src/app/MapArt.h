@@ -17,10 +17,11 @@
 #include <thread>
 
 // The titles and pictures of the listed maps, worked out from the game's data off the window's
-// thread: after each Get one scan of levelshots/ and scripts/ over the search path and one pass
-// over the script files (about half a second at 30,000 archives), then each picture read on
-// request, one map at a time, and kept in a cache bounded in bytes. The window asks and is told
-// when what it asked for is there; it never waits for the disk.
+// thread: once one is first asked for after a Get, one scan of levelshots/ and scripts/ over the
+// search path and one pass over the script files (about half a second at 30,000 archives), then
+// each picture read on request, one map at a time, and kept in a cache bounded in bytes. The
+// window asks and is told when what it asked for is there; it never waits for the disk. A Get
+// whose maps are never pointed at or browsed reads nothing more and keeps nothing more.
 class MapArt : public QObject {
     Q_OBJECT
 public:
@@ -35,21 +36,24 @@ public:
     ~MapArt() override;
 
     // Starts over for these game folders, searched last to first as the game does ("baseq3", then
-    // the mod); what was known of the last ones is dropped at once.
+    // the mod); what was known of the last ones is dropped at once. They are scanned once a title
+    // or a picture is first asked for.
     void rescan(const QStringList& folders);
     // Knows nothing until the next rescan.
     void clear();
 
     // Whether the titles of the last rescan are known; titlesReady() is emitted when they are.
     bool hasTitles() const;
-    // The map's title and description, when the data gives one; nothing before hasTitles().
-    std::optional<MapTitle> title(const QString& map) const;
+    // The map's title and description, when the data gives one; nothing before hasTitles(), and
+    // then the scan is started.
+    std::optional<MapTitle> title(const QString& map);
     // The map's picture, at most 256 pixels wide; a null image when it has none (or it was
     // refused). Nothing when it is not read yet: it is then read, and pictureReady(map) is emitted
     // once it is kept. The newest request is read first.
     std::optional<QImage> picture(const QString& map);
 
-    // Blocks until everything asked for so far is done; for tests and benchmarks.
+    // Starts the scan if it waits, then blocks until everything asked for is done; for tests and
+    // benchmarks.
     void waitUntilIdle();
 
 signals:
@@ -62,6 +66,8 @@ private:
         MapTitles titles;
     };
     void work();
+    // With lock held: the scan of the folders of the last rescan, unless it is under way or done.
+    void startScan();
     // Emits a signal on the application's thread, unless this is gone by then.
     void tell(std::function<void()> signal);
 
@@ -78,6 +84,8 @@ private:
     bool scanning = false;
     // Counts rescans and clears, so that a result of an earlier one is dropped.
     quint64 generation = 0;
+    // The folders of the last rescan, until something is asked of them.
+    std::optional<QStringList> scanPending;
     std::optional<QStringList> scanWanted;
     std::shared_ptr<const Scanned> scanned;
     std::deque<QString> wanted; // newest first

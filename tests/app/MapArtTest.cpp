@@ -29,6 +29,7 @@ TEST_F(MapArtTest, TitlesAndPicturesOfTheListedMapsComeAfterGet) {
     EXPECT_FALSE(art().hasTitles());
     EXPECT_FALSE(art().picture("q3dm17")) << "nothing is known before Get";
     form->GetButtonClick();
+    EXPECT_FALSE(art().hasTitles()) << "Get alone reads no script and no picture";
     art().waitUntilIdle();
     ASSERT_TRUE(art().hasTitles());
     const std::optional<MapTitle> title = art().title("q3dm17");

@@ -201,6 +201,8 @@ protected:
 };
 
 TEST_F(MapBoxArt, TipShowsTheTitleAndThePictureOnceRead) {
+    // Scanned once first asked for; the titles are there before the pointer rests on the map.
+    form().maps.art.waitUntilIdle();
     ASSERT_TRUE(QTest::qWaitFor([&] { return form().maps.art.hasTitles(); }, 10'000));
     maps->showPopup();
     // What opening the list sets off (focus, activation) would hide a tip shown before it is done.
@@ -238,6 +240,7 @@ TEST(MapArtSignals, ReachTheWindowWhenMadeOnAnotherThread) {
     QObject::connect(art.get(), &MapArt::pictureReady, &receiver,
                      [&](const QString& map) { picture = map; });
     art->rescan({"baseq3"});
+    EXPECT_FALSE(art->title("q3dm17")) << "scanned once asked for";
     EXPECT_TRUE(QTest::qWaitFor([&] { return titles; }, 10'000));
     EXPECT_FALSE(art->picture("q3dm17"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return picture == "q3dm17"; }, 10'000));

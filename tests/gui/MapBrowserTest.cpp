@@ -158,6 +158,8 @@ TEST_F(MapBrowserTest, TitlesThatComeAfterOpeningAreShownAndFilteredOn) {
     QTest::keyClicks(filter(), QStringLiteral("yard"));
     EXPECT_EQ(shownNames(), QStringList());
     form().maps.art.rescan({QStringLiteral("baseq3"), QStringLiteral("defrag")});
+    // Scanned once something is asked of it, as a tip or a shown row asks.
+    EXPECT_FALSE(form().maps.art.title(QStringLiteral("q3dm17")));
     EXPECT_TRUE(QTest::qWaitFor([&] { return shownNames() == QStringList({"q3dm17"}); }));
     EXPECT_EQ(table()->model()->index(0, MapBrowserModel::Title).data().toString(),
               "The Longest Yard");
