@@ -2,6 +2,7 @@
 // none), filtered by typing, picked with the keys or a double-click, cancelled with Escape.
 #include "gui/WindowFixture.h"
 #include "qt/MapBrowserModel.h"
+#include "support/TgaPicture.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -14,19 +15,6 @@
 
 namespace {
 
-// An uncompressed true-colour TGA of one grey, the kind most levelshots are.
-QByteArray tga(int width, int height) {
-    QByteArray bytes(18, '\0');
-    bytes[2] = 2;
-    bytes[12] = char(width & 0xff);
-    bytes[13] = char(width >> 8);
-    bytes[14] = char(height & 0xff);
-    bytes[15] = char(height >> 8);
-    bytes[16] = 24;
-    bytes.append(QByteArray(width * height * 3, '\x40'));
-    return bytes;
-}
-
 class MapBrowserTest : public MainWindowTest {
 protected:
     MapBrowserTest() {
@@ -37,7 +25,7 @@ protected:
              {"maps/q3tourney2.bsp", {}},
              {"scripts/arenas.txt", "{ map q3dm17 longname \"The ^1Longest^7 Yard\" type ffa }\n"
                                     "{ map q3dm1 longname \"Arena Gate\" type ffa }"},
-             {"levelshots/q3dm17.tga", tga(128, 96)}});
+             {"levelshots/q3dm17.tga", tgaPicture(128, 96)}});
         game.writeFilledArchive("defrag/zz-defrag.pk3", {{"maps/run1.bsp", {}}});
         rebuild();
         window().show();
