@@ -17,6 +17,17 @@ namespace {
 const QString attention = QStringLiteral("Attention!!!");
 const QString pageUnavailable = QStringLiteral("Morvex page will be unavailable!");
 
+// Where a player may keep a config he links into a mod's folder: the game folder and the folders
+// the engines keep the player's own files in (ioquake3 up to 1.36 and Quake3e, ioquake3 since its
+// move to the XDG folders, OpenArena as Debian starts it). Anywhere else, a link is more likely
+// planted by an unpacked archive than made by him.
+QStringList configLinkFolders(const QString& gameFolder) {
+    const QString home = QDir::homePath();
+    const QString data = qEnvironmentVariable("XDG_DATA_HOME", pathIn(home, u".local/share"));
+    return {gameFolder, pathIn(home, u".q3a"), pathIn(data, u"Quake3"),
+            pathIn(home, u".openarena")};
+}
+
 constexpr int upKey = 38;
 constexpr int downKey = 40;
 
@@ -150,7 +161,7 @@ void TuningPage::MorvexSaveButtonClick(const std::optional<QString>& modFolder,
         rows.append({MorvexCvarTable.key(row),
                      MorvexCvarTable.isPlaceholder(row) ? QString() : MorvexCvarTable.value(row)});
     const bool existed = fileKind(path) != FileKind::Missing;
-    const int values = saveCvarConfig(path, rows, valueFormat);
+    const int values = saveCvarConfig(path, rows, valueFormat, configLinkFolders(ProgramFolder));
     if (!existed && values > 0 && onConfigCreated)
         onConfigCreated(CvarConfigFileName);
     // Told on the page, where the player is looking, rather than in a box to click away.

@@ -2,14 +2,16 @@
 
 #include "base/FileKind.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -24,6 +26,8 @@ bool writeAll(int fd, const QByteArray& bytes) {
             ::pwrite(fd, bytes.constData() + done, std::size_t(bytes.size() - done), off_t(done));
         if (n < 0 && errno == EINTR)
             continue;
+        if (n == 0)
+            errno = EIO;
         if (n <= 0)
             return false;
         done += n;
@@ -55,10 +59,10 @@ void putBack(int fd, const QByteArray& old) {
         return;
 }
 
-// QSaveFile's own direct-write fallback truncates the file before writing, so a full disk would
-// leave it empty; this one reserves the room first and can put the old bytes back.
+// A direct write that truncates the file first would leave it empty on a full disk; this one
+// reserves the room first and can put the old bytes back. The path is never a link here.
 std::optional<QString> writeInPlace(const QString& path, const QByteArray& bytes) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return systemReason(errno);
     const auto fail = [fd](int error) {
@@ -88,27 +92,126 @@ std::optional<QString> writeInPlace(const QString& path, const QByteArray& bytes
     return std::nullopt;
 }
 
-bool folderRefusesNewFiles(const QString& path) {
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+bool folderRefusesNewFiles(const QByteArray& folder) {
     return ::access(folder.constData(), W_OK | X_OK) != 0 && (errno == EACCES || errno == EROFS);
+}
+
+QByteArray folderOf(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
+
+// A name beside the file that no other writer picks: the file's own name keeps it recognisable.
+QByteArray temporaryNameFor(const QByteArray& path) {
+    return path + ".tmp-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+}
+
+// Creates the temporary file with the rights the old file had, or with what the user's umask gives
+// a new one. Returns the descriptor and its name, or the reason.
+struct Temporary {
+    int fd = -1;
+    QByteArray name;
+    int error = 0;
+};
+
+Temporary createTemporary(const QByteArray& path, const struct stat* old) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        Temporary temporary{-1, temporaryNameFor(path), 0};
+        temporary.fd = ::open(temporary.name.constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (temporary.fd >= 0) {
+            if (old)
+                (void)::fchmod(temporary.fd, old->st_mode & 07777);
+            return temporary;
+        }
+        if (errno != EEXIST)
+            return {-1, {}, errno};
+    }
+    return {-1, {}, EEXIST};
+}
+
+// Every byte written and on the disk before the rename: a write that only reached a buffer would
+// otherwise fail at a flush nobody checks, and the rename would put an empty file in place.
+std::optional<QString> replaceWith(const QByteArray& path, const QByteArray& bytes,
+                                   const struct stat* old) {
+    Temporary temporary = createTemporary(path, old);
+    if (temporary.fd < 0)
+        return systemReason(temporary.error);
+    const auto fail = [&temporary](int error) {
+        if (temporary.fd >= 0)
+            ::close(temporary.fd);
+        ::unlink(temporary.name.constData());
+        return std::optional<QString>(systemReason(error));
+    };
+    if (!writeAll(temporary.fd, bytes))
+        return fail(errno);
+    if (::fsync(temporary.fd) != 0)
+        return fail(errno);
+    const int fd = std::exchange(temporary.fd, -1);
+    if (::close(fd) != 0)
+        return fail(errno);
+    if (::rename(temporary.name.constData(), path.constData()) != 0)
+        return fail(errno);
+    // The rename itself reaches the disk with the folder; a folder that cannot say so keeps the
+    // file all the same.
+    const int folder = ::open(folderOf(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        (void)::fsync(folder);
+        ::close(folder);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> writeRegular(const QByteArray& path, const QByteArray& bytes) {
+    struct stat st {};
+    const bool exists = ::lstat(path.constData(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode))
+        return QStringLiteral("A folder stands in its place.");
+    // A link, a FIFO or a device node at the path is replaced as an entry of the folder: whatever
+    // it leads to is never opened.
+    const bool regular = exists && S_ISREG(st.st_mode);
+    const std::optional<QString> replaced = replaceWith(path, bytes, regular ? &st : nullptr);
+    if (replaced && regular && folderRefusesNewFiles(folderOf(path)) &&
+        ::access(path.constData(), W_OK) == 0)
+        return writeInPlace(QFile::decodeName(path), bytes);
+    return replaced;
+}
+
+bool isWithin(const QString& path, const QString& folder) {
+    return path == folder || path.startsWith(folder.endsWith(u'/') ? folder : folder + u'/');
 }
 
 } // namespace
 
 std::optional<QString> writeFileAtomically(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (fileKind(path) == FileKind::Regular && folderRefusesNewFiles(path) &&
-            ::access(QFile::encodeName(path).constData(), W_OK) == 0)
-            return writeInPlace(path, bytes);
-        return file.errorString();
+    if (path.isEmpty())
+        return QStringLiteral("No file name.");
+    return writeRegular(QFile::encodeName(path), bytes);
+}
+
+std::optional<QString> writeFileAtomically(const QString& path, const QByteArray& bytes,
+                                           const QStringList& linkableFolders) {
+    if (path.isEmpty())
+        return QStringLiteral("No file name.");
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(encoded.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return writeRegular(encoded, bytes);
+    const QString target = QFileInfo(path).canonicalFilePath();
+    if (target.isEmpty())
+        return QStringLiteral("It is a symbolic link to \"%1\", which does not exist.")
+            .arg(QFileInfo(path).symLinkTarget());
+    if (fileKind(target) != FileKind::Regular)
+        return QStringLiteral("It is a symbolic link to \"%1\", which is not a regular file.")
+            .arg(target);
+    for (const QString& folder : linkableFolders) {
+        const QString canonical = QDir(folder).canonicalPath();
+        if (!canonical.isEmpty() && isWithin(target, canonical))
+            return writeRegular(QFile::encodeName(target), bytes);
     }
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return std::nullopt;
+    return QStringLiteral("It is a symbolic link to \"%1\", outside the game's folders, which "
+                          "the program does not write.")
+        .arg(target);
 }

@@ -119,7 +119,8 @@ std::optional<CvarConfigEdit> editCvarConfig(const QByteArray& old, const CvarRo
     return std::nullopt;
 }
 
-int saveCvarConfig(const QString& path, const CvarRows& rows, const ValueTextFormat& format) {
+int saveCvarConfig(const QString& path, const CvarRows& rows, const ValueTextFormat& format,
+                   const QStringList& linkableFolders) {
     const bool anyValue = std::any_of(rows.cbegin(), rows.cend(),
                                       [](const CvarRow& row) { return !row.value.isEmpty(); });
     if (!anyValue)
@@ -133,7 +134,8 @@ int saveCvarConfig(const QString& path, const CvarRows& rows, const ValueTextFor
         throw Error(QStringLiteral("Cannot save into \"%1\": the game would not read the values "
                                    "as the page shows them.")
                         .arg(path));
-    if (const std::optional<QString> failure = writeFileAtomically(path, edit->bytes))
+    if (const std::optional<QString> failure =
+            writeFileAtomically(path, edit->bytes, linkableFolders))
         throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(path, *failure));
     return edit->values;
 }

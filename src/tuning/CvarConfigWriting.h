@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // Saving the page's values into a mod's cvar config in place, so that the game ends with the values
@@ -32,5 +33,7 @@ std::optional<CvarConfigEdit> editCvarConfig(const QByteArray& old, const CvarRo
 // failed save leaves the old file whole; returns how many cvars it gave a value. Writes nothing
 // when no row holds a value. Throws Error "Cannot open file ..." when the old file cannot be read
 // (nothing is written), Error "Cannot create file "<path>". <reason>" when the new one cannot be
-// written, and Error "Cannot save into "<path>" ..." when editCvarConfig gives nothing.
-int saveCvarConfig(const QString& path, const CvarRows& rows, const ValueTextFormat& format);
+// written, and Error "Cannot save into "<path>" ..." when editCvarConfig gives nothing. A link at
+// the path is written through only when it leads into one of linkableFolders.
+int saveCvarConfig(const QString& path, const CvarRows& rows, const ValueTextFormat& format,
+                   const QStringList& linkableFolders = {});

@@ -7,6 +7,7 @@
 #include "support/GameFolder.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -368,6 +369,29 @@ TEST(MapNameIndexFile, AnIndexThatCouldNotBeWrittenIsWrittenAtTheNextGet) {
     MapNameCache next(farFuture);
     run(game, index, next);
     EXPECT_EQ(next.archivesRead(), 0);
+}
+
+TEST(MapNameIndexFile, ALinkInTheIndexsPlaceIsReplacedAndWhereItLeadsIsKept) {
+    const GameFolder game;
+    writeGameToChange(game);
+    const QTemporaryDir outside;
+    const QString target = outside.filePath(QStringLiteral("kept"));
+    {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the player's file");
+    }
+    KeptIndex index(game);
+    ASSERT_TRUE(QFile::link(target, index.file.path()));
+    MapNameCache cache(farFuture);
+    run(game, index.file, cache);
+    QFile kept(target);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "the player's file");
+    EXPECT_FALSE(QFileInfo(index.file.path()).isSymLink());
+    MapNameCache next(farFuture);
+    run(game, index.file, next);
+    EXPECT_EQ(next.archivesRead(), 0) << "the index written in the link's place is read back";
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -49,33 +50,41 @@ QString errorOf(const std::function<void()>& call) {
     return {};
 }
 
-const QByteArray big(200000, 'x');
-
-// As many cvars as make a file as big, each on its own line as the game runs them.
-const CvarRows manyCvars = [] {
+// As many cvars as make a file of about size bytes, each on its own line as the game runs them.
+CvarRows cvarsOfSize(int size) {
     CvarRows rows;
-    for (int i = 0; i < 8000; ++i)
+    for (int i = 0; i * 36 < size; ++i)
         rows.append({QStringLiteral("cvar_of_a_long_name_%1").arg(i), QStringLiteral("1.000")});
     return rows;
-}();
+}
 
-const Writer writers[] = {
-    {"settings", "Tarvolin.ini",
-     [](const QString& path) {
-         return errorOf([&] { IniFile(path).writeString("Configuration", "Exe", big); });
-     },
-     big},
-    {"cvar config", "morvex_config.cfg",
-     [](const QString& path) {
-         return errorOf([&] { saveCvarConfig(path, manyCvars, {".", ","}); });
-     },
-     "seta cvar_of_a_long_name_7999 \"1\"\r\n"},
-    {"map command file", "createmap.tarvolin",
-     [](const QString& path) {
-         return writeMapCommandFile(path, big) ? QString() : QStringLiteral("not written");
-     },
-     big},
-};
+// The writers, each saving about size bytes. Contents past the write buffers of a stream fail as
+// they are written; small ones only when they are flushed, which is where a save loses them.
+std::vector<Writer> writersOf(int size) {
+    const QByteArray text(size, 'x');
+    const CvarRows cvars = cvarsOfSize(size);
+    return {
+        {"settings", "Tarvolin.ini",
+         [text](const QString& path) {
+             return errorOf([&] { IniFile(path).writeString("Configuration", "Exe", text); });
+         },
+         text},
+        {"cvar config", "morvex_config.cfg",
+         [cvars](const QString& path) {
+             return errorOf([&] { saveCvarConfig(path, cvars, {".", ","}); });
+         },
+         QStringLiteral("seta %1 \"1\"\r\n").arg(cvars.last().name).toUtf8()},
+        {"map command file", "createmap.tarvolin",
+         [text](const QString& path) {
+             return writeMapCommandFile(path, text) ? QString() : QStringLiteral("not written");
+         },
+         text},
+    };
+}
+
+const std::vector<Writer> writers = writersOf(200000);
+// What ordinary files hold: a few dozen bytes.
+const std::vector<Writer> smallWriters = writersOf(100);
 
 // Runs the save in a child process set up by prepare (a limit or another user), so the limit ends
 // with the child; returns the writer's report.
@@ -105,6 +114,12 @@ QString saveInChild(const Writer& writer, const QString& path,
     return QString::fromUtf8(report);
 }
 
+std::vector<Writer> allWriters() {
+    std::vector<Writer> all = writers;
+    all.insert(all.end(), smallWriters.begin(), smallWriters.end());
+    return all;
+}
+
 // The checks every refused save must pass.
 void expectRefusedAndKept(const Writer& writer, const QString& folder, const QString& report,
                           const QByteArray& old, const QStringList& before) {
@@ -119,18 +134,24 @@ void expectRefusedAndKept(const Writer& writer, const QString& folder, const QSt
 }
 
 TEST(RefusedSave, FileSizeLimitIsReportedAndKeepsTheOldFile) {
-    for (const Writer& writer : writers) {
-        GameFolder game;
-        const QString path = game.write(writer.file, "old content\r\n");
-        const QStringList before = entries(game.path());
-        const QString report = saveInChild(writer, path, [] {
-            // As the program does: a write past the limit then fails instead of killing it.
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{4096, 4096};
-            setrlimit(RLIMIT_FSIZE, &limit);
-        });
-        expectRefusedAndKept(writer, game.path(), report, "old content\r\n", before);
-    }
+    const struct {
+        const std::vector<Writer>& writers;
+        rlim_t limit;
+    } cases[] = {{writers, 4096}, {smallWriters, 40}};
+    for (const auto& [writers, limitBytes] : cases)
+        for (const Writer& writer : writers) {
+            GameFolder game;
+            const QString path = game.write(writer.file, "old content\r\n");
+            const QStringList before = entries(game.path());
+            const QString report = saveInChild(writer, path, [limitBytes = limitBytes] {
+                // As the program does: a write past the limit then fails instead of killing it.
+                std::signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{limitBytes, limitBytes};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            });
+            SCOPED_TRACE(limitBytes);
+            expectRefusedAndKept(writer, game.path(), report, "old content\r\n", before);
+        }
 }
 
 TEST(RefusedSave, FolderTheUserMayNotWriteIsReportedAndKeepsTheOldFile) {
@@ -187,7 +208,7 @@ TEST(RefusedSave, AFullDiskRefusesAnInPlaceSaveBeforeAByteChanges) {
     const passwd* nobody = getpwnam("nobody");
     if (geteuid() != 0 || !nobody)
         GTEST_SKIP() << "needs root to act as another user";
-    for (const Writer& writer : writers) {
+    for (const Writer& writer : allWriters()) {
         GameFolder game;
         const QString disk = game.makeFolder("disk");
         if (mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=64k") != 0)
@@ -217,7 +238,7 @@ TEST(RefusedSave, AFullDiskRefusesAnInPlaceSaveBeforeAByteChanges) {
 }
 
 TEST(RefusedSave, FullDiskIsReportedAndKeepsTheOldFile) {
-    for (const Writer& writer : writers) {
+    for (const Writer& writer : allWriters()) {
         GameFolder game;
         const QString disk = game.makeFolder("disk");
         if (mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=64k") != 0)
