@@ -8,9 +8,10 @@
 const QString MapCommandFileName = QStringLiteral("createmap.tarvolin");
 
 QByteArray mapCommandFileContent(const QByteArray& gameName) {
-    const bool quoted = std::any_of(gameName.begin(), gameName.end(), [](char c) {
-        return cutsUnquotedWord(static_cast<unsigned char>(c));
-    });
+    const bool quoted =
+        opensComment(gameName) || std::any_of(gameName.begin(), gameName.end(), [](char c) {
+            return cutsUnquotedWord(static_cast<unsigned char>(c));
+        });
     return QByteArray("map ") + (quoted ? '"' + gameName + '"' : gameName);
 }
 

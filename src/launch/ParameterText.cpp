@@ -31,7 +31,7 @@ bool isPassableName(QStringView name) {
 QString quotedName(const QString& name) {
     const bool endsWord = std::any_of(name.begin(), name.end(),
                                       [](QChar c) { return cutsUnquotedWord(c.unicode()); });
-    return endsWord ? u'"' + name + u'"' : name;
+    return endsWord || opensComment(name) ? u'"' + name + u'"' : name;
 }
 
 // No separator is added beyond those written below: the engine begins a new command at every "+",

@@ -52,8 +52,17 @@ constexpr bool cutsUnquotedWord(char32_t c) {
     return c == U' ' || c == U'\t' || c == U';' || c == U'+' || c >= 0x80;
 }
 
+// Whether the engine's tokenizer ends an unquoted word in text at a comment it opens: "//" and
+// "/*" outside quotes end the word there ("map comment//x" loads "comment").
+template <typename Text> bool opensComment(const Text& text) {
+    for (qsizetype i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == u'/' && (text[i + 1] == u'/' || text[i + 1] == u'*'))
+            return true;
+    return false;
+}
+
 // name as one word of an engine command: inside double quotes when it holds a character that
-// cutsUnquotedWord, and as it is otherwise, so that ordinary names are passed exactly as they
-// always were. The engine, which joins its arguments with single spaces, rebuilds a quoted name
-// split at its blanks.
+// cutsUnquotedWord or opensComment, and as it is otherwise, so that ordinary names are passed
+// exactly as they always were. The engine, which joins its arguments with single spaces, rebuilds a
+// quoted name split at its blanks.
 QString quotedName(const QString& name);

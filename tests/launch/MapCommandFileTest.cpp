@@ -26,6 +26,10 @@ TEST(MapCommandFile, HoldsTheMapCommandWithTheNameInTheBytesGiven) {
         {"my map", "map \"my map\""},
         {"a;b", "map \"a;b\""},
         {"a+b", "map \"a+b\""},
+        // The engine's tokenizer ends an unquoted word at a comment.
+        {"comment//x", "map \"comment//x\""},
+        {"df/*run", "map \"df/*run\""},
+        {"df/run/", "map df/run/"},
         {"", "map "},
     };
     GameFolder game;

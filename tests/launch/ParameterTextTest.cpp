@@ -77,6 +77,9 @@ TEST(ParameterText, ModConfigAndMapNamesThatWouldBeCutAreQuoted) {
         {"x+y.cfg", "\"x+y.cfg\""},
         {"tab\there", "\"tab\there\""},
         {" lead", "\" lead\""},
+        // A map below a folder of maps can open the tokenizer's comments.
+        {"comment//x", "\"comment//x\""},
+        {"df/*run", "\"df/*run\""},
         {"", ""},
     };
     for (const auto& c : cases) {
