@@ -10,16 +10,27 @@
 #include "qt/StartupAhead.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
 #include <csignal>
+#include <cstdio>
 
 int runProgram(int argc, char* argv[]) {
     // Before anything else: a second copy leaves without a window, a message or a file touched.
     const InstanceGuard guard(QStringLiteral("OneOnly"));
-    if (!guard.acquired())
+    if (!guard.acquired()) {
+        // Another copy holds the guard: nothing to say. A guard that could not be asked for at all
+        // would otherwise end the program without a word at every start.
+        if (const std::optional<QString>& refusal = guard.refusal()) {
+            const QString text = QStringLiteral("Tarvolin cannot start. ") + *refusal;
+            std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+            QApplication app(argc, argv);
+            QMessageBox::critical(nullptr, QStringLiteral("Tarvolin"), text);
+        }
         return 1;
+    }
 
     useSystemTimeZoneWithoutRereading();
     // Under a file size limit a write past it would kill the program with SIGXFSZ, half-way

@@ -211,8 +211,9 @@ TEST(Instance, LockGoesToTheTempFolderWhenTheRuntimeFolderIsNotPrivate) {
         start(game, {{QStringLiteral("XDG_RUNTIME_DIR"), shared.path()},
                      {QStringLiteral("TMPDIR"), temp.path()},
                      {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}});
-    EXPECT_TRUE(takesLock(
-        *process, temp.path() + QStringLiteral("/tarvolin-OneOnly-%1.lock").arg(geteuid())));
+    EXPECT_TRUE(takesLock(*process,
+                          temp.path() +
+                              QStringLiteral("/tarvolin-%1/tarvolin-OneOnly.lock").arg(geteuid())));
     EXPECT_EQ(snapshot(shared.path()), QStringList());
     stop(*process);
 }
