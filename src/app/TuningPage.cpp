@@ -5,6 +5,7 @@
 
 #include "base/FileKind.h"
 #include "base/PathIn.h"
+#include "files/TextFile.h"
 #include "tuning/CvarConfigLine.h"
 #include "tuning/CvarConfigReading.h"
 #include "tuning/CvarConfigWriting.h"
@@ -95,8 +96,18 @@ void TuningPage::LoadCvarConfig(const QString& path, bool reset) {
         QStringList names;
         for (int row = 1; row < rows; ++row)
             names.append(MorvexCvarTable.key(row));
-        const QList<std::optional<QString>> values = readCvarConfig(path, names, valueFormat);
-        for (int row = 1; row < rows; ++row) {
+        QList<std::optional<QString>> values;
+        // A config the game would not run sets nothing, and the rest of the handler (a mod's
+        // pick, the other files chosen to load) goes on.
+        try {
+            values = readCvarConfig(path, names, valueFormat);
+        } catch (const TextFile::TooLargeError& e) {
+            dialogs.showMessage(QStringLiteral("The cvar config \"%1\" is %2.\nIts values are not "
+                                               "shown.")
+                                    .arg(path, pastTheGamesConfigLimit(e.sizeText())),
+                                attention);
+        }
+        for (int row = 1; row <= values.size(); ++row) {
             if (const std::optional<QString>& value = values.at(row - 1)) {
                 MorvexCvarTable.setValue(row, *value);
                 MorvexCvarTable.setPlaceholder(row, false);

@@ -32,5 +32,6 @@ std::optional<CvarConfigEdit> editCvarConfig(const QByteArray& old, const CvarRo
 // failed save leaves the old file whole; returns how many cvars it gave a value. Writes nothing
 // when no row holds a value. Throws Error "Cannot open file ..." when the old file cannot be read
 // (nothing is written), Error "Cannot create file "<path>". <reason>" when the new one cannot be
-// written, and Error "Cannot save into "<path>" ..." when editCvarConfig gives nothing.
+// written, and Error "Cannot save into "<path>" ..." when editCvarConfig gives nothing or the old
+// file or the new one would be past CvarConfigLimit: the game would run none of it.
 int saveCvarConfig(const QString& path, const CvarRows& rows, const ValueTextFormat& format);

@@ -51,10 +51,11 @@ QString errorOf(const std::function<void()>& call) {
 
 const QByteArray big(200000, 'x');
 
-// As many cvars as make a file as big, each on its own line as the game runs them.
+// As many cvars as make a file near the largest the game runs (CvarConfigLimit), each on its own
+// line as the game runs them.
 const CvarRows manyCvars = [] {
     CvarRows rows;
-    for (int i = 0; i < 8000; ++i)
+    for (int i = 0; i < 1700; ++i)
         rows.append({QStringLiteral("cvar_of_a_long_name_%1").arg(i), QStringLiteral("1.000")});
     return rows;
 }();
@@ -69,7 +70,7 @@ const Writer writers[] = {
      [](const QString& path) {
          return errorOf([&] { saveCvarConfig(path, manyCvars, {".", ","}); });
      },
-     "seta cvar_of_a_long_name_7999 \"1\"\r\n"},
+     "seta cvar_of_a_long_name_1699 \"1\"\r\n"},
     {"map command file", "createmap.tarvolin",
      [](const QString& path) {
          return writeMapCommandFile(path, big) ? QString() : QStringLiteral("not written");
