@@ -55,19 +55,37 @@ void TuningPage::setUp(const std::optional<QString>& modFolder) {
                                  QStringLiteral("the program.")});
         return;
     }
+    // Read past its limit it would seem to name no cvar at all; the player is told the real reason.
+    if (const std::optional<qint64> size = cvars.sizePastTheLimit()) {
+        dialogs.showMessage(
+            QStringLiteral("File cvarlist.ini is too large: \"%1\" is %2 bytes, more than the %3 "
+                           "it may hold.\n")
+                    .arg(pathIn(ProgramFolder, CvarCatalogueFileName), TextFile::byteCount(*size),
+                         TextFile::byteCount(TextFile::defaultLimit)) +
+                pageUnavailable,
+            attention);
+        MorvexPage.setEnabled(false);
+        MorvexCvarInfo.setLines({QStringLiteral("The cvar catalogue"),
+                                 QStringLiteral("cvarlist.ini is too large"),
+                                 QStringLiteral("to be read.")});
+        return;
+    }
     bool first = true;
-    cvars.readEntries(valueFormat, [&](const CatalogueEntry& entry) {
-        SelectedCvar.minimum = entry.minimum;
-        SelectedCvar.maximum = entry.maximum;
-        SelectedCvar.step = entry.step;
-        if (first) {
-            MorvexCvarTable.setKey(1, entry.name);
-            MorvexCvarTable.setValue(1, {});
-            first = false;
-        } else {
-            MorvexCvarTable.appendRow(entry.name, {});
-        }
-    });
+    const QList<RefusedEntry> refused =
+        cvars.readEntries(valueFormat, [&](const CatalogueEntry& entry) {
+            SelectedCvar.minimum = entry.minimum;
+            SelectedCvar.maximum = entry.maximum;
+            SelectedCvar.step = entry.step;
+            if (first) {
+                MorvexCvarTable.setKey(1, entry.name);
+                MorvexCvarTable.setValue(1, {});
+                first = false;
+            } else {
+                MorvexCvarTable.appendRow(entry.name, {});
+            }
+        });
+    if (!refused.isEmpty())
+        dialogs.showMessage(refusedEntriesReport(refused, valueFormat), attention);
     if (MorvexCvarTable.key(1).isEmpty()) {
         dialogs.showMessage(QStringLiteral("The correct cvars were not found!\n") + pageUnavailable,
                             attention);
