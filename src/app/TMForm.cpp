@@ -2,9 +2,12 @@
 
 #include "app/ErrorReport.h"
 #include "base/Error.h"
+#include "base/PathIn.h"
 #include "discovery/GameScan.h"
+#include "files/TextFile.h"
 #include "launch/EngineOutcome.h"
 #include "launch/StartTip.h"
+#include "settings/SettingsFile.h"
 
 #include <QFileInfo>
 
@@ -111,6 +114,15 @@ void TMForm::FormShow() {
         reports.append(GameScan::unreadableDescriptionsReport(unreadableDescriptions));
     if (!undecodableFolders.isEmpty())
         reports.append(GameScan::undecodableFoldersReport(undecodableFolders));
+    // Read past its limit the settings file would seem empty; it is never written over then.
+    const QString settings = pathIn(ProgramFolder, SettingsFile::fileName);
+    if (const std::optional<qint64> size = TextFile::sizePast(settings))
+        reports.append(QStringLiteral("The settings file \"%1\" is %2 bytes, more than the %3 it "
+                                      "may hold: the choices, profiles and history in it are not "
+                                      "read, and nothing is saved over it. Make it smaller or "
+                                      "move it away to save them again.")
+                           .arg(settings, TextFile::byteCount(*size),
+                                TextFile::byteCount(TextFile::defaultLimit)));
     if (!reports.isEmpty())
         throw Error(reports.join(u'\n'));
 }

@@ -5,6 +5,7 @@
 
 #include "base/FileKind.h"
 #include "base/PathIn.h"
+#include "files/TextFile.h"
 #include "tuning/CvarConfigLine.h"
 #include "tuning/CvarConfigReading.h"
 #include "tuning/CvarConfigWriting.h"
@@ -65,19 +66,37 @@ void TuningPage::setUp(const std::optional<QString>& modFolder) {
                                  QStringLiteral("the program.")});
         return;
     }
+    // Read past its limit it would seem to name no cvar at all; the player is told the real reason.
+    if (const std::optional<qint64> size = cvars.sizePastTheLimit()) {
+        dialogs.showMessage(
+            QStringLiteral("File cvarlist.ini is too large: \"%1\" is %2 bytes, more than the %3 "
+                           "it may hold.\n")
+                    .arg(pathIn(ProgramFolder, CvarCatalogueFileName), TextFile::byteCount(*size),
+                         TextFile::byteCount(TextFile::defaultLimit)) +
+                pageUnavailable,
+            attention);
+        MorvexPage.setEnabled(false);
+        MorvexCvarInfo.setLines({QStringLiteral("The cvar catalogue"),
+                                 QStringLiteral("cvarlist.ini is too large"),
+                                 QStringLiteral("to be read.")});
+        return;
+    }
     bool first = true;
-    cvars.readEntries(valueFormat, [&](const CatalogueEntry& entry) {
-        SelectedCvar.minimum = entry.minimum;
-        SelectedCvar.maximum = entry.maximum;
-        SelectedCvar.step = entry.step;
-        if (first) {
-            MorvexCvarTable.setKey(1, entry.name);
-            MorvexCvarTable.setValue(1, {});
-            first = false;
-        } else {
-            MorvexCvarTable.appendRow(entry.name, {});
-        }
-    });
+    const QList<RefusedEntry> refused =
+        cvars.readEntries(valueFormat, [&](const CatalogueEntry& entry) {
+            SelectedCvar.minimum = entry.minimum;
+            SelectedCvar.maximum = entry.maximum;
+            SelectedCvar.step = entry.step;
+            if (first) {
+                MorvexCvarTable.setKey(1, entry.name);
+                MorvexCvarTable.setValue(1, {});
+                first = false;
+            } else {
+                MorvexCvarTable.appendRow(entry.name, {});
+            }
+        });
+    if (!refused.isEmpty())
+        dialogs.showMessage(refusedEntriesReport(refused, valueFormat), attention);
     if (MorvexCvarTable.key(1).isEmpty()) {
         dialogs.showMessage(QStringLiteral("The correct cvars were not found!\n") + pageUnavailable,
                             attention);
@@ -106,8 +125,18 @@ void TuningPage::LoadCvarConfig(const QString& path, bool reset) {
         QStringList names;
         for (int row = 1; row < rows; ++row)
             names.append(MorvexCvarTable.key(row));
-        const QList<std::optional<QString>> values = readCvarConfig(path, names, valueFormat);
-        for (int row = 1; row < rows; ++row) {
+        QList<std::optional<QString>> values;
+        // A config the game would not run sets nothing, and the rest of the handler (a mod's
+        // pick, the other files chosen to load) goes on.
+        try {
+            values = readCvarConfig(path, names, valueFormat);
+        } catch (const TextFile::TooLargeError& e) {
+            dialogs.showMessage(QStringLiteral("The cvar config \"%1\" is %2.\nIts values are not "
+                                               "shown.")
+                                    .arg(path, pastTheGamesConfigLimit(e.sizeText())),
+                                attention);
+        }
+        for (int row = 1; row <= values.size(); ++row) {
             if (const std::optional<QString>& value = values.at(row - 1)) {
                 MorvexCvarTable.setValue(row, *value);
                 MorvexCvarTable.setPlaceholder(row, false);

@@ -34,7 +34,7 @@ QString displayNameOf(const QString& folder, const QString& programFolder,
     if (kind == FileKind::Missing || kind == FileKind::Folder)
         return folder;
     try {
-        return TextFile::readLines(path, kind).join(QString());
+        return TextFile::readLines(path, kind, descriptionLimit).join(QString());
     } catch (const TextFile::OpenError& e) {
         // One bad file in one mod must not keep the player from every other mod; the window
         // reports all of them once it is shown.

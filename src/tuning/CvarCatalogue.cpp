@@ -1,6 +1,7 @@
 #include "tuning/CvarCatalogue.h"
 
 #include "base/FileKind.h"
+#include "files/TextFile.h"
 #include "tuning/DecimalNumber.h"
 
 #include <cmath>
@@ -72,26 +73,56 @@ QStringList CvarCatalogue::slotNames() const {
         readDecimalCount(catalogue.value(cvarsSection, QStringLiteral("count"))));
 }
 
-void CvarCatalogue::readEntries(const ValueTextFormat& format,
-                                const std::function<void(const CatalogueEntry&)>& addEntry) const {
+QList<RefusedEntry>
+CvarCatalogue::readEntries(const ValueTextFormat& format,
+                           const std::function<void(const CatalogueEntry&)>& addEntry) const {
     // Read once: a catalogue of thousands of slots must not be read thousands of times.
     if (!snapshot)
         return held().readEntries(format, addEntry);
+    const QString keys[] = {QStringLiteral("min"), QStringLiteral("max"), QStringLiteral("inc")};
+    QList<RefusedEntry> refused;
     for (const QString& name : slotNames()) {
         if (name.isEmpty())
             continue;
-        const QString texts[] = {value(name, QStringLiteral("min")),
-                                 value(name, QStringLiteral("max")),
-                                 value(name, QStringLiteral("inc"))};
+        QString texts[3];
         std::optional<double> numbers[3];
-        for (int k = 0; k < 3; ++k)
+        for (int k = 0; k < 3; ++k) {
+            texts[k] = value(name, keys[k]);
             numbers[k] = readCatalogueFloat(texts[k], format);
+        }
         if (!numbers[0] || !numbers[1] || !numbers[2] ||
             !isValidCvarRange(*numbers[0], *numbers[1], *numbers[2]))
             continue;
-        addEntry({name, TextToThousandths(texts[0], format), TextToThousandths(texts[1], format),
-                  TextToThousandths(texts[2], format)});
+        std::optional<Thousandths> converted[3];
+        RefusedEntry refusal{name, {}};
+        for (int k = 0; k < 3; ++k) {
+            converted[k] = readThousandths(texts[k], format);
+            if (!converted[k])
+                refusal.numbers.append(keys[k] + u'=' + texts[k]);
+        }
+        if (!refusal.numbers.isEmpty()) {
+            refused.append(refusal);
+            continue;
+        }
+        addEntry({name, *converted[0], *converted[1], *converted[2]});
     }
+    return refused;
+}
+
+std::optional<qint64> CvarCatalogue::sizePastTheLimit() const {
+    return TextFile::sizePast(file.path());
+}
+
+QString refusedEntriesReport(const QList<RefusedEntry>& refused, const ValueTextFormat& format) {
+    QStringList lines = {
+        QStringLiteral("These cvars of %1 are left out: the page holds numbers from %2 to %3, "
+                       "written in digits without an exponent.")
+            .arg(CvarCatalogueFileName,
+                 ThousandthsToText(std::numeric_limits<Thousandths>::min(), format),
+                 ThousandthsToText(std::numeric_limits<Thousandths>::max(), format))};
+    for (const RefusedEntry& entry : refused)
+        lines.append(entry.name + QStringLiteral(": ") + entry.numbers.join(QStringLiteral(", ")));
+    return lines.join(u'\n');
 }
 
 QStringList CvarCatalogue::description(const QString& cvar) const {

@@ -26,6 +26,18 @@ struct CatalogueEntry {
     Thousandths step = 0;
 };
 
+// An entry left out for numbers the page cannot hold.
+struct RefusedEntry {
+    QString name;
+    // Each number that could not be held, as "<key>=<text as written>": "max=3000000".
+    QStringList numbers;
+
+    friend bool operator==(const RefusedEntry&, const RefusedEntry&) = default;
+};
+
+// The page's words for the entries left out: what it holds, then one line per entry.
+QString refusedEntriesReport(const QList<RefusedEntry>& refused, const ValueTextFormat& format);
+
 // A number in the page's format for the validity test: a sign, digits with the decimal separator
 // and an optional exponent, no group separators. Nothing for an empty or unreadable text.
 std::optional<double> readCatalogueFloat(QStringView text, const ValueTextFormat& format);
@@ -49,12 +61,17 @@ public:
     // integer, anything else counts as 0; every slot written below it is read, also after a slot
     // missing in between, and a count far beyond the slots written costs nothing. Entries with an
     // empty name, an unreadable or missing number, or a range smaller than a positive step are
-    // skipped; each slot makes its own entry, also for a repeated name. A number that passes the
-    // float test but not the conversion to Thousandths (an exponent, or beyond the range) throws
-    // the conversion error there: the entries handed over before it stay with the caller, later
-    // slots are not read.
-    void readEntries(const ValueTextFormat& format,
-                     const std::function<void(const CatalogueEntry&)>& addEntry) const;
+    // skipped; each slot makes its own entry, also for a repeated name. An entry whose numbers pass
+    // the float test but not all the conversion to Thousandths (beyond its range, or written with
+    // an exponent) is left out too, and returned, so that the page can say which and why; the
+    // entries after it are read as ever.
+    QList<RefusedEntry>
+    readEntries(const ValueTextFormat& format,
+                const std::function<void(const CatalogueEntry&)>& addEntry) const;
+
+    // The size of the file when it is past what a catalogue is read to (TextFile::defaultLimit);
+    // such a file reads as empty.
+    std::optional<qint64> sizePastTheLimit() const;
 
     // The description's lines: the two characters backslash and n break it, a trailing pair ends
     // it with an empty line, and a missing one is the single line "not found".

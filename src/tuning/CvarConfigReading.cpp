@@ -51,5 +51,12 @@ QList<std::optional<QString>> readCvarConfig(const QString& path, const QStringL
     const FileKind kind = fileKind(path);
     if (kind == FileKind::Missing || kind == FileKind::Folder)
         return QList<std::optional<QString>>(names.size());
-    return readCvarValues(ConfigText(TextFile::readBytes(path, kind)), names, format);
+    return readCvarValues(ConfigText(TextFile::readBytes(path, kind, CvarConfigLimit)), names,
+                          format);
+}
+
+QString pastTheGamesConfigLimit(const QString& sizeText) {
+    return QStringLiteral("%1, more than the %2 bytes the game runs from a config: it would "
+                          "overflow the game's command buffer, and none of it would run")
+        .arg(sizeText, TextFile::byteCount(CvarConfigLimit));
 }

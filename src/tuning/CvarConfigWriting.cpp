@@ -7,6 +7,7 @@
 #include "tuning/ConfigCommands.h"
 #include "tuning/ConfigText.h"
 #include "tuning/CvarConfigLine.h"
+#include "tuning/CvarConfigReading.h"
 #include "tuning/Thousandths.h"
 
 #include <QHash>
@@ -126,14 +127,26 @@ int saveCvarConfig(const QString& path, const CvarRows& rows, const ValueTextFor
     if (!anyValue)
         return 0;
     const FileKind kind = fileKind(path);
-    const QByteArray old = kind != FileKind::Missing && kind != FileKind::Folder
-                               ? TextFile::readBytes(path, kind)
-                               : QByteArray();
+    QByteArray old;
+    try {
+        if (kind != FileKind::Missing && kind != FileKind::Folder)
+            old = TextFile::readBytes(path, kind, CvarConfigLimit);
+    } catch (const TextFile::TooLargeError& e) {
+        throw Error(QStringLiteral("Cannot save into \"%1\": it is %2. Nothing was written.")
+                        .arg(path, pastTheGamesConfigLimit(e.sizeText())));
+    }
     const std::optional<CvarConfigEdit> edit = editCvarConfig(old, rows, format);
     if (!edit)
         throw Error(QStringLiteral("Cannot save into \"%1\": the game would not read the values "
                                    "as the page shows them.")
                         .arg(path));
+    if (edit->bytes.size() > CvarConfigLimit)
+        throw Error(
+            QStringLiteral("Cannot save into \"%1\": with the page's values it would be "
+                           "%2. Nothing was written.")
+                .arg(path,
+                     pastTheGamesConfigLimit(
+                         QStringLiteral("%1 bytes").arg(TextFile::byteCount(edit->bytes.size())))));
     if (const std::optional<QString> failure =
             writeFileAtomically(path, edit->bytes, linkableFolders))
         throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(path, *failure));

@@ -33,7 +33,8 @@ std::optional<CvarConfigEdit> editCvarConfig(const QByteArray& old, const CvarRo
 // failed save leaves the old file whole; returns how many cvars it gave a value. Writes nothing
 // when no row holds a value. Throws Error "Cannot open file ..." when the old file cannot be read
 // (nothing is written), Error "Cannot create file "<path>". <reason>" when the new one cannot be
-// written, and Error "Cannot save into "<path>" ..." when editCvarConfig gives nothing. A link at
-// the path is written through only when it leads into one of linkableFolders.
+// written, and Error "Cannot save into "<path>" ..." when editCvarConfig gives nothing or the old
+// file or the new one would be past CvarConfigLimit: the game would run none of it. A link at the
+// path is written through only when it leads into one of linkableFolders.
 int saveCvarConfig(const QString& path, const CvarRows& rows, const ValueTextFormat& format,
                    const QStringList& linkableFolders = {});

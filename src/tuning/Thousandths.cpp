@@ -78,9 +78,18 @@ QString ThousandthsToText(Thousandths value, const ValueTextFormat& format) {
     return thousandthsDigitsToText(wide < 0, QString::number(wide < 0 ? -wide : wide), format);
 }
 
-Thousandths TextToThousandths(const QString& text, const ValueTextFormat& format) {
-    QString number = withoutGroupSeparators(text, format);
+namespace {
+
+// The text TextToThousandths reads, with the separator taken out and the zeros added, and how
+// many of its last digits only round the others.
+struct Digits {
+    QString number;
     qsizetype roundedOffDigits = 0;
+};
+
+Digits digitsOf(const QString& text, const ValueTextFormat& format) {
+    Digits digits{withoutGroupSeparators(text, format)};
+    QString& number = digits.number;
     const qsizetype separator = firstDecimalSeparator(number, format);
     if (separator >= 0) {
         number.remove(separator, format.decimalSeparator.size());
@@ -88,13 +97,26 @@ Thousandths TextToThousandths(const QString& text, const ValueTextFormat& format
         if (decimals < 3)
             number.append(QString(3 - decimals, u'0'));
         else
-            roundedOffDigits = decimals - 3;
+            digits.roundedOffDigits = decimals - 3;
     } else {
         number.append(QStringLiteral("000"));
     }
-    if (const std::optional<Thousandths> value = readInteger(number, roundedOffDigits))
+    return digits;
+}
+
+} // namespace
+
+std::optional<Thousandths> readThousandths(const QString& text, const ValueTextFormat& format) {
+    const Digits digits = digitsOf(text, format);
+    return readInteger(digits.number, digits.roundedOffDigits);
+}
+
+Thousandths TextToThousandths(const QString& text, const ValueTextFormat& format) {
+    const Digits digits = digitsOf(text, format);
+    if (const std::optional<Thousandths> value =
+            readInteger(digits.number, digits.roundedOffDigits))
         return *value;
-    throw Error(QStringLiteral("''%1'' is not a valid integer value").arg(number));
+    throw Error(QStringLiteral("''%1'' is not a valid integer value").arg(digits.number));
 }
 
 QString DisplayToConfigText(const QString& text, const ValueTextFormat& format) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringView>
 #include <cstdint>
+#include <optional>
 
 // A cvar value, bound or step of the tuning page, counted in thousandths of the cvar's unit (1.5 is
 // 1500). Fixed point, so that steps add up exactly and the three shown decimals are the whole
@@ -22,6 +23,8 @@ QString ThousandthsToText(Thousandths value, const ValueTextFormat& format);
 // and digits within the Thousandths range; <text> is the text with the separator taken out and the
 // zeros added ("1,2,3" names "12,3", "abc" names "abc000").
 Thousandths TextToThousandths(const QString& text, const ValueTextFormat& format);
+// The same, giving nothing where TextToThousandths throws.
+std::optional<Thousandths> readThousandths(const QString& text, const ValueTextFormat& format);
 
 // The number a config file's "seta" line holds for a displayed text: "." as decimal point, no
 // grouping, no trailing decimal zeros ("1 234,500" gives "1234.5", "100,000" gives "100"). Does not

@@ -1,8 +1,10 @@
 #include "support/ErrorOf.h"
 #include "support/FormFixture.h"
+#include "tuning/CvarConfigReading.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -86,16 +88,76 @@ TEST_F(MorvexPage, WithoutUsableCvarsThePageIsDisabledWithAMessage) {
     }
 }
 
-TEST_F(MorvexPage, ANumberOnlyTheValidityTestAcceptsStopsTheSetUp) {
-    game.writeCatalogue({"a:0:10:1", "b:0:1e1:1", "c:0:10:1"});
-    game.write("mymod/morvex_config.cfg", "seta a 7\r\n");
-    game.write("zmod/morvex_config.cfg", "seta a 7\r\n");
-    build();
-    EXPECT_EQ(errorOf([&] { form->FormCreate(); }), "''1e1000'' is not a valid integer value");
-    EXPECT_EQ(column(0), QStringList({"a"}));
-    EXPECT_EQ(column(1), QStringList({""}));
+TEST_F(MorvexPage, ACatalogueNumberThePageCannotHoldLeavesOutItsCvarByNameAndTheRestLoad) {
+    game.writeCatalogue({"a:0:10:1", "b:0:3000000:1", "c:0:10:1", "d:-1e300:1:1", "e:0:1e1:1"});
+    const QByteArray config = "seta a 7 // mine\r\nseta b 5\r\nseta c \"3\"\r\n";
+    game.write("mymod/morvex_config.cfg", config);
+    game.write("zmod/morvex_config.cfg", config);
+    make();
+    EXPECT_EQ(column(0), QStringList({"a", "c"}));
+    EXPECT_EQ(column(1), QStringList({"7.000", "3.000"}));
     EXPECT_TRUE(form->tuning.MorvexPage.isEnabled());
-    EXPECT_TRUE(dialogs.shown.isEmpty());
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown.at(0).kind, FakeDialogs::Shown::Message);
+    EXPECT_EQ(dialogs.shown.at(0).caption, "Attention!!!");
+    EXPECT_EQ(dialogs.shown.at(0).text,
+              "These cvars of cvarlist.ini are left out: the page holds numbers from "
+              "-2,147,483.648 to 2,147,483.647, written in digits without an exponent.\n"
+              "b: max=3000000\nd: min=-1e300\ne: max=1e1");
+    // The values the file gives are the player's: a Save writes them back as the game reads them,
+    // and the line of the cvar left out stays as it was.
+    form->MorvexSaveButtonClick();
+    EXPECT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(fileBytes(game.pathOf("mymod/morvex_config.cfg")),
+              "seta a \"7\" // mine\r\nseta b 5\r\nseta c \"3\"\r\n");
+}
+
+TEST_F(MorvexPage, ACatalogueOfOnlyNumbersThePageCannotHoldSaysSoAndDisablesThePage) {
+    game.writeCatalogue({"b:0:3000000:1"});
+    make();
+    EXPECT_FALSE(form->tuning.MorvexPage.isEnabled());
+    ASSERT_EQ(dialogs.shown.size(), 2);
+    EXPECT_TRUE(dialogs.shown.at(0).text.endsWith("\nb: max=3000000"));
+    EXPECT_EQ(dialogs.shown.at(1).text,
+              "The correct cvars were not found!\nMorvex page will be unavailable!");
+}
+
+TEST_F(MorvexPage, ACataloguePastItsLimitDisablesThePageNamingItsSize) {
+    const QString path = game.writeCatalogue({"a:0:10:1"});
+    ASSERT_TRUE(QFile::resize(path, qint64(40) * 1024 * 1024));
+    make();
+    EXPECT_FALSE(form->tuning.MorvexPage.isEnabled());
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown.at(0).caption, "Attention!!!");
+    EXPECT_EQ(dialogs.shown.at(0).text,
+              QStringLiteral("File cvarlist.ini is too large: \"%1\" is 41,943,040 bytes, more "
+                             "than the 33,554,432 it may hold.\nMorvex page will be unavailable!")
+                  .arg(path));
+    EXPECT_TRUE(info().contains("too large")) << info().toStdString();
+    EXPECT_EQ(QFileInfo(path).size(), qint64(40) * 1024 * 1024);
+}
+
+TEST_F(MorvexPage, AConfigPastWhatTheGameRunsIsRefusedByNameAndTheOthersStillLoad) {
+    game.writeCatalogue({"a:0:10:1", "b:0:10:1"});
+    // Past the limit by one byte, its setting last.
+    const QByteArray setting = "seta a 9\r\n";
+    const QString big =
+        game.write("zmod/big.cfg", QByteArray(CvarConfigLimit + 1 - setting.size(), ' ') + setting);
+    const QString fits = game.write(
+        "zmod/fits.cfg", QByteArray(CvarConfigLimit - setting.size(), ' ') + "seta b 4\r\n");
+    make();
+    clickMod("zmod");
+    dialogs.files = {{big, fits}};
+    form->MorvexLoadButtonClick();
+    EXPECT_EQ(column(1), QStringList({"0.000", "4.000"}));
+    // The file chooser, then the refusal.
+    ASSERT_EQ(dialogs.shown.size(), 2);
+    EXPECT_EQ(dialogs.shown.at(1).kind, FakeDialogs::Shown::Message);
+    EXPECT_EQ(dialogs.shown.at(1).text,
+              QStringLiteral("The cvar config \"%1\" is 64,513 bytes, more than the 64,512 bytes "
+                             "the game runs from a config: it would overflow the game's command "
+                             "buffer, and none of it would run.\nIts values are not shown.")
+                  .arg(big));
 }
 
 TEST_F(MorvexPage, ChoosingAnotherModReloadsItsConfigFromTheMinima) {
@@ -252,20 +314,6 @@ TEST_F(MorvexPage, SaveTellsHowManyValuesWentWhereAndWritesNothingWhenNothingIsS
     select(1);
     EXPECT_EQ(form->tuning.MorvexCvarInfo.lines(), QStringList({"not found"}))
         << "a selection shows the description again";
-}
-
-TEST_F(MorvexPage, SaveAfterAStoppedSetUpLeavesThePlayersValues) {
-    game.writeCatalogue({"a:0:10:1", "b:0:1e1:1", "c:0:10:1"});
-    const QByteArray config = "seta a 7 // mine\r\nseta c \"3\"\r\n";
-    game.write("mymod/morvex_config.cfg", config);
-    game.write("zmod/morvex_config.cfg", config);
-    build();
-    EXPECT_TRUE(errorOf([&] { form->FormCreate(); }));
-    ASSERT_EQ(column(1), QStringList({""}));
-    form->MorvexSaveButtonClick();
-    EXPECT_TRUE(dialogs.shown.isEmpty());
-    EXPECT_EQ(fileBytes(game.pathOf("mymod/morvex_config.cfg")), config);
-    EXPECT_EQ(fileBytes(game.pathOf("zmod/morvex_config.cfg")), config);
 }
 
 TEST_F(MorvexPage, WithoutAModTheValuesStartAtTheirMinimaAndSaveWritesNothing) {

@@ -99,3 +99,26 @@ TEST(GameScan, ExecutablesAreExeNamesAndProgramsExceptTheProgramsOwn) {
     EXPECT_EQ(GameScan::scanExecutables(game.path(), "other"),
               QStringList({"quake3.exe", "quake3e.x86_64", "tarvolin"}));
 }
+
+TEST(GameScan, ADescriptionPastItsLimitIsReportedWithItsSizeAndItsModListedUnderItsFolder) {
+    const SplitGame game;
+    for (const char* folder : {"full", "past", "huge"})
+        game.work.write(QString::fromUtf8(folder) + "/pak0.pk3");
+    game.program.write("full/description.txt", QByteArray(GameScan::descriptionLimit, 'f'));
+    const QString past =
+        game.program.write("past/description.txt", QByteArray(GameScan::descriptionLimit + 1, 'p'));
+    const QString huge = game.program.write("huge/description.txt");
+    // A gigabyte that takes no room on the disk: refused from its size, never read.
+    ASSERT_TRUE(QFile::resize(huge, qint64(1) << 30));
+
+    const GameScan::Mods scan = game.scan();
+    EXPECT_EQ(foldersOf(scan), QStringList({"full", "huge", "past"}));
+    EXPECT_EQ(namesOf(scan),
+              QStringList({QString(GameScan::descriptionLimit, u'f'), "huge", "past"}));
+    // In the order the folder lists them.
+    QStringList unreadable = scan.unreadableDescriptions;
+    unreadable.sort();
+    EXPECT_EQ(unreadable,
+              QStringList({huge + ": It is 1,073,741,824 bytes, more than the 16,384 it may hold.",
+                           past + ": It is 16,385 bytes, more than the 16,384 it may hold."}));
+}

@@ -1,6 +1,7 @@
 #include "files/TextFile.h"
 
 #include "base/Error.h"
+#include "base/FileKind.h"
 #include "support/GameFolder.h"
 
 #include <QFile>
@@ -176,6 +177,82 @@ TEST(TextFileRead, FileThatCannotBeReadFailsWithPathAndReasonWithoutBlocking) {
         ASSERT_EQ(chmod(QFile::encodeName(locked).constData(), 0), 0);
         expectOpenFailure(locked, QString::fromLocal8Bit(strerror(EACCES)));
     }
+}
+
+// A file of that size that takes no room on the disk.
+QString writeSparse(const GameFolder& folder, const QString& name, qint64 size) {
+    const QString path = folder.write(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadWrite) && file.resize(size));
+    return path;
+}
+
+TEST(TextFileRead, AFileIsReadUpToItsLimitAndRefusedPastItWithItsSize) {
+    const GameFolder folder;
+    struct Case {
+        const char* name;
+        qint64 size;
+        qint64 limit;
+        bool read;
+    };
+    const Case cases[] = {
+        {"empty", 0, 0, true},
+        {"one byte past a limit of nothing", 1, 0, false},
+        {"one under the limit", 99, 100, true},
+        {"at the limit", 100, 100, true},
+        {"one past the limit", 101, 100, false},
+        {"a sparse gigabyte against the default limit", qint64(1) << 30, TextFile::defaultLimit,
+         false},
+        {"at the default limit", TextFile::defaultLimit, TextFile::defaultLimit, true},
+        {"one past the default limit", TextFile::defaultLimit + 1, TextFile::defaultLimit, false},
+    };
+    for (const Case& c : cases) {
+        const QString path = writeSparse(folder, QString::fromLatin1(c.name), c.size);
+        try {
+            const QByteArray bytes = c.limit == TextFile::defaultLimit
+                                         ? TextFile::readBytes(path)
+                                         : TextFile::readBytes(path, c.limit);
+            EXPECT_TRUE(c.read) << c.name << ": read past the limit";
+            EXPECT_EQ(bytes.size(), c.size) << c.name;
+        } catch (const TextFile::TooLargeError& e) {
+            EXPECT_FALSE(c.read) << c.name << ": refused within the limit";
+            EXPECT_EQ(e.size(), c.size) << c.name;
+            EXPECT_EQ(e.limit(), c.limit) << c.name;
+            EXPECT_EQ(e.path(), path) << c.name;
+            EXPECT_TRUE(e.message().contains(path)) << c.name;
+            EXPECT_TRUE(e.message().contains(TextFile::byteCount(c.size) + " bytes")) << c.name;
+            EXPECT_EQ(TextFile::sizePast(path, c.limit), c.size) << c.name;
+        }
+        EXPECT_EQ(TextFile::sizePast(path, c.limit).has_value(), !c.read) << c.name;
+    }
+}
+
+TEST(TextFileRead, TheLimitHoldsForLinesAndForAFileWhoseSizeTheSystemDoesNotKnow) {
+    const GameFolder folder;
+    const QString three = folder.write("three.txt", "a\nb\nc\n");
+    EXPECT_EQ(TextFile::readLines(three, 6), QStringList({"a", "b", "c"}));
+    EXPECT_THROW(TextFile::readLines(three, 5), TextFile::TooLargeError);
+    EXPECT_THROW(TextFile::readLines(three, FileKind::Regular, 5), TextFile::TooLargeError);
+    // The kernel's files say they hold nothing and give more: the reading itself must stop.
+    const QString status = QStringLiteral("/proc/self/status");
+    ASSERT_EQ(fileKind(status), FileKind::Regular);
+    EXPECT_FALSE(TextFile::sizePast(status, 16).has_value());
+    try {
+        TextFile::readBytes(status, 16);
+        ADD_FAILURE() << "read past the limit";
+    } catch (const TextFile::TooLargeError& e) {
+        EXPECT_EQ(e.size(), -1);
+        EXPECT_EQ(e.sizeText(), "more than 16 bytes");
+        EXPECT_TRUE(e.reason().contains("grew past the 16 bytes")) << e.reason().toStdString();
+    }
+    EXPECT_GT(TextFile::readBytes(status).size(), 16);
+}
+
+TEST(TextFileRead, WhatIsNoRegularFileHasNoSizePastALimit) {
+    const GameFolder folder;
+    EXPECT_FALSE(TextFile::sizePast(folder.pathOf("absent.txt"), 0).has_value());
+    EXPECT_FALSE(TextFile::sizePast(folder.makeFolder("folder.txt"), 0).has_value());
+    EXPECT_FALSE(TextFile::sizePast(QStringLiteral("/dev/zero"), 0).has_value());
 }
 
 } // namespace

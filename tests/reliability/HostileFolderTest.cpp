@@ -11,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
@@ -110,14 +111,44 @@ TEST(HostileFolder, ArchiveOfManyEntriesLists) {
              [&] { EXPECT_EQ(mapsOf(game, "baseq3").names.size(), 60000); });
 }
 
-TEST(HostileFolder, HundredMegabyteSettingsLineReads) {
+TEST(HostileFolder, HundredMegabyteSettingsLineIsRefusedAndNeverWrittenOver) {
     GameFolder game;
     QByteArray line = "[Configuration]\r\nExe=";
     line += QByteArray(100 * 1024 * 1024, 'e');
     const QString path = game.write("Tarvolin.ini", line);
     measured("Tarvolin.ini of 100 MB in one value", [&] {
-        const IniFile::Snapshot snapshot = IniFile(path).read();
-        EXPECT_EQ(snapshot.readString("Configuration", "Exe").size(), 100 * 1024 * 1024);
+        EXPECT_EQ(IniFile(path).read().readString("Configuration", "Exe", "none"), "none");
+        try {
+            TextFile::readBytes(path);
+            ADD_FAILURE() << "read past the limit";
+        } catch (const TextFile::TooLargeError& e) {
+            EXPECT_EQ(e.size(), line.size());
+            EXPECT_TRUE(e.message().contains(path));
+            EXPECT_TRUE(e.message().contains("104,857,621 bytes")) << e.message().toStdString();
+        }
+        // A write rewrites the whole file from what it read, so it must not happen at all.
+        try {
+            IniFile(path).writeString("Configuration", "Exe", "quake3");
+            ADD_FAILURE() << "written over a file that was never read";
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.message().contains(path));
+        }
+    });
+    EXPECT_EQ(QFileInfo(path).size(), line.size());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(64) == line.first(64) && file.seek(line.size() - 64) &&
+                file.read(64) == line.last(64));
+}
+
+TEST(HostileFolder, SettingsLineFillingTheLimitReadsWhole) {
+    GameFolder game;
+    QByteArray line = "[Configuration]\r\nExe=";
+    const qsizetype valueSize = TextFile::defaultLimit - line.size();
+    line += QByteArray(valueSize, 'e');
+    const QString path = game.write("Tarvolin.ini", line);
+    measured("Tarvolin.ini of exactly the 32 MB limit", [&] {
+        EXPECT_EQ(IniFile(path).read().readString("Configuration", "Exe").size(), valueSize);
     });
 }
 

@@ -105,7 +105,9 @@ TEST(KilledSave, CvarConfigIsAlwaysTheOldOrTheNewOne) {
     GameFolder game;
     const QString path = game.pathOf("defrag/morvex_config.cfg");
     QByteArray lines;
-    for (int i = 0; i < 3000; ++i)
+    // Near the largest config the game runs, so that a save takes long enough to be killed at any
+    // moment of it.
+    for (int i = 0; i < 2500; ++i)
         lines += "bind k" + QByteArray::number(i) + " \"say hello\"\r\n";
     game.write("defrag/morvex_config.cfg", lines);
     const ValueTextFormat format{QStringLiteral("."), QStringLiteral(",")};

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
@@ -50,10 +51,11 @@ QString errorOf(const std::function<void()>& call) {
     return {};
 }
 
-// As many cvars as make a file of about size bytes, each on its own line as the game runs them.
+// As many cvars as make a file of about size bytes, each on its own line as the game runs them,
+// and no larger than the game runs.
 CvarRows cvarsOfSize(int size) {
     CvarRows rows;
-    for (int i = 0; i * 36 < size; ++i)
+    for (int i = 0; i * 36 < std::min(size, 60000); ++i)
         rows.append({QStringLiteral("cvar_of_a_long_name_%1").arg(i), QStringLiteral("1.000")});
     return rows;
 }

@@ -1,10 +1,14 @@
 #include "tuning/CvarCatalogue.h"
 
 #include "base/Error.h"
+#include "files/TextFile.h"
 #include "support/GameFolder.h"
 
+#include <QFile>
 #include <QList>
 #include <gtest/gtest.h>
+#include <limits>
+#include <tuple>
 
 namespace {
 
@@ -138,32 +142,68 @@ TEST(CvarCatalogue, EntriesHoldTheirNumbersInThousandths) {
               std::tuple(2, 2500, 3));
 }
 
-TEST(CvarCatalogue, ANumberTheFloatTestTakesButThousandthsCannotHoldStopsTheReading) {
+TEST(CvarCatalogue, AnEntryWithANumberThousandthsCannotHoldIsLeftOutByNameAndTheRestRead) {
+    constexpr Thousandths lowest = std::numeric_limits<Thousandths>::min();
+    constexpr Thousandths highest = std::numeric_limits<Thousandths>::max();
     struct Case {
+        const char* min;
         const char* max;
-        const char* message;
+        const char* inc;
+        // The numbers refused, or none when the entry is read with these numbers.
+        QStringList refused;
+        std::tuple<Thousandths, Thousandths, Thousandths> read{};
     };
     const Case cases[] = {
-        {"1e3", "''1e3000'' is not a valid integer value"},
-        {"3000000", "''3000000000'' is not a valid integer value"},
+        {"0", "2147483,647", "1", {}, {0, highest, 1000}},
+        {"0", "2147483,6474", "1", {}, {0, highest, 1000}},
+        {"0", "2147483,6475", "1", {"max=2147483,6475"}},
+        {"0", "2147483,648", "1", {"max=2147483,648"}},
+        {"0", "3000000", "1", {"max=3000000"}},
+        {"0", "1e300", "1", {"max=1e300"}},
+        {"0", "1e3", "1", {"max=1e3"}},
+        {"-2147483,648", "0", "1", {}, {lowest, 0, 1000}},
+        {"-2147483,6484", "0", "1", {}, {lowest, 0, 1000}},
+        {"-2147483,649", "0", "1", {"min=-2147483,649"}},
+        {"-1", "2147483,647", "2147483,648", {"inc=2147483,648"}},
+        {"-1e300", "1e300", "1", {"min=-1e300", "max=1e300"}},
     };
     for (const Case& c : cases) {
+        const std::string label = std::string(c.min) + " " + c.max + " " + c.inc;
         GameFolder game;
         const CvarCatalogue catalogue(
             game.write(CvarCatalogueFileName,
-                       "[cvars]\r\ncount=3\r\ncvar0=alpha\r\ncvar1=bad\r\ncvar2=gamma\r\n" +
-                           threeCvars + cvarSection("bad", "0", c.max, "1")));
-        QStringList added;
-        try {
-            catalogue.readEntries(commaAndSpace,
-                                  [&](const CatalogueEntry& e) { added.append(e.name); });
-            ADD_FAILURE() << "no error for max " << c.max;
-        } catch (const Error& error) {
-            EXPECT_EQ(error.message(), c.message);
+                       "[cvars]\r\ncount=3\r\ncvar0=alpha\r\ncvar1=test\r\ncvar2=gamma\r\n" +
+                           threeCvars + cvarSection("test", c.min, c.max, c.inc)));
+        QList<CatalogueEntry> entries;
+        const QList<RefusedEntry> refused = catalogue.readEntries(
+            commaAndSpace, [&](const CatalogueEntry& e) { entries.append(e); });
+        if (c.refused.isEmpty()) {
+            EXPECT_TRUE(refused.isEmpty()) << label;
+            ASSERT_EQ(namesOf(entries), QStringList({"alpha", "test", "gamma"})) << label;
+            EXPECT_EQ(std::tuple(entries[1].minimum, entries[1].maximum, entries[1].step), c.read)
+                << label;
+        } else {
+            EXPECT_EQ(refused, QList<RefusedEntry>({{"test", c.refused}})) << label;
+            EXPECT_EQ(namesOf(entries), QStringList({"alpha", "gamma"})) << label;
         }
-        EXPECT_EQ(added, QStringList{"alpha"}) << "rows before the error stay, later ones are "
-                                                  "not read";
     }
+}
+
+TEST(CvarCatalogue, TheReportOfEntriesLeftOutNamesEachWithItsNumbersAndTheRange) {
+    const QString report = refusedEntriesReport(
+        {{"big", {"max=3000000"}}, {"both", {"min=-1e300", "max=1e300"}}}, commaAndSpace);
+    EXPECT_EQ(report, "These cvars of cvarlist.ini are left out: the page holds numbers from "
+                      "-2 147 483,648 to 2 147 483,647, written in digits without an exponent.\n"
+                      "big: max=3000000\n"
+                      "both: min=-1e300, max=1e300");
+}
+
+TEST(CvarCatalogue, AFilePastTheLimitIsToldBySize) {
+    GameFolder game;
+    const QString path = game.write(CvarCatalogueFileName, "[cvars]\r\ncount=0\r\n");
+    EXPECT_EQ(CvarCatalogue(path).sizePastTheLimit(), std::nullopt);
+    ASSERT_TRUE(QFile::resize(path, TextFile::defaultLimit + 1));
+    EXPECT_EQ(CvarCatalogue(path).sizePastTheLimit(), TextFile::defaultLimit + 1);
 }
 
 TEST(CvarCatalogue, ReadsNumbersInTheUsersFormat) {

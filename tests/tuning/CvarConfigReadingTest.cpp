@@ -1,6 +1,7 @@
 #include "tuning/CvarConfigReading.h"
 
 #include "base/Error.h"
+#include "files/TextFile.h"
 #include "support/GameFolder.h"
 #include "tuning/CvarConfigLine.h"
 #include "tuning/CvarConfigWriting.h"
@@ -277,6 +278,39 @@ TEST(CvarConfigReading, ASavedFileGivesBackEveryValue) {
         ASSERT_EQ(read.size(), rows.size());
         for (qsizetype i = 0; i < rows.size(); ++i)
             EXPECT_EQ(read[i], rows[i].value) << names[i].toStdString();
+    }
+}
+
+TEST(CvarConfigReading, AConfigPastWhatTheGameRunsIsRefusedWithItsSize) {
+    struct Case {
+        qint64 size;
+        bool read;
+    };
+    const Case cases[] = {{CvarConfigLimit - 1, true},
+                          {CvarConfigLimit, true},
+                          {CvarConfigLimit + 1, false},
+                          {qint64(200) * 1024 * 1024, false}};
+    for (const Case& c : cases) {
+        GameFolder game;
+        // The setting last, where a reader that stops early would miss it.
+        const QByteArray setting = "seta a 7\r\n";
+        QByteArray bytes(qsizetype(std::min<qint64>(c.size, CvarConfigLimit + 1)) - setting.size(),
+                         ' ');
+        bytes += setting;
+        const QString path = game.write(CvarConfigFileName, bytes);
+        if (c.size > bytes.size()) {
+            ASSERT_TRUE(QFile::resize(path, c.size));
+        }
+        try {
+            EXPECT_EQ(readCvarConfig(path, {"a"}, commaAndSpace),
+                      QList({std::optional<QString>("7,000")}))
+                << c.size;
+            EXPECT_TRUE(c.read) << c.size;
+        } catch (const TextFile::TooLargeError& e) {
+            EXPECT_FALSE(c.read) << c.size;
+            EXPECT_EQ(e.size(), c.size);
+            EXPECT_EQ(e.limit(), CvarConfigLimit);
+        }
     }
 }
 

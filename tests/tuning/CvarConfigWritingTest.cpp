@@ -452,4 +452,52 @@ TEST(CvarConfigWriting, AnOldFileThatCannotBeReadIsNotReplaced) {
     EXPECT_FALSE(QFileInfo(path).isFile()) << "the pipe still stands there";
 }
 
+// A config of exactly size bytes: blanks, then a setting of cg_fov.
+QByteArray configOfSize(qint64 size) {
+    const QByteArray setting = "seta cg_fov 90\r\n";
+    return QByteArray(qsizetype(size) - setting.size(), ' ') + setting;
+}
+
+TEST(CvarConfigWriting, AConfigTheGameWouldNotRunIsNeitherReadNorWritten) {
+    const CvarRows fov = {{QStringLiteral("cg_fov"), QStringLiteral("110,000")}};
+    const CvarRows fovAndMore = {fov.at(0), {QStringLiteral("sensitivity"), QStringLiteral("2,5")}};
+    const QByteArray appended = "seta sensitivity \"2.5\"\r\n";
+    // "90" written over as "\"110\"".
+    constexpr qint64 grown = 3;
+    struct Case {
+        const char* name;
+        qint64 oldSize;
+        CvarRows rows;
+        // Empty when the save is made.
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"an old file past the limit", CvarConfigLimit + 1, fov,
+         "it is 64,513 bytes, more than the 64,512"},
+        {"a value that makes the file pass the limit", CvarConfigLimit + 1 - grown, fov,
+         "with the page's values it would be 64,513 bytes, more than the 64,512"},
+        {"an appended line that makes the file pass the limit",
+         CvarConfigLimit + 1 - grown - appended.size(), fovAndMore,
+         "with the page's values it would be 64,513 bytes, more than the 64,512"},
+        {"an appended line that fills the limit", CvarConfigLimit - grown - appended.size(),
+         fovAndMore, ""},
+    };
+    for (const Case& c : cases) {
+        GameFolder game;
+        const QByteArray old = configOfSize(c.oldSize);
+        const QString path = game.write(CvarConfigFileName, old);
+        const QString message = saveError(path, c.rows);
+        if (*c.refusal == 0) {
+            EXPECT_EQ(message, "") << c.name;
+            EXPECT_EQ(QFileInfo(path).size(), CvarConfigLimit) << c.name;
+            continue;
+        }
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Cannot save into \"%1\": ").arg(path)))
+            << c.name << ": " << message.toStdString();
+        EXPECT_TRUE(message.contains(QLatin1String(c.refusal)))
+            << c.name << ": " << message.toStdString();
+        EXPECT_EQ(fileBytes(path), old) << c.name;
+    }
+}
+
 } // namespace

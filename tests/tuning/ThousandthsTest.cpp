@@ -120,7 +120,10 @@ TEST(Thousandths, ReadsCatalogueAndDisplayTexts) {
         if (c.point)
             EXPECT_EQ(TextToThousandths(c.text, pointAndComma), *c.point) << c.text;
         else
-            EXPECT_FALSE(refusal(c.text, pointAndComma).isEmpty()) << c.text;
+            EXPECT_FALSE(refusal(c.text, pointAndComma).isEmpty())
+                << c.text; // The reader that refuses without throwing agrees.
+        EXPECT_EQ(readThousandths(c.text, commaAndSpace), c.comma) << c.text;
+        EXPECT_EQ(readThousandths(c.text, pointAndComma), c.point) << c.text;
     }
 }
 
@@ -143,8 +146,10 @@ TEST(Thousandths, DecimalsPastTheThirdRoundHalfAwayFromZero) {
         {"-2147483,6484", lowest},
         {"0,000999", 1},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(TextToThousandths(c.text, commaAndSpace), c.value) << c.text;
+        EXPECT_EQ(readThousandths(c.text, commaAndSpace), c.value) << c.text;
+    }
 }
 
 TEST(Thousandths, RefusesWhatIsNoIntegerNamingTheTextAsRead) {
@@ -169,9 +174,12 @@ TEST(Thousandths, RefusesWhatIsNoIntegerNamingTheTextAsRead) {
         {"\xD9\xA3", "''\xD9\xA3"
                      "000'' is not a valid integer value"}, // ARABIC-INDIC THREE
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(refusal(QString::fromUtf8(c.text), commaAndSpace), QString::fromUtf8(c.message))
             << c.text;
+        EXPECT_EQ(readThousandths(QString::fromUtf8(c.text), commaAndSpace), std::nullopt)
+            << c.text;
+    }
 }
 
 TEST(Thousandths, FormatsOfTheSameSeparatorsAsTheLocaleWritesNumbers) {
