@@ -30,6 +30,7 @@ void MapChoiceView::create(QWidget* page) {
     mapBox->view()->viewport()->installEventFilter(this);
     connect(&maps.art, &MapArt::pictureReady, this, &MapChoiceView::refreshTip);
     connect(&maps.art, &MapArt::titlesReady, this, [this] { refreshTip(tipMap); });
+    connect(&maps.originReads, &MapOriginReads::placesRead, this, [this] { refreshTip(tipMap); });
     // A tip shows the entry under the pointer, and keys (typing a name, the arrows) move the
     // highlight without moving the pointer: the tip then follows the highlight, or it would
     // describe one map beside another highlighted. The pointer moving the highlight to the entry
@@ -111,7 +112,8 @@ void MapChoiceView::showTipOfHighlightedMap(const QModelIndex& highlighted) {
 }
 
 QString MapChoiceView::tipOf(int row) {
-    const QString origin = maps.mapOrigin(row);
+    // A large archive is read off the window's thread; the tip is shown again once it is.
+    const QString origin = maps.mapOrigin(row, QDeadlineTimer(originWaitMs));
     if (origin.isEmpty())
         return {};
     const QString& name = maps.MapBox.item(row);

@@ -42,7 +42,10 @@ private:
     // The tip of the entry at row: where it comes from, and with the map's title and picture
     // when the game's data gives them and they are read (a picture not read yet is asked for).
     QString tipOf(int row);
-    // The tip shown for map, again, now that more of its title or picture is known.
+    // How long a tip waits for an archive read elsewhere before it is shown without its places:
+    // an ordinary archive is read well within it, and the window still answers at once.
+    static constexpr int originWaitMs = 100;
+    // The tip shown for map, again, now that more of its title, picture or places is known.
     void refreshTip(const QString& map);
 
     // Where the last tip over the list was shown, to show it again with its picture.
