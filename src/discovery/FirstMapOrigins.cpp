@@ -26,16 +26,18 @@ FirstOrigins findFirstMapOrigins(const MapSources& sources, const QString& name,
     // What the listing counted in each source: every entry of an archive that the game may take
     // for the name, and the loose files of exactly the name (the game opens no other).
     QHash<qint32, qsizetype> counted;
-    std::vector<qint32> candidates;
-    candidates.reserve(listed.size());
     for (const ListedEntry& entry : listed) {
         if (!sources.contains(entry.source))
             continue;
         qsizetype& count = counted[entry.source];
         if (entry.exact || !sources.isLoose(entry.source))
             ++count;
-        candidates.push_back(entry.source);
     }
+    // Each source once, however many of its entries are listed.
+    std::vector<qint32> candidates;
+    candidates.reserve(std::size_t(counted.size()));
+    for (auto it = counted.cbegin(); it != counted.cend(); ++it)
+        candidates.push_back(it.key());
     const std::vector<qint32> order = inSearchOrder(sources, std::move(candidates));
     const qsizetype wanted = shown + 1;
     auto read = [&](qint32 source) -> std::optional<SourcePlaces> {
