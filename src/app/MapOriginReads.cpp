@@ -78,9 +78,9 @@ std::optional<SourcePlaces> MapOriginReads::placesIn(const QString& path, const 
         guard.unlock();
         return read(key, keep, false);
     }
-    const bool queued = std::any_of(wanted.begin(), wanted.end(), [&](const Wanted& w) {
-        return w.key == key && w.keep == keep;
-    });
+    auto same = [&](const Wanted& w) { return w.key == key && w.keep == keep; };
+    const bool queued =
+        (reading && same(*reading)) || std::any_of(wanted.begin(), wanted.end(), same);
     if (!queued) {
         wanted.push_front({key, keep});
         if (wanted.size() > mostWanted)
@@ -123,12 +123,14 @@ void MapOriginReads::work() {
         wake.wait(guard, [&] { return stopping || !wanted.empty(); });
         if (stopping)
             return;
-        const Wanted next = wanted.front();
+        reading = wanted.front();
         wanted.pop_front();
+        const Wanted next = *reading;
         guard.unlock();
         read(next.key, next.keep, true);
+        guard.lock();
+        reading.reset();
         readDone.notify_all();
         tell();
-        guard.lock();
     }
 }

@@ -77,6 +77,7 @@ private:
         qsizetype keep;
     };
     std::deque<Wanted> wanted;
+    std::optional<Wanted> reading; // taken from wanted, being read
     bool stopping = false;
     std::size_t reads = 0;
     std::thread worker;
