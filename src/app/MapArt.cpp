@@ -14,6 +14,7 @@ MapArt::~MapArt() {
     {
         const std::lock_guard guard(lock);
         stopping = true;
+        abandonScan = true;
     }
     wake.notify_all();
     if (worker.joinable())
@@ -24,6 +25,7 @@ void MapArt::rescan(const QStringList& folders) {
     {
         const std::lock_guard guard(lock);
         ++generation;
+        abandonScan = true;
         scanPending = folders;
         scanWanted.reset();
         scanned.reset();
@@ -46,6 +48,7 @@ void MapArt::clear() {
     {
         const std::lock_guard guard(lock);
         ++generation;
+        abandonScan = true;
         scanPending.reset();
         scanWanted.reset();
         scanned.reset();
@@ -123,15 +126,18 @@ void MapArt::work() {
         if (scanWanted) {
             const QStringList folders = *std::exchange(scanWanted, std::nullopt);
             scanning = true;
+            // Under the lock: a rescan from now on abandons this scan.
+            abandonScan = false;
             guard.unlock();
             auto result = std::make_shared<Scanned>();
-            result->files =
-                GameFiles::scan(workingFolder, programFolder, folders,
-                                {QByteArrayLiteral("levelshots/"), QByteArrayLiteral("scripts/")});
-            result->titles = MapTitles::read(result->files);
+            result->files = GameFiles::scan(
+                workingFolder, programFolder, folders,
+                {QByteArrayLiteral("levelshots/"), QByteArrayLiteral("scripts/")}, 2, &abandonScan);
+            result->titles = MapTitles::read(result->files, &abandonScan);
             guard.lock();
             scanning = false;
-            if (generation == started) {
+            // An abandoned scan is cut short: only a whole one is kept.
+            if (generation == started && !stopping) {
                 scanned = std::move(result);
                 tell([this] { emit titlesReady(); });
             }

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -31,8 +32,9 @@ public:
     MapArt(QString workingFolder, QString programFolder);
     MapArt(const MapArt&) = delete;
     MapArt& operator=(const MapArt&) = delete;
-    // Waits for the map being read, if any; drops what is queued. The thread that reads starts
-    // with the first rescan.
+    // Stops the scan under way after the file at hand, waits for it or for the picture being
+    // read, and drops what is queued: closing the window never waits for a scan of a large game.
+    // The thread that reads starts with the first thing asked.
     ~MapArt() override;
 
     // Starts over for these game folders, searched last to first as the game does ("baseq3", then
@@ -79,6 +81,9 @@ private:
     std::condition_variable wake;
     std::condition_variable idle;
     bool stopping = false;
+    // Set to end the scan under way, whose result would be dropped: when this goes, and at a
+    // rescan or a clear.
+    std::atomic<bool> abandonScan{false};
     bool busy = false;
     // While the worker scans: what is asked for meanwhile waits for the scan.
     bool scanning = false;

@@ -2,12 +2,14 @@
 #include "app/MapChoice.h"
 
 #include "base/Error.h"
+#include "discovery/FirstMapOrigins.h"
 #include "discovery/MapList.h"
 #include "discovery/MapName.h"
 #include "discovery/MapOrigins.h"
 #include "discovery/StoredMapName.h"
 
 #include <QFile>
+#include <QLocale>
 #include <algorithm>
 #include <optional>
 
@@ -108,9 +110,26 @@ QString placeOf(const MapOrigin& origin) {
     return origin.file + QStringLiteral(": ") + origin.entry;
 }
 
+// A place among several, with the marks of the copy the game loads and of the entry asked about.
+QString placeLine(const MapOrigin& origin) {
+    QString line = placeOf(origin);
+    if (origin.loaded)
+        line += QStringLiteral("  \u2190 the game loads this one");
+    if (origin.listed)
+        line +=
+            origin.loaded ? QStringLiteral(", this entry") : QStringLiteral("  \u2190 this entry");
+    return line;
+}
+
+// Counts of places run to the hundred thousands; the tip's words are English, and so are its
+// digit groups.
+QString countText(qsizetype count) {
+    return QLocale(QLocale::English).toString(qlonglong(count));
+}
+
 } // namespace
 
-QString MapChoice::mapOrigin(int index) const {
+QString MapChoice::mapOrigin(int index, QDeadlineTimer readUntil) const {
     if (remembered && index > 0 && index < MapBox.count())
         return QStringLiteral(
             "Chosen at the last start of this mod\nPress Get to list the maps and "
@@ -120,20 +139,36 @@ QString MapChoice::mapOrigin(int index) const {
     const QString& name = MapBox.item(index);
     const qint32 own = MapBox.tag(index);
     // Found again from the listed entries, not kept per name: a Get must not pay for tooltips.
-    std::vector<qint32> candidates;
+    std::vector<ListedEntry> listed;
+    const QStringList& items = MapBox.items();
     for (int i = 1; i < MapBox.count(); ++i)
-        if (sameMapForArchives(MapBox.items().at(i), name))
-            candidates.push_back(MapBox.tag(i));
-    const std::vector<MapOrigin> origins = findMapOrigins(shownMaps.sources, name, own, candidates);
+        if (sameMapForArchives(items.at(i), name))
+            listed.push_back({MapBox.tag(i), items.at(i) == name});
+    const MapSources& sources = shownMaps.sources;
+    const FirstOrigins found = findFirstMapOrigins(
+        sources, name, own, listed, placesShown, [&](qint32 source, qsizetype keep) {
+            return originReads.placesIn(sources.pathOf(source), name, keep, readUntil);
+        });
+    const std::vector<MapOrigin>& origins = found.origins;
+    if (!found.pending.isEmpty()) {
+        QStringList lines{found.total == 1 ? QStringLiteral("In the archive")
+                                           : QStringLiteral("Found %1 times, in the order the "
+                                                            "game searches:")
+                                                 .arg(countText(found.total))};
+        for (const MapOrigin& origin : origins)
+            lines << placeLine(origin);
+        lines << QStringLiteral("Reading ") + found.pending + QStringLiteral(" again\u2026");
+        return lines.join(u'\n');
+    }
 
     // Every first line is plain words: a tooltip whose first line looks like a tag is taken for
     // rich text, and paths and map names may hold "<".
-    if (origins.empty())
+    if (found.complete && origins.empty())
         return QStringLiteral("No longer found where it was listed:\n") +
                shownMaps.sources.pathOf(own);
     QStringList lines;
     bool anyLoaded = false;
-    if (origins.size() == 1) {
+    if (found.complete && origins.size() == 1) {
         const MapOrigin& origin = origins.front();
         anyLoaded = origin.loaded;
         if (!origin.problem.isEmpty())
@@ -145,16 +180,25 @@ QString MapChoice::mapOrigin(int index) const {
                   << QStringLiteral("as ") + origin.entry;
     } else {
         lines << QStringLiteral("Found %1 times, in the order the game searches:")
-                     .arg(origins.size());
+                     .arg(countText(found.total));
         for (const MapOrigin& origin : origins) {
-            QString line = placeOf(origin);
-            if (origin.loaded)
-                line += QStringLiteral("  \u2190 the game loads this one");
-            if (origin.listed)
-                line += origin.loaded ? QStringLiteral(", this entry")
-                                      : QStringLiteral("  \u2190 this entry");
+            lines << placeLine(origin);
             anyLoaded = anyLoaded || origin.loaded;
-            lines << line;
+        }
+        if (!found.complete) {
+            // The rest is counted from the listing: reading every archive again for a map that
+            // thousands of them hold would keep the window from answering for seconds.
+            const qsizetype rest = found.total - qsizetype(origins.size());
+            QString more = rest == 1
+                               ? QStringLiteral("\u2026 and 1 more place")
+                               : QStringLiteral("\u2026 and %1 more places").arg(countText(rest));
+            if (!found.beyond.empty())
+                more += QStringLiteral(", among them:");
+            lines << more;
+            for (const MapOrigin& origin : found.beyond) {
+                lines << placeLine(origin);
+                anyLoaded = anyLoaded || origin.loaded;
+            }
         }
     }
     // A map no longer in its archive has the lines above, which say where it was looked for.
@@ -169,8 +213,8 @@ QString MapChoice::mapOrigin(int index) const {
     }
     // A loose file whose ending is not written ".bsp" is listed, but the game opens
     // "maps/<name>.bsp" by that exact path; an archive that cannot be read again is unknown.
-    if (!anyLoaded)
-        lines << (origins.size() == 1
+    if (!anyLoaded && found.loadKnown)
+        lines << (found.complete && origins.size() == 1
                       ? QStringLiteral("The game does not find it by the name ")
                       : QStringLiteral("The game finds none of these by the name ")) +
                      name;

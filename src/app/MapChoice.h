@@ -2,6 +2,7 @@
 
 #include "app/Collation.h"
 #include "app/MapArt.h"
+#include "app/MapOriginReads.h"
 #include "app/controls/ItemList.h"
 #include "app/controls/SimpleControls.h"
 #include "discovery/MapList.h"
@@ -9,6 +10,7 @@
 #include "discovery/MapNameIndexFile.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -42,9 +44,13 @@ public:
     std::optional<Remembered> chosenMap() const;
 
     // Where the map at index in MapBox comes from: its archive and the entry inside it, or its
-    // loose file; with every other place that holds a map of that name, in the order the game
-    // searches them, and which one the game loads. Empty for the placeholder.
-    QString mapOrigin(int index) const;
+    // loose file; with the other places that hold a map of that name, in the order the game
+    // searches them, and which one the game loads. Past placesShown + 1 places only the first
+    // placesShown are named, then how many more there are, then the copy loaded and this entry
+    // where they are among those. Empty for the placeholder.
+    // An archive too large to read at once is waited for until readUntil; past it the tip names
+    // the places before that archive and says it is being read, and originReads tells once it is.
+    QString mapOrigin(int index, QDeadlineTimer readUntil = QDeadlineTimer::Forever) const;
     // Only the archive's path, or the folder of the loose map: what a list of every map can show
     // without reading an archive again. Empty for the placeholder and the remembered map.
     QString mapSource(int index) const;
@@ -71,6 +77,12 @@ public:
     MapNameIndexFile MapIndex;
     // The titles and pictures of the maps the last Get listed.
     MapArt art;
+    // What tips read again of the archives the last Get listed; a tip is asked for from const
+    // code, and reading it again changes nothing the player sees.
+    mutable MapOriginReads originReads;
+
+    // How many places of a map a tip names before it counts the rest.
+    static constexpr qsizetype placesShown = 5;
 
 private:
     const QString WorkingFolder;

@@ -117,13 +117,14 @@ QString GameFile::describe() const {
 
 GameFiles GameFiles::scan(const QString& workingFolder, const QString& programFolder,
                           const QStringList& folders, const std::vector<QByteArray>& below,
-                          int threads) {
+                          int threads, const std::atomic<bool>* stop) {
+    auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
     std::vector<QByteArray> normalBelow;
     for (const QByteArray& folder : below)
         normalBelow.push_back(normalGamePath(folder));
     GameFiles found;
     for (auto folder = folders.crbegin(); folder != folders.crend(); ++folder) {
-        found.addLooseFiles(pathIn(workingFolder, *folder) + u'/', below);
+        found.addLooseFiles(pathIn(workingFolder, *folder) + u'/', below, stop);
         std::vector<QString> archives;
         FolderSearch::search(workingFolder, QString(*folder + QStringLiteral("/*.pk3")),
                              FolderSearch::Request::AnyEntry,
@@ -144,7 +145,7 @@ GameFiles GameFiles::scan(const QString& workingFolder, const QString& programFo
         std::vector<ArchiveFiles> read(archives.size());
         std::atomic<std::size_t> next{0};
         auto work = [&] {
-            for (std::size_t i = next++; i < archives.size(); i = next++)
+            for (std::size_t i = next++; i < archives.size() && !stopped(); i = next++)
                 read[i] = filesOf(archives[i], normalBelow);
         };
         std::vector<std::thread> helpers;
@@ -155,6 +156,8 @@ GameFiles GameFiles::scan(const QString& workingFolder, const QString& programFo
         work();
         for (std::thread& helper : helpers)
             helper.join();
+        if (stopped())
+            return found;
         for (std::size_t i = 0; i < archives.size(); ++i)
             found.addArchive(archives[i], std::move(read[i]));
     }
@@ -172,7 +175,8 @@ void GameFiles::addArchive(const QString& path, ArchiveFiles read) {
         add(place, index, std::move(name));
 }
 
-void GameFiles::addLooseFiles(const QString& folder, const std::vector<QByteArray>& below) {
+void GameFiles::addLooseFiles(const QString& folder, const std::vector<QByteArray>& below,
+                              const std::atomic<bool>* stop) {
     const auto place = qint32(places.size());
     places.push_back({folder, false});
     for (const QByteArray& sub : below) {
@@ -181,6 +185,8 @@ void GameFiles::addLooseFiles(const QString& folder, const std::vector<QByteArra
         QDirIterator it(folder + QFile::decodeName(sub), QDir::Files | QDir::Hidden | QDir::System,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
+            if (stop && stop->load(std::memory_order_relaxed))
+                return;
             const QString file = it.next();
             add(place, -1, QFile::encodeName(file.mid(folder.size())));
         }
@@ -238,13 +244,23 @@ QList<QByteArray> GameFiles::list(QByteArrayView folder, QByteArrayView extensio
 }
 
 std::optional<QByteArray> readGameFile(const GameFile& file, qint64 maxBytes) {
+    return GameFileReader().read(file, maxBytes);
+}
+
+std::optional<QByteArray> GameFileReader::read(const GameFile& file, qint64 maxBytes) {
     if (!file.inArchive())
         return readLooseFile(file.path, maxBytes);
-    try {
-        ZipReader reader;
-        reader.open(file.path);
-        return reader.readEntry(file.index, file.entry, maxBytes);
-    } catch (const ArchiveError&) {
+    if (file.path == failedPath)
         return std::nullopt;
+    if (!reader.isOpen() || reader.path() != file.path) {
+        try {
+            ++opened;
+            reader.open(file.path);
+        } catch (const ArchiveError&) {
+            failedPath = file.path;
+            return std::nullopt;
+        }
+        failedPath.clear();
     }
+    return reader.readEntry(file.index, file.entry, maxBytes);
 }

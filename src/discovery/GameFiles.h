@@ -1,10 +1,13 @@
 #pragma once
 
+#include "discovery/ZipReader.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -40,9 +43,10 @@ public:
     // below workingFolder/<folder>. An archive that cannot be read is recorded in failures().
     // The archives' directories are read on up to threads threads; the result does not depend on
     // how many. Meant to run off the window's thread: about half a second at 30,000 archives.
+    // Once stop is set the scan ends after the archive or file at hand, with what it found so far.
     static GameFiles scan(const QString& workingFolder, const QString& programFolder,
                           const QStringList& folders, const std::vector<QByteArray>& below,
-                          int threads = 2);
+                          int threads = 2, const std::atomic<bool>* stop = nullptr);
 
     // The file the game reads for gamePath ("levelshots/q3dm1.tga"), when one was found.
     std::optional<GameFile> find(QByteArrayView gamePath) const;
@@ -75,7 +79,8 @@ private:
     };
     static ArchiveFiles filesOf(const QString& path, const std::vector<QByteArray>& below);
     void addArchive(const QString& path, ArchiveFiles read);
-    void addLooseFiles(const QString& folder, const std::vector<QByteArray>& below);
+    void addLooseFiles(const QString& folder, const std::vector<QByteArray>& below,
+                       const std::atomic<bool>* stop);
     void add(qint32 place, qint64 index, QByteArray stored);
     GameFile fileOf(const Found& found) const;
 
@@ -90,6 +95,21 @@ private:
 // The file's bytes, read through the archive reader for an archive entry; nothing when it cannot
 // be read or holds more than maxBytes, which is checked before anything is allocated.
 std::optional<QByteArray> readGameFile(const GameFile& file, qint64 maxBytes);
+
+// Reads many game files as readGameFile does, keeping the archive of the last one open: opening
+// an archive reads its whole directory, so files of one archive read one after another open it
+// once, however many there are.
+class GameFileReader {
+public:
+    std::optional<QByteArray> read(const GameFile& file, qint64 maxBytes);
+    // How many times an archive was opened.
+    qsizetype archivesOpened() const { return opened; }
+
+private:
+    ZipReader reader;
+    QString failedPath; // the archive that could not be opened last, not tried again at once
+    qsizetype opened = 0;
+};
 
 // A game path as the game compares archive entries: ASCII letters lowercase, "\" as "/".
 QByteArray normalGamePath(QByteArrayView path);

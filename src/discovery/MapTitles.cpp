@@ -2,6 +2,10 @@
 
 #include "files/TextFile.h"
 
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
 namespace {
 
 const QByteArray arenasFile = "scripts/arenas.txt";
@@ -25,21 +29,6 @@ std::optional<InfoBlock> defiBlockFor(const std::vector<InfoBlock>& blocks, QByt
 
 QByteArray defiPath(QByteArrayView map) {
     return QByteArray("scripts/").append(map).append(".defi");
-}
-
-// Adds the arena blocks of file to titles where no earlier block named their map.
-void takeArenas(const std::vector<InfoBlock>& blocks, const GameFile& file,
-                QHash<QByteArray, MapTitle>& titles) {
-    for (const InfoBlock& block : blocks) {
-        const QByteArray map = block.value("map");
-        if (map.isEmpty() || map == "<NULL>")
-            continue;
-        MapTitle& title = titles[normalGamePath(map)];
-        if (title.arenaFile.path.isEmpty()) {
-            title.arena = block;
-            title.arenaFile = file;
-        }
-    }
 }
 
 } // namespace
@@ -67,36 +56,76 @@ QString MapTitle::author() const {
     return infoText(defi.value("author"));
 }
 
-MapTitles MapTitles::read(const GameFiles& files) {
-    MapTitles out;
-    auto readFile = [&](const GameFile& file) {
-        ++out.readCount;
-        std::optional<std::vector<InfoBlock>> blocks = blocksOf(file);
-        if (!blocks)
-            out.notRead.append(file.describe());
-        return blocks;
+MapTitles MapTitles::read(const GameFiles& files, const std::atomic<bool>* stop) {
+    // Every file to read, in the order the game reads them: where two arena blocks name one map,
+    // the one read first by that order wins, whatever order the files are read in here.
+    struct Script {
+        GameFile file;
+        QByteArray defiOf; // the map a .defi file describes; empty for arena files
     };
-    if (const std::optional<GameFile> arenas = files.find(arenasFile))
-        if (const auto blocks = readFile(*arenas))
-            takeArenas(*blocks, *arenas, out.titles);
+    std::vector<Script> scripts;
+    if (std::optional<GameFile> arenas = files.find(arenasFile))
+        scripts.push_back({*std::move(arenas), {}});
     for (const QByteArray& name : files.list("scripts", ".arena"))
-        if (const std::optional<GameFile> file = files.find("scripts/" + name))
-            if (const auto blocks = readFile(*file))
-                takeArenas(*blocks, *file, out.titles);
+        if (std::optional<GameFile> file = files.find("scripts/" + name))
+            scripts.push_back({*std::move(file), {}});
     for (const QByteArray& name : files.list("scripts", ".defi")) {
-        const QByteArray map = name.first(name.size() - 5);
-        const std::optional<GameFile> file = files.find(defiPath(map));
-        if (!file)
+        QByteArray map = name.first(name.size() - 5);
+        if (std::optional<GameFile> file = files.find(defiPath(map)))
+            scripts.push_back({*std::move(file), std::move(map)});
+    }
+    // Read archive by archive, each in directory order: opening an archive reads its whole
+    // directory, and one archive may hold tens of thousands of arenas.
+    std::vector<std::size_t> readOrder(scripts.size());
+    std::iota(readOrder.begin(), readOrder.end(), std::size_t(0));
+    std::stable_sort(readOrder.begin(), readOrder.end(), [&](std::size_t a, std::size_t b) {
+        const GameFile& x = scripts[a].file;
+        const GameFile& y = scripts[b].file;
+        return x.path != y.path ? x.path < y.path : x.index < y.index;
+    });
+
+    MapTitles out;
+    QHash<QByteArray, std::size_t> arenaFrom; // each titled map's arena block: its file's place
+    std::vector<std::size_t> failed;
+    GameFileReader reader;
+    for (const std::size_t at : readOrder) {
+        if (stop && stop->load(std::memory_order_relaxed))
+            break;
+        const Script& script = scripts[at];
+        ++out.readCount;
+        const std::optional<QByteArray> bytes = reader.read(script.file, largestInfoFile);
+        if (!bytes) {
+            failed.push_back(at);
             continue;
-        const auto blocks = readFile(*file);
-        if (!blocks)
+        }
+        const std::vector<InfoBlock> blocks = parseInfoBlocks(*bytes);
+        if (!script.defiOf.isEmpty()) {
+            if (std::optional<InfoBlock> block = defiBlockFor(blocks, script.defiOf)) {
+                MapTitle& title = out.titles[normalGamePath(script.defiOf)];
+                title.defi = *std::move(block);
+                title.defiFile = script.file;
+            }
             continue;
-        if (std::optional<InfoBlock> block = defiBlockFor(*blocks, map)) {
-            MapTitle& title = out.titles[normalGamePath(map)];
-            title.defi = *std::move(block);
-            title.defiFile = *file;
+        }
+        for (const InfoBlock& block : blocks) {
+            const QByteArray map = block.value("map");
+            if (map.isEmpty() || map == "<NULL>")
+                continue;
+            const QByteArray key = normalGamePath(map);
+            const auto earlier = arenaFrom.constFind(key);
+            // Of one file's blocks the first naming the map; of two files the one read first.
+            if (earlier != arenaFrom.cend() && *earlier <= at)
+                continue;
+            arenaFrom.insert(key, at);
+            MapTitle& title = out.titles[key];
+            title.arena = block;
+            title.arenaFile = script.file;
         }
     }
+    out.opened = reader.archivesOpened();
+    std::sort(failed.begin(), failed.end());
+    for (const std::size_t at : failed)
+        out.notRead.append(scripts[at].file.describe());
     return out;
 }
 

@@ -30,6 +30,7 @@ void MapChoiceView::create(QWidget* page) {
     mapBox->view()->viewport()->installEventFilter(this);
     connect(&maps.art, &MapArt::pictureReady, this, &MapChoiceView::refreshTip);
     connect(&maps.art, &MapArt::titlesReady, this, [this] { refreshTip(tipMap); });
+    connect(&maps.originReads, &MapOriginReads::placesRead, this, [this] { refreshTip(tipMap); });
     // A tip shows the entry under the pointer, and keys (typing a name, the arrows) move the
     // highlight without moving the pointer: the tip then follows the highlight, or it would
     // describe one map beside another highlighted. The pointer moving the highlight to the entry
@@ -55,6 +56,7 @@ bool MapChoiceView::eventFilter(QObject* watched, QEvent* event) {
         const QModelIndex index = mapBox->view()->indexAt(help->pos());
         tipAt = help->globalPos();
         tipMap = index.isValid() ? index.data().toString() : QString();
+        tipRow = index.isValid() ? index.row() : -1;
     }
     if (event->type() == QEvent::KeyPress && mapBox &&
         (watched == mapBox || watched == mapBox->view()) &&
@@ -107,11 +109,13 @@ void MapChoiceView::showTipOfHighlightedMap(const QModelIndex& highlighted) {
     const QRect entry = list->visualRect(highlighted);
     tipAt = list->viewport()->mapToGlobal(entry.bottomLeft());
     tipMap = highlighted.data().toString();
+    tipRow = highlighted.row();
     QToolTip::showText(tipAt, tip, list->viewport(), entry);
 }
 
-QString MapChoiceView::tipOf(int row) {
-    const QString origin = maps.mapOrigin(row);
+QString MapChoiceView::tipOf(int row, int waitMs) {
+    // A large archive is read off the window's thread; the tip is shown again once it is.
+    const QString origin = maps.mapOrigin(row, QDeadlineTimer(waitMs));
     if (origin.isEmpty())
         return {};
     const QString& name = maps.MapBox.item(row);
@@ -155,13 +159,17 @@ void MapChoiceView::refreshTip(const QString& map) {
     if (!mapBox || map.isEmpty() || map != tipMap || !QToolTip::isVisible() ||
         !mapBox->view()->isVisible())
         return;
+    // The entry the tip was shown for: several entries may share the map's name.
     const QModelIndex current = mapBox->view()->currentIndex();
-    const int row = current.isValid() && current.data().toString() == map
+    const int row = tipRow > 0 && tipRow < maps.MapBox.count() && maps.MapBox.item(tipRow) == map
+                        ? tipRow
+                    : current.isValid() && current.data().toString() == map
                         ? current.row()
                         : int(maps.MapBox.items().indexOf(map));
     if (row <= 0)
         return;
-    const QString tip = tipOf(row);
+    // Shown again as it is known now: an archive still being read tells once it is.
+    const QString tip = tipOf(row, 0);
     QAbstractItemView* list = mapBox->view();
     if (!tip.isEmpty())
         QToolTip::showText(tipAt, tip, list->viewport(),

@@ -41,13 +41,19 @@ private:
     void showTipOfHighlightedMap(const QModelIndex& highlighted);
     // The tip of the entry at row: where it comes from, and with the map's title and picture
     // when the game's data gives them and they are read (a picture not read yet is asked for).
-    QString tipOf(int row);
-    // The tip shown for map, again, now that more of its title or picture is known.
+    // A large archive read elsewhere is waited for waitMs at most.
+    QString tipOf(int row, int waitMs = originWaitMs);
+    // How long a tip newly asked for waits for an archive read elsewhere before it is shown
+    // without its places: an ordinary archive is read well within it, and the window still
+    // answers at once.
+    static constexpr int originWaitMs = 50;
+    // The tip shown for map, again, now that more of its title, picture or places is known.
     void refreshTip(const QString& map);
 
     // Where the last tip over the list was shown, to show it again with its picture.
     QPoint tipAt;
     QString tipMap;
+    int tipRow = -1;
     // The last picture put in a tip, encoded: the pointer resting on a row asks for it again.
     QString encodedMap;
     QString encodedPicture;

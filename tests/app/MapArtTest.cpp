@@ -1,9 +1,13 @@
 // The titles and pictures of the listed maps, worked out off the window's thread after Get.
 #include "support/FormFixture.h"
+#include "support/RawZip.h"
 #include "support/TgaPicture.h"
 
 #include <QImage>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -54,6 +58,56 @@ TEST_F(MapArtTest, TitlesAndPicturesOfTheListedMapsComeAfterGet) {
     clickMod("baseq3");
     EXPECT_FALSE(art().hasTitles());
     EXPECT_FALSE(art().picture("q3dm17"));
+}
+
+// One archive of many maps and as many .arena files as half of them: each script read from the
+// one open archive, not by opening the archive again.
+QString writeManyArenas(const GameFolder& game, int arenas) {
+    std::vector<RawEntry> entries;
+    for (int i = 0; i < 2 * arenas; ++i)
+        entries.push_back({"maps/m" + QByteArray::number(i) + ".bsp"});
+    for (int i = 0; i < arenas; ++i)
+        entries.push_back({"scripts/m" + QByteArray::number(i) + ".arena"});
+    return game.write("baseq3/maps.pk3", zipBytes(entries));
+}
+
+// Polls, as the window would ask again; false when the deadline passes first.
+bool within(std::chrono::milliseconds deadline, const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + deadline;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+TEST(MapArtOfManyArenas, TheScanFinishes) {
+    const GameFolder game;
+    writeManyArenas(game, 5000);
+    MapArt art(game.path(), game.path());
+    art.rescan({"baseq3"});
+    EXPECT_FALSE(art.title("m0"));
+    // Generous: the scan takes a fraction of a second, where opening the archive again for each
+    // file took minutes.
+    EXPECT_TRUE(within(std::chrono::seconds(20), [&] { return art.hasTitles(); }));
+}
+
+TEST(MapArtOfManyArenas, GoesAtOnceWhileTheScanRuns) {
+    const GameFolder game;
+    writeManyArenas(game, 25000);
+    // Gone at several moments of the scan: before it starts, while the archive is listed, while
+    // its scripts are read.
+    for (const int wait : {0, 20, 100, 300}) {
+        auto art = std::make_unique<MapArt>(game.path(), game.path());
+        art->rescan({"baseq3"});
+        (void)art->title("m0");
+        std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+        const auto start = std::chrono::steady_clock::now();
+        art.reset();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1))
+            << "gone " << wait << " ms after the scan was asked for";
+    }
 }
 
 } // namespace

@@ -108,4 +108,99 @@ TEST(MapTitles, DecodeTextThatIsNotUtf8AsWindows1252) {
     EXPECT_EQ(titles.find("b")->longname(), u"Caf\u00e9"_qs);
 }
 
+// The game reads a script file whole into 8,192 bytes with its ending zero and skips a larger one.
+TEST(MapTitles, SkipAScriptFileLargerThanTheGameReads) {
+    // A file of exactly size bytes: the block, then a comment to fill it.
+    auto script = [](const QByteArray& map, qsizetype size) {
+        QByteArray bytes = "{ map \"" + map + "\" longname \"Titled\" }\n//";
+        return bytes + QByteArray(size - bytes.size(), ' ');
+    };
+    struct Case {
+        QString path; // below the game folder; in a.pk3 when it starts with "a.pk3:"
+        qsizetype size;
+        bool read;
+    };
+    const Case cases[] = {
+        {"a.pk3:scripts/inarchive.arena", 8191, true},
+        {"a.pk3:scripts/toolarge.arena", 8192, false},
+        {"scripts/loose.arena", 8191, true},
+        {"scripts/loosetoolarge.arena", 8192, false},
+        {"a.pk3:scripts/defi.defi", 8191, true},
+        {"a.pk3:scripts/defitoolarge.defi", 8192, false},
+    };
+    const GameFolder game;
+    QList<QPair<QString, QByteArray>> inArchive;
+    for (const Case& c : cases) {
+        const QString name = c.path.section(u'/', -1).section(u'.', 0, 0);
+        const QByteArray bytes = script(name.toUtf8(), c.size);
+        ASSERT_EQ(bytes.size(), c.size);
+        if (c.path.startsWith("a.pk3:"))
+            inArchive.append({c.path.mid(6), bytes});
+        else
+            game.write("baseq3/" + c.path, bytes);
+    }
+    game.writeFilledArchive("baseq3/a.pk3", inArchive);
+    const MapTitles titles = MapTitles::read(scanGame(game));
+    for (const Case& c : cases) {
+        const QString name = c.path.section(u'/', -1).section(u'.', 0, 0);
+        const MapTitle* title = titles.find(name.toUtf8());
+        EXPECT_EQ(title != nullptr && title->longname() == "Titled", c.read)
+            << c.path.toStdString();
+        const QString where = c.path.startsWith("a.pk3:")
+                                  ? game.pathOf("baseq3/a.pk3") + ": " + c.path.mid(6)
+                                  : game.pathOf("baseq3/" + c.path);
+        EXPECT_EQ(titles.unreadable().contains(where), !c.read) << c.path.toStdString();
+    }
+}
+
+TEST(MapTitles, ReadEachArchiveOnceForAllItsScripts) {
+    const GameFolder game;
+    QList<QPair<QString, QByteArray>> scripts{
+        {"scripts/arenas.txt", "{ map \"m0\" longname \"From arenas.txt\" }"}};
+    for (int i = 0; i < 300; ++i) {
+        const QByteArray map = "m" + QByteArray::number(i);
+        scripts.append({"scripts/" + map + ".arena", "{ map " + map + " longname Arena }"});
+        scripts.append({"scripts/" + map + ".defi", "{ map " + map + " author someone }"});
+    }
+    game.writeFilledArchive("baseq3/pak0.pk3", scripts);
+    game.writeFilledArchive("mod/m.pk3", {{"scripts/mod.arena", "{ map modmap longname Mod }"}});
+    const MapTitles titles = MapTitles::read(scanGame(game));
+    EXPECT_EQ(titles.filesRead(), 602);
+    EXPECT_EQ(titles.archivesOpened(), 2);
+    ASSERT_NE(titles.find("m0"), nullptr);
+    EXPECT_EQ(titles.find("m0")->longname(), "From arenas.txt");
+    ASSERT_NE(titles.find("m299"), nullptr);
+    EXPECT_EQ(titles.find("m299")->longname(), "Arena");
+    EXPECT_EQ(titles.find("m299")->author(), "someone");
+    ASSERT_NE(titles.find("modmap"), nullptr);
+}
+
+// The mod's files are searched first but read after baseq3's here: which block names a map is
+// still decided by the game's order.
+TEST(MapTitles, TheBlockOfTheFileTheGameReadsFirstWinsWhateverOrderTheyAreReadIn) {
+    const GameFolder game;
+    game.writeFilledArchive("baseq3/pak0.pk3",
+                            {{"scripts/b.arena", "{ map shared longname \"From baseq3\" }"}});
+    game.writeFilledArchive("mod/zz.pk3",
+                            {{"scripts/a.arena", "{ map shared longname \"From the mod\" }\n"
+                                                 "{ map shared longname \"Second block\" }"}});
+    const MapTitles titles = MapTitles::read(scanGame(game));
+    ASSERT_NE(titles.find("shared"), nullptr);
+    EXPECT_EQ(titles.find("shared")->longname(), "From the mod");
+}
+
+TEST(MapTitles, AScanAndAPassAskedToStopReadNoMore) {
+    const GameFolder game;
+    game.writeFilledArchive("baseq3/pak0.pk3", {{"scripts/a.arena", "{ map a longname A }"},
+                                                {"levelshots/a.tga", "x"}});
+    const GameFiles files = scanGame(game);
+    ASSERT_EQ(MapTitles::read(files).size(), 1);
+    const std::atomic<bool> stop{true};
+    EXPECT_EQ(MapTitles::read(files, &stop).filesRead(), 0);
+    EXPECT_EQ(
+        GameFiles::scan(game.path(), game.path(), {"baseq3"}, {"scripts/", "levelshots/"}, 2, &stop)
+            .size(),
+        0);
+}
+
 } // namespace

@@ -224,6 +224,47 @@ TEST_F(MapBoxArt, TipShowsTheTitleAndThePictureOnceRead) {
         << QToolTip::text().toStdString();
 }
 
+// Two archives hold the map: the tip shown again with the picture still describes the entry the
+// pointer rests on, not the first entry of that name.
+class MapBoxArtOfTwoEntries : public MainWindowTest {
+protected:
+    MapBoxArtOfTwoEntries() {
+        game.writeFilledArchive("baseq3/pak0.pk3", {{"maps/q3dm17.bsp", {}},
+                                                    {"levelshots/q3dm17.tga", tgaPicture(64, 48)}});
+        game.writeArchive("baseq3/pak1.pk3", {"maps/q3dm17.bsp"});
+        rebuild();
+        window().show();
+        find<QListWidget>("ModList")->setCurrentRow(int(form().mods.folders().indexOf("baseq3")));
+        pages().setCurrentIndex(1);
+        find<QPushButton>("GetButton")->click();
+        maps = find<QComboBox>("MapBox");
+    }
+    ~MapBoxArtOfTwoEntries() override { maps->hidePopup(); }
+    QComboBox* maps = nullptr;
+};
+
+TEST_F(MapBoxArtOfTwoEntries, TheTipShownAgainWithThePictureDescribesTheEntryPointedAt) {
+    form().maps.art.waitUntilIdle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form().maps.art.hasTitles(); }, 10'000));
+    const int second = maps->findText("q3dm17") + 1;
+    ASSERT_EQ(maps->itemText(second), "q3dm17");
+    const QString own = form().maps.mapSource(second);
+    const QString marked =
+        own + ": maps/q3dm17.bsp  \u2190 " +
+        (own.endsWith("pak1.pk3") ? "the game loads this one, this entry" : "this entry");
+    maps->showPopup();
+    QCoreApplication::processEvents();
+    QAbstractItemView* view = maps->view();
+    const QRect rect = view->visualRect(view->model()->index(second, 0));
+    QHelpEvent hover(QEvent::ToolTip, rect.center(), view->viewport()->mapToGlobal(rect.center()));
+    QApplication::sendEvent(view->viewport(), &hover);
+    ASSERT_TRUE(QToolTip::isVisible());
+    EXPECT_TRUE(QToolTip::text().contains(marked)) << QToolTip::text().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::text().contains("data:image/png;base64,"); },
+                                10'000));
+    EXPECT_TRUE(QToolTip::text().contains(marked)) << QToolTip::text().toStdString();
+}
+
 // The form is made on a thread of its own at start-up: what the map art tells must still reach
 // the window, whose thread runs the event loop.
 TEST(MapArtSignals, ReachTheWindowWhenMadeOnAnotherThread) {

@@ -41,8 +41,33 @@ QByteArray zipBytes(const std::vector<RawEntry>& entries, const QByteArray& arch
         central.append(e.name).append(e.centralExtra).append(e.comment);
     }
     QByteArray end;
+    // Past 65,535 entries the count no longer fits the end record: the ZIP64 end record and its
+    // locator carry it, and the end record says so with 0xFFFF.
+    const bool zip64 = entries.size() > 0xFFFF;
+    if (zip64) {
+        auto put64 = [&](quint64 value) {
+            put32(end, quint32(value));
+            put32(end, quint32(value >> 32));
+        };
+        const quint64 at = quint64(local.size() + central.size());
+        put32(end, 0x06064b50);
+        put64(44); // the record's size after this field
+        put16(end, 45);
+        put16(end, 45);
+        put32(end, 0);
+        put32(end, 0);
+        put64(entries.size());
+        put64(entries.size());
+        put64(quint64(central.size()));
+        put64(quint64(local.size()));
+        put32(end, 0x07064b50);
+        put32(end, 0);
+        put64(at);
+        put32(end, 1);
+    }
+    const quint16 count = zip64 ? quint16(0xFFFF) : quint16(entries.size());
     put32(end, 0x06054b50);
-    for (quint16 v : {quint16(0), quint16(0), quint16(entries.size()), quint16(entries.size())})
+    for (quint16 v : {quint16(0), quint16(0), count, count})
         put16(end, v);
     put32(end, quint32(central.size()));
     put32(end, quint32(local.size()));

@@ -22,7 +22,8 @@ constexpr quint16 utf8Flag = 0x0800;
 void put16(QByteArray& out, quint16 value);
 void put32(QByteArray& out, quint32 value);
 
-// The archive's bytes: local headers, central directory, end record with this comment.
+// The archive's bytes: local headers, central directory, end record with this comment (after the
+// ZIP64 end records when there are more than 65,535 entries).
 QByteArray zipBytes(const std::vector<RawEntry>& entries, const QByteArray& archiveComment = {});
 
 quint32 crc32Of(const QByteArray& bytes);
