@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -88,8 +89,6 @@ void leaveTheLauncherBehind(const int* keep, int count) {
     // A launcher that stopped listening must not end this process by its absence.
     action.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &action, nullptr);
-    // Told apart from the launcher in a process list.
-    prctl(PR_SET_NAME, "tarvolin-log", 0, 0, 0);
     [[maybe_unused]] const int inRoot = chdir("/");
 }
 
@@ -116,11 +115,88 @@ void report(int status, int wait, EngineOutputRelay* relay) {
     writeAll(status, out, size);
 }
 
+constexpr char freshVariableName[] = "TARVOLIN_ENGINE_WATCHER";
+
+// Starts this program afresh as the watcher, the engine its child still and the descriptors
+// still open; returns only when that failed.
+void startAfresh(pid_t engine, const EngineWatcherDescriptors& fds, EngineOutputRelay& relay) {
+    char* out = relay.freshVariable;
+    const std::size_t room = sizeof relay.freshVariable - 1;
+    std::size_t at = 0;
+    for (const char* c = freshVariableName; *c != '\0'; ++c)
+        out[at++] = *c;
+    out[at++] = '=';
+    const int values[] = {int(engine), fds.status, fds.control, fds.output, relay.log.descriptor()};
+    for (const int value : values) {
+        char digits[12];
+        int count = 0;
+        unsigned rest = unsigned(value);
+        do {
+            digits[count++] = char('0' + rest % 10);
+            rest /= 10;
+        } while (rest > 0 && count < 12);
+        while (count > 0 && at < room)
+            out[at++] = digits[--count];
+        if (at < room)
+            out[at++] = ',';
+    }
+    out[at - 1] = '\0';
+    for (const int fd : {fds.status, fds.control, fds.output, relay.log.descriptor()})
+        fcntl(fd, F_SETFD, 0);
+    static char name[] = "tarvolin-log";
+    char* arguments[] = {name, nullptr};
+    execve("/proc/self/exe", arguments, relay.freshEnvironment.data());
+}
+
+[[noreturn]] void watchAndRelay(pid_t engine, EngineWatcherDescriptors fds,
+                                EngineOutputRelay* relay);
+
+// The fresh start, before main and before most of the program's own static objects are made:
+// a program started for anything else finds no such variable and goes on.
+[[gnu::constructor(101)]] void watchWhenStartedAfresh() {
+    const char* variable = getenv(freshVariableName);
+    if (variable == nullptr)
+        return;
+    long values[5];
+    for (long& value : values) {
+        char* end = nullptr;
+        value = std::strtol(variable, &end, 10);
+        if (end == variable || (*end != ',' && *end != '\0'))
+            return;
+        variable = *end == ',' ? end + 1 : end;
+    }
+    // A process of its own now, holding only what it was given: allocating is allowed here.
+    auto* relay = new EngineOutputRelay(int(values[4]), {nullptr});
+    watchAndRelay(pid_t(values[0]), {int(values[1]), int(values[2]), int(values[3])}, relay);
+}
+
 } // namespace
+
+EngineOutputRelay::EngineOutputRelay(int log, const std::vector<char*>& environment)
+    : log(log, BoundedLogFile::engineHeadBytes, BoundedLogFile::engineTailBytes),
+      scanner(std::make_unique<EngineLogScanner>()), buffer(new char[bufferBytes]),
+      report(new char[reportBytes]) {
+    freshEnvironment.assign(environment.begin(), environment.end());
+    if (!freshEnvironment.empty())
+        freshEnvironment.pop_back();
+    freshEnvironment.push_back(freshVariable);
+    freshEnvironment.push_back(nullptr);
+}
 
 void runEngineWatcher(pid_t engine, EngineWatcherDescriptors fds, EngineOutputRelay* relay) {
     const int keep[] = {fds.status, fds.control, fds.output, relay ? relay->log.descriptor() : -1};
     leaveTheLauncherBehind(keep, 4);
+    // Without output to relay it ends with the watch, within seconds.
+    if (relay != nullptr)
+        startAfresh(engine, fds, *relay);
+    watchAndRelay(engine, fds, relay);
+}
+
+namespace {
+
+void watchAndRelay(pid_t engine, EngineWatcherDescriptors fds, EngineOutputRelay* relay) {
+    // Told apart from the launcher in a process list.
+    prctl(PR_SET_NAME, "tarvolin-log", 0, 0, 0);
     if (fds.output >= 0)
         fcntl(fds.output, F_SETFL, fcntl(fds.output, F_GETFL) | O_NONBLOCK);
     const int pidfd = openPidfd(engine);
@@ -210,3 +286,5 @@ void runEngineWatcher(pid_t engine, EngineWatcherDescriptors fds, EngineOutputRe
         }
     }
 }
+
+} // namespace

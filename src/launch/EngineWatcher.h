@@ -5,21 +5,24 @@
 
 #include <memory>
 #include <sys/types.h>
+#include <vector>
 
 // The process between the launcher and a watched engine: the engine's parent, not the launcher's
 // child, so the engine survives the launcher and is reaped by whoever outlives it. It copies the
 // engine's output into the log and reads in it what a failure report needs, for as long as the
 // engine prints, and tells the launcher, while the launcher watches, how the engine ended and what
 // its output held. It always keeps reading, so the engine never waits on a full pipe whatever it
-// prints, and leaves the log bounded (see BoundedLogFile). A copy of the launcher made by fork:
-// only async-signal-safe calls, nothing allocated.
+// prints, and leaves the log bounded (see BoundedLogFile).
+//
+// It begins as a copy of the launcher made by fork, where only async-signal-safe calls may run,
+// and, as it may run for hours, it then starts this program afresh as a process of its own
+// (named tarvolin-log), which holds a few MiB rather than all the launcher held. Where that
+// fails it goes on as the copy.
 
 // All that the process needs, allocated before fork.
 struct EngineOutputRelay {
-    explicit EngineOutputRelay(int log)
-        : log(log, BoundedLogFile::engineHeadBytes, BoundedLogFile::engineTailBytes),
-          scanner(std::make_unique<EngineLogScanner>()), buffer(new char[bufferBytes]),
-          report(new char[reportBytes]) {}
+    // environment: the engine's, ending with a null; the fresh start gets it too.
+    EngineOutputRelay(int log, const std::vector<char*>& environment);
 
     static constexpr std::size_t bufferBytes = std::size_t(128) << 10;
     // The engine's wait status, then what the scanner found.
@@ -29,6 +32,10 @@ struct EngineOutputRelay {
     std::unique_ptr<EngineLogScanner> scanner;
     std::unique_ptr<char[]> buffer;
     std::unique_ptr<char[]> report;
+    // The environment of the fresh start: the one given, then the variable that tells the fresh
+    // process what to watch, written into freshVariable once that is known.
+    std::vector<char*> freshEnvironment;
+    char freshVariable[160] = {};
 };
 
 struct EngineWatcherDescriptors {
@@ -40,6 +47,7 @@ struct EngineWatcherDescriptors {
     int output;
 };
 
-// Watches the engine, a child of this process, and relays its output until both are over.
+// Watches the engine, a child of this process, and relays its output until both are over; starts
+// this program afresh for it first when there is output to relay.
 [[noreturn]] void runEngineWatcher(pid_t engine, EngineWatcherDescriptors descriptors,
                                    EngineOutputRelay* relay);

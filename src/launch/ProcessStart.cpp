@@ -196,7 +196,7 @@ StartedEngine SystemProcessStarter::startWatched(const QString& program,
         started.logPath = logPath;
     // What the watcher needs is allocated here, before fork.
     const std::unique_ptr<EngineOutputRelay> relay =
-        log >= 0 ? std::make_unique<EngineOutputRelay>(log) : nullptr;
+        log >= 0 ? std::make_unique<EngineOutputRelay>(log, image.envp) : nullptr;
 
     // Error, status, control and, with a log, output: read ends first.
     int pipes[4][2] = {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}};

@@ -14,6 +14,7 @@
 #include <poll.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -201,25 +202,45 @@ TEST(EngineWatch, AnEngineFloodingPastTheWatchRunsOnUnhinderedAndItsLogStaysBoun
     EXPECT_EQ(zombieChildren().size(), 0);
 }
 
-TEST(EngineWatch, WhatRelaysTheLogHoldsNoneOfTheLaunchersDescriptors) {
+qint64 residentAnonymousBytes(pid_t pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("RssAnon:"))
+            return line.mid(8).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
+// It may run for hours after the launcher: it must not keep the launcher's lock, display
+// connection or memory.
+TEST(EngineWatch, WhatRelaysTheLogPastTheWatchHoldsNothingOfTheLaunchers) {
     const GameFolder game;
     game.makeFolder(QStringLiteral("baseq3"));
     // Opened as a library might, without close-on-exec: only the write end's holders keep the
     // read end from its end of file.
     int launcherPipe[2];
     ASSERT_EQ(pipe(launcherPipe), 0);
+    // Memory of the launcher's own, which a mere copy of it would hold too.
+    std::vector<char> launcherMemory(120'000'000, 'm');
     StartedEngine started = startDemo(game, {"+exec", "hang.cfg"});
     ASSERT_EQ(watchStartedEngine(started, 0ms).state, State::Running);
     started.watch.reset();
     const QString engine = game.pathOf(QStringLiteral("demo-engine"));
-    ASSERT_EQ(processesRunning(engine).size(), 1);
+    const QList<pid_t> engines = processesRunning(engine);
+    ASSERT_EQ(engines.size(), 1);
+    const pid_t relay = parentOf(engines.front());
 
+    // Named once it has started afresh.
+    EXPECT_TRUE(waitUntil(
+        [&] { return fileText(QStringLiteral("/proc/%1/comm").arg(relay)) == u"tarvolin-log\n"; }));
+    EXPECT_LT(residentAnonymousBytes(relay), 20'000'000) << "bytes of its own";
     close(launcherPipe[1]);
     pollfd readEnd{launcherPipe[0], POLLIN, 0};
     EXPECT_EQ(poll(&readEnd, 1, 10000), 1) << "another process holds the write end";
     close(launcherPipe[0]);
-    for (const pid_t pid : processesRunning(engine))
-        kill(pid, SIGKILL);
+    EXPECT_EQ(launcherMemory.at(12345), 'm');
+    kill(engines.front(), SIGKILL);
     EXPECT_TRUE(waitUntil([&] { return processesRunning(engine).isEmpty(); }));
 }
 
