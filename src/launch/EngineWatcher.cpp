@@ -176,9 +176,12 @@ EngineOutputRelay::EngineOutputRelay(int log, const std::vector<char*>& environm
     : log(log, BoundedLogFile::engineHeadBytes, BoundedLogFile::engineTailBytes),
       scanner(std::make_unique<EngineLogScanner>()), buffer(new char[bufferBytes]),
       report(new char[reportBytes]) {
-    freshEnvironment.assign(environment.begin(), environment.end());
-    if (!freshEnvironment.empty())
-        freshEnvironment.pop_back();
+    // One left over in the launcher's own environment would be found first.
+    const std::size_t nameSize = sizeof freshVariableName - 1;
+    for (char* variable : environment)
+        if (variable != nullptr && !(std::strncmp(variable, freshVariableName, nameSize) == 0 &&
+                                     variable[nameSize] == '='))
+            freshEnvironment.push_back(variable);
     freshEnvironment.push_back(freshVariable);
     freshEnvironment.push_back(nullptr);
 }
