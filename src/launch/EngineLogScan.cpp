@@ -106,20 +106,20 @@ bool mentionsCrashLog(const char* line, std::size_t size) {
 void EngineLogScanner::feed(const char* data, std::size_t size) {
     while (size > 0) {
         const auto* end = static_cast<const char*>(std::memchr(data, '\n', size));
-        const std::size_t part = end ? std::size_t(end - data) : size;
-        if (part > 0) {
+        const std::size_t piece = end ? std::size_t(end - data) : size;
+        if (piece > 0) {
             Line& line = recent[next];
-            const std::size_t taken = std::min<std::size_t>(part, engineLineBytes - line.size);
+            const std::size_t taken = std::min<std::size_t>(piece, engineLineBytes - line.size);
             std::memcpy(line.bytes + line.size, data, taken);
             line.size = std::uint16_t(line.size + taken);
-            currentSize += part;
-            currentLastByte = data[part - 1];
+            currentSize += piece;
+            currentLastByte = data[piece - 1];
         }
         if (end == nullptr)
             return;
         endLine();
         data = end + 1;
-        size -= part + 1;
+        size -= piece + 1;
     }
 }
 

@@ -65,8 +65,8 @@ public:
     void start(const QString& program, const QStringList& arguments,
                const QString& workingFolder) override;
     // The engine is started by a process of its own, which copies its output into the log, kept
-    // within 32 MiB (its first 31 and its last 1), and tells the watch the engine's end and what
-    // its output held (see EngineWatcher.h). Neither is the launcher's child: both survive it.
+    // within 32 MiB (its first 31 MiB and its last 1 MiB), and tells the watch the engine's end and
+    // what its output held (see EngineWatcher.h). Neither is the launcher's child: both survive it.
     StartedEngine startWatched(const QString& program, const QStringList& arguments,
                                const QString& workingFolder, const QString& logPath) override;
 };

@@ -3,7 +3,9 @@
 #include "launch/EngineWatcher.h"
 
 #include <QByteArray>
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
