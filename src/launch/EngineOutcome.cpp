@@ -1,5 +1,7 @@
 #include "launch/EngineOutcome.h"
 
+#include "launch/BoundedLogFile.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <cstring>
@@ -8,41 +10,29 @@ const QString EngineLogName = QStringLiteral("tarvolin-engine.log");
 
 namespace {
 
-// Colour codes ("^1") and terminal colour sequences (ioquake3 turns the former into the latter
-// when its output is a terminal) before the text.
-QStringView withoutLeadingColours(QStringView line) {
-    for (;;) {
-        while (!line.isEmpty() && (line.front() == u' ' || line.front() == u'\t'))
-            line = line.sliced(1);
-        if (line.size() >= 2 && line.front() == u'^' && line.at(1) != u'^') {
-            line = line.sliced(2);
-        } else if (line.size() >= 2 && line.front() == u'\x1b' && line.at(1) == u'[') {
-            qsizetype end = 2;
-            while (end < line.size() && !line.at(end).isLetter())
-                ++end;
-            line = line.sliced(qMin(end + 1, line.size()));
-        } else {
-            return line;
-        }
-    }
-}
+// Where the watch did not see the output, its end is read from the log: the end the log keeps
+// on disk past its head.
+constexpr qint64 logEndBytes = qint64(BoundedLogFile::engineTailBytes);
 
-QStringList linesOf(const QByteArray& log) {
-    QString text = QString::fromLocal8Bit(log);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QStringList lines = text.split(u'\n');
-    if (!lines.isEmpty() && lines.back().isEmpty())
-        lines.removeLast();
-    return lines;
+EngineOutputSummary summaryOfLogEnd(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const qint64 start = std::max<qint64>(0, file.size() - logEndBytes);
+    if (!file.seek(start))
+        return {};
+    QByteArray end = file.read(logEndBytes);
+    // Begun inside a line: what comes before the first line end is no line.
+    if (start > 0)
+        end.remove(0, end.indexOf('\n') + 1);
+    return summariseEngineOutput(end);
 }
 
 } // namespace
 
 bool isFatalLine(QStringView line) {
-    const QStringView text = withoutLeadingColours(line);
-    return text.startsWith(u"ERROR:", Qt::CaseInsensitive) ||
-           text.startsWith(u"Sys_Error", Qt::CaseInsensitive) ||
-           text.contains(u"fatal crashed:", Qt::CaseInsensitive);
+    const QByteArray bytes = line.toUtf8();
+    return isFatalLineBytes(bytes.constData(), std::size_t(bytes.size()));
 }
 
 std::optional<QString> crashLogNamedIn(QStringView line) {
@@ -55,34 +45,35 @@ std::optional<QString> crashLogNamedIn(QStringView line) {
     return match.captured(1).isEmpty() ? match.captured(2) : match.captured(1);
 }
 
-EngineOutcome judgeEngine(const std::optional<EngineEnd>& end, const QByteArray& log) {
+EngineOutcome judgeEngine(const std::optional<EngineEnd>& end, const EngineOutputSummary& output) {
     EngineOutcome outcome;
     outcome.end = end;
-    const QStringList lines = linesOf(log);
-    for (const QString& line : lines) {
-        if (isFatalLine(line))
-            outcome.fatalLines.append(line);
+    outcome.fatalLines = output.fatalLines;
+    outcome.moreFatalLines =
+        std::max<qsizetype>(0, output.fatalLineCount - output.fatalLines.size());
+    outcome.lastLines = output.lastLines;
+    for (const QString& line : output.crashLogMentions)
         if (!outcome.crashLog)
             outcome.crashLog = crashLogNamedIn(line);
-    }
-    outcome.lastLines = lines.mid(qMax<qsizetype>(0, lines.size() - engineReportLines));
     if (!end)
         outcome.state = EngineOutcome::State::Running;
-    else if (end->exitStatus == 0 && outcome.fatalLines.isEmpty())
+    else if (end->exitStatus == 0 && output.fatalLineCount == 0)
         outcome.state = EngineOutcome::State::EndedCleanly;
     else
         outcome.state = EngineOutcome::State::Failed;
     return outcome;
 }
 
+EngineOutcome judgeEngine(const std::optional<EngineEnd>& end, const QByteArray& log) {
+    return judgeEngine(end, summariseEngineOutput(log));
+}
+
 EngineOutcome readEngineOutcome(const std::optional<EngineEnd>& end, const StartedEngine& started) {
-    QByteArray log;
-    if (started.logPath) {
-        QFile file(*started.logPath);
-        if (file.open(QIODevice::ReadOnly))
-            log = file.readAll();
-    }
-    EngineOutcome outcome = judgeEngine(end, log);
+    std::optional<EngineOutputSummary> output =
+        started.watch ? started.watch->outputSeen() : std::nullopt;
+    if (!output && started.logPath)
+        output = summaryOfLogEnd(*started.logPath);
+    EngineOutcome outcome = judgeEngine(end, output.value_or(EngineOutputSummary{}));
     outcome.logPath = started.logPath;
     outcome.noLogReason = started.noLogReason;
     if (outcome.crashLog && !QFile::exists(*outcome.crashLog))
@@ -112,9 +103,11 @@ QString engineFailureReport(const EngineOutcome& outcome, const QString& program
     QString text = outcome.end ? QStringLiteral("The game \"%1\" %2 soon after it started")
                                      .arg(program, engineEndText(*outcome.end))
                                : QStringLiteral("The game \"%1\" is running").arg(program);
-    if (!outcome.fatalLines.isEmpty())
+    if (!outcome.fatalLines.isEmpty()) {
         text += QStringLiteral(", reporting a fatal error:\n") + outcome.fatalLines.join(u'\n');
-    else
+        if (outcome.moreFatalLines > 0)
+            text += QStringLiteral("\n… and %1 more such lines").arg(outcome.moreFatalLines);
+    } else
         text += u'.';
     if (outcome.logPath) {
         if (outcome.lastLines.isEmpty())

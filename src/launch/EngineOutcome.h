@@ -13,8 +13,6 @@
 // crash signal), so an engine that ends with a fatal line in its log failed whatever its status.
 
 inline constexpr std::chrono::milliseconds engineWatchTime{5000};
-// What the report shows of the log's end.
-inline constexpr qsizetype engineReportLines = 15;
 // The file the engine's output goes to, in the game folder.
 extern const QString EngineLogName;
 
@@ -23,8 +21,10 @@ struct EngineOutcome {
     State state = State::Running;
     // Nothing while it runs.
     std::optional<EngineEnd> end;
-    // The lines that say the engine hit a fatal error, in the log's order.
+    // The lines that say the engine hit a fatal error, in the log's order: the first
+    // engineFatalLinesKept, and how many more there were.
     QStringList fatalLines;
+    qsizetype moreFatalLines = 0;
     // The log's last lines, at most engineReportLines.
     QStringList lastLines;
     std::optional<QString> logPath;
@@ -33,22 +33,22 @@ struct EngineOutcome {
     std::optional<QString> crashLog;
 };
 
-// Whether the engine prints line for a fatal error: it begins, after colour codes and blanks,
-// with "ERROR:" (ioquake3's Com_Error, framed by a line of stars, and its "ERROR: couldn't ..."
-// lines) or "Sys_Error" (id's and Quake3e's Sys_Error, "Sys_Error: ..."), or it holds "fatal
-// crashed:", the shutdown line ioquake3 prints before its Sys_Error, which prints the bare message
-// ("----- Server Shutdown (Server fatal crashed: VM_Create on game failed) -----", then exit 3).
+// Whether the engine prints line for a fatal error, by the rules of isFatalLineBytes.
 bool isFatalLine(QStringView line);
 
 // The crash log a line names: a path ending in "crashlog.txt", quoted or as a word, the file name
 // ioquake3 writes its console into when it dies of an error.
 std::optional<QString> crashLogNamedIn(QStringView line);
 
-// The outcome from the engine's end, nothing while it runs, and its log's text. The crash log is
-// taken as named; readEngineOutcome checks that it exists.
+// The outcome from the engine's end, nothing while it runs, and what its output held. The crash
+// log is taken as named; readEngineOutcome checks that it exists.
+EngineOutcome judgeEngine(const std::optional<EngineEnd>& end, const EngineOutputSummary& output);
+// The same over the whole of a log's text.
 EngineOutcome judgeEngine(const std::optional<EngineEnd>& end, const QByteArray& log);
 
-// judgeEngine over the started engine's log file, read now.
+// judgeEngine over what the watch read of the engine's output as it went by; where the watch did
+// not see it, over the end of the log file as it is now. Never reads more than the log's last
+// MiB, so it takes moments however much the engine printed.
 EngineOutcome readEngineOutcome(const std::optional<EngineEnd>& end, const StartedEngine& started);
 
 // Waits, blocking, up to timeout for the engine to end, then judges it. For callers without an

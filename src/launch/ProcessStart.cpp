@@ -1,6 +1,8 @@
 #include "launch/ProcessStart.h"
 
 #include "base/Error.h"
+#include "launch/EngineWatcher.h"
+#include "launch/SystemEngineWatch.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,9 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -142,11 +142,6 @@ int readChildError(int fd) {
     return received == sizeof error ? error : 0;
 }
 
-void closeBoth(int fds[2]) {
-    close(fds[0]);
-    close(fds[1]);
-}
-
 void reap(pid_t pid) {
     while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
@@ -172,114 +167,15 @@ int openLog(const QString& path, QString& reason) {
     return fd;
 }
 
-int openPidfd(pid_t pid) {
-#ifdef SYS_pidfd_open
-    return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-#else
-    (void)pid;
-    errno = ENOSYS;
-    return -1;
-#endif
-}
-
-// The middle process of a watched start, after the engine's fork: it waits for the engine's end,
-// sent on status, or for the launcher to close control, and then exits. Only async-signal-safe
-// calls.
-[[noreturn]] void watchEngine(pid_t engine, int status, int control) {
-    const int pidfd = openPidfd(engine);
-    for (;;) {
-        int wait = 0;
-        if (pidfd < 0) {
-            // Without pidfds: look every 20 ms.
-            const pid_t ended = waitpid(engine, &wait, WNOHANG);
-            if (ended == engine) {
-                [[maybe_unused]] const ssize_t n = write(status, &wait, sizeof wait);
-                _exit(0);
-            }
-        }
-        pollfd fds[2] = {{control, POLLIN, 0}, {pidfd, POLLIN, 0}};
-        const int ready = poll(fds, pidfd < 0 ? 1 : 2, pidfd < 0 ? 20 : -1);
-        if (ready < 0 && errno != EINTR)
-            _exit(1);
-        if (ready > 0 && fds[0].revents != 0)
-            _exit(0);
-        if (ready > 0 && pidfd >= 0 && fds[1].revents != 0 && waitpid(engine, &wait, 0) == engine) {
-            [[maybe_unused]] const ssize_t n = write(status, &wait, sizeof wait);
-            _exit(0);
-        }
-    }
-}
-
-class SystemEngineWatch final : public EngineWatch {
-public:
-    SystemEngineWatch(pid_t middle, int status, int control)
-        : middle(middle), status(status), control(control) {}
-    SystemEngineWatch(const SystemEngineWatch&) = delete;
-    SystemEngineWatch& operator=(const SystemEngineWatch&) = delete;
-
-    ~SystemEngineWatch() override {
-        if (control >= 0)
-            close(control);
-        if (status >= 0)
-            close(status);
-        // Closing control ends the middle process at once.
-        if (middle > 0)
-            reap(middle);
-    }
-
-    int descriptor() const override { return status; }
-
-    std::optional<EngineEnd> waitFor(std::chrono::milliseconds timeout) override {
-        if (end || status < 0)
-            return end;
-        pollfd fd{status, POLLIN, 0};
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            const int ready = poll(&fd, 1, static_cast<int>(std::max<qint64>(left.count(), 0)));
-            if (ready > 0)
-                break;
-            if (ready == 0 || errno != EINTR)
-                return std::nullopt;
-        }
-        int wait = 0;
-        std::size_t received = 0;
-        auto* bytes = reinterpret_cast<char*>(&wait);
-        while (received < sizeof wait) {
-            const ssize_t n = read(status, bytes + received, sizeof wait - received);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            received += static_cast<std::size_t>(n);
-        }
-        close(status);
-        status = -1;
-        reap(middle);
-        middle = -1;
-        // The middle process gone without a word: the engine's end cannot be known any more.
-        if (received != sizeof wait)
-            return end;
-        if (WIFSIGNALED(wait))
-            end = EngineEnd{std::nullopt, WTERMSIG(wait)};
-        else
-            end = EngineEnd{WEXITSTATUS(wait), std::nullopt};
-        return end;
-    }
-
-private:
-    pid_t middle;
-    int status;
-    int control;
-    std::optional<EngineEnd> end;
-};
-
 } // namespace
 
 ProcessStarter::~ProcessStarter() = default;
 
 EngineWatch::~EngineWatch() = default;
+
+std::optional<EngineOutputSummary> EngineWatch::outputSeen() const {
+    return std::nullopt;
+}
 
 StartedEngine ProcessStarter::startWatched(const QString& program, const QStringList& arguments,
                                            const QString& workingFolder, const QString&) {
@@ -298,55 +194,65 @@ StartedEngine SystemProcessStarter::startWatched(const QString& program,
     const int log = openLog(logPath, started.noLogReason);
     if (log >= 0)
         started.logPath = logPath;
+    // What the watcher needs is allocated here, before fork.
+    const std::unique_ptr<EngineOutputRelay> relay =
+        log >= 0 ? std::make_unique<EngineOutputRelay>(log, image.envp) : nullptr;
 
-    int errorPipe[2], statusPipe[2], controlPipe[2];
-    if (pipe2(errorPipe, O_CLOEXEC) != 0) {
-        const int error = errno;
+    // Error, status, control and, with a log, output: read ends first.
+    int pipes[4][2] = {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}};
+    const auto closeAll = [&] {
+        for (auto& ends : pipes)
+            for (const int fd : ends)
+                if (fd >= 0)
+                    close(fd);
         if (log >= 0)
             close(log);
-        fail(image.program, error);
-    }
-    if (pipe2(statusPipe, O_CLOEXEC) != 0 || pipe2(controlPipe, O_CLOEXEC) != 0) {
-        const int error = errno;
-        closeBoth(errorPipe);
-        if (log >= 0)
-            close(log);
-        fail(image.program, error);
-    }
+    };
+    for (int i = 0; i < (log >= 0 ? 4 : 3); ++i)
+        if (pipe2(pipes[i], O_CLOEXEC) != 0) {
+            const int error = errno;
+            closeAll();
+            fail(image.program, error);
+        }
+    auto& [errorRead, errorWrite] = pipes[0];
+    auto& [statusRead, statusWrite] = pipes[1];
+    auto& [controlRead, controlWrite] = pipes[2];
+    auto& [outputRead, outputWrite] = pipes[3];
+    // A roomier pipe lets the engine print a burst without waiting for the watcher's turn.
+    if (outputWrite >= 0)
+        fcntl(outputWrite, F_SETPIPE_SZ, 1 << 20);
+
     const pid_t middle = fork();
     if (middle < 0) {
         const int error = errno;
-        closeBoth(errorPipe);
-        closeBoth(statusPipe);
-        closeBoth(controlPipe);
-        if (log >= 0)
-            close(log);
+        closeAll();
         fail(image.program, error);
     }
     if (middle == 0) {
-        close(errorPipe[0]);
-        close(statusPipe[0]);
-        close(controlPipe[1]);
+        // A session of its own, as for start(); the watcher is left to the system at once, so it
+        // is never the launcher's child and may outlive the watch by hours.
         setsid();
+        const pid_t watcher = fork();
+        if (watcher < 0)
+            reportAndExit(errorWrite, errno);
+        if (watcher > 0)
+            _exit(0);
         const pid_t engine = fork();
         if (engine < 0)
-            reportAndExit(errorPipe[1], errno);
+            reportAndExit(errorWrite, errno);
         if (engine == 0)
-            becomeProgram(image, errorPipe[1], log);
-        // The launcher learns that exec succeeded when every copy of this end is closed.
-        close(errorPipe[1]);
-        if (log >= 0)
-            close(log);
-        watchEngine(engine, statusPipe[1], controlPipe[0]);
+            becomeProgram(image, errorWrite, outputWrite);
+        // The launcher learns that exec succeeded when every copy of the error pipe's end is
+        // closed; the watcher closes all it does not use.
+        runEngineWatcher(engine, {statusWrite, controlRead, outputRead}, relay.get());
     }
-    close(errorPipe[1]);
-    close(statusPipe[1]);
-    close(controlPipe[0]);
-    if (log >= 0)
-        close(log);
-    const int error = readChildError(errorPipe[0]);
-    close(errorPipe[0]);
-    auto watch = std::make_unique<SystemEngineWatch>(middle, statusPipe[0], controlPipe[1]);
+    for (const int fd : {errorWrite, statusWrite, controlRead, outputRead, outputWrite, log})
+        if (fd >= 0)
+            close(fd);
+    const int error = readChildError(errorRead);
+    close(errorRead);
+    reap(middle);
+    auto watch = std::make_unique<SystemEngineWatch>(statusRead, controlWrite);
     if (error != 0) {
         watch.reset();
         fail(image.program, error);

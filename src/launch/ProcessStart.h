@@ -1,5 +1,7 @@
 #pragma once
 
+#include "launch/EngineLogScan.h"
+
 #include <QString>
 #include <QStringList>
 #include <chrono>
@@ -25,6 +27,9 @@ public:
     // Waits up to timeout (zero: only looks) and returns how the engine ended, or nothing while it
     // runs. Once it has returned an end it returns that again.
     virtual std::optional<EngineEnd> waitFor(std::chrono::milliseconds timeout) = 0;
+    // What the engine's output held, read as it went by; nothing until waitFor has returned the
+    // engine's end, or when this watch does not see the output.
+    virtual std::optional<EngineOutputSummary> outputSeen() const;
 };
 
 struct StartedEngine {
@@ -59,9 +64,9 @@ class SystemProcessStarter final : public ProcessStarter {
 public:
     void start(const QString& program, const QStringList& arguments,
                const QString& workingFolder) override;
-    // The process between the launcher and the engine stays while the watch does, waiting for the
-    // engine's end or for the watch to go, and tells the launcher the engine's end: the engine is
-    // never the launcher's child, so it survives the launcher and is reaped by whoever outlives it.
+    // The engine is started by a process of its own, which copies its output into the log, kept
+    // within 32 MiB (its first 31 MiB and its last 1 MiB), and tells the watch the engine's end and
+    // what its output held (see EngineWatcher.h). Neither is the launcher's child: both survive it.
     StartedEngine startWatched(const QString& program, const QStringList& arguments,
                                const QString& workingFolder, const QString& logPath) override;
 };

@@ -1,14 +1,20 @@
 #include "base/Error.h"
+#include "helpers/LoudEngine.h"
+#include "launch/BoundedLogFile.h"
 #include "launch/EngineOutcome.h"
 #include "support/DemoEngine.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -117,6 +123,125 @@ TEST(EngineWatch, EachStartReplacesTheLogAndARefusedLogNeverStopsTheStart) {
         engineFailureReport(outcome, QStringLiteral("demo-engine"))
             .contains(QStringLiteral("No log of its output was kept: ") + started.noLogReason));
     EXPECT_EQ(QDir(refusing.path()).entryList({EngineLogName + u'*'}, QDir::Files), QStringList{});
+}
+
+// Far above every buffer on the way (the pipe's MiB, the watcher's reads, the log's 32 MiB) and
+// quick to print.
+constexpr qint64 floodBytes = 200'000'000;
+// The log's most: its head, its end and the line between.
+constexpr qint64 logBytesAtMost =
+    qint64(BoundedLogFile::engineHeadBytes + BoundedLogFile::engineTailBytes) + 256;
+
+LoudEnginePlan floodEndingInAFatalError() {
+    LoudEnginePlan plan;
+    plan.fillerBytes = floodBytes;
+    plan.middleLine = QStringLiteral("Sys_Error: halfway through the flood");
+    for (int i = 1; i <= 20; ++i)
+        plan.lastLines.append(QStringLiteral("closing line %1").arg(i));
+    plan.lastLines.append(QStringLiteral("ERROR: flooded out"));
+    plan.exitStatus = 3;
+    return plan;
+}
+
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = generous) {
+    const QDeadlineTimer deadline(timeout);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+TEST(EngineWatch, AnEngineFloodingItsOutputIsReportedWithItsFatalLinesInBoundedMemory) {
+    const GameFolder game;
+    const LoudEnginePlan plan = floodEndingInAFatalError();
+    writeLoudEnginePlan(game, plan);
+    const qint64 peakBefore = peakMemoryBytes();
+    StartedEngine started = SystemProcessStarter().startWatched(
+        QStringLiteral(LOUD_ENGINE), {}, game.path(), game.pathOf(EngineLogName));
+    const EngineOutcome outcome = watchStartedEngine(started, generous);
+
+    EXPECT_LT(peakMemoryBytes() - peakBefore, 100'000'000) << "bytes more at the peak";
+    EXPECT_EQ(outcome.state, State::Failed);
+    EXPECT_EQ(outcome.end, (EngineEnd{3, std::nullopt}));
+    EXPECT_EQ(outcome.fatalLines, QStringList({plan.middleLine, plan.lastLines.back()}));
+    EXPECT_EQ(outcome.lastLines, plan.lastLines.mid(plan.lastLines.size() - engineReportLines));
+    const QString report = engineFailureReport(outcome, QStringLiteral("loud-engine"));
+    EXPECT_TRUE(report.contains(plan.middleLine)) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("closing line 20\nERROR: flooded out")))
+        << report.toStdString();
+
+    // The log keeps its start and its end; the middle line is gone from it, not from the report.
+    const QString log = game.pathOf(EngineLogName);
+    EXPECT_LE(QFileInfo(log).size(), logBytesAtMost);
+    const QByteArray bytes = fileBytes(log);
+    EXPECT_TRUE(bytes.startsWith("filler 000000000000: ")) << bytes.left(100).toStdString();
+    EXPECT_TRUE(bytes.endsWith("closing line 19\nclosing line 20\nERROR: flooded out\n"));
+    EXPECT_TRUE(bytes.contains(" bytes of the engine's output left out here; its log keeps the "
+                               "first 31 MiB and the last 1 MiB]\n"));
+    EXPECT_FALSE(bytes.contains(plan.middleLine.toUtf8()));
+}
+
+TEST(EngineWatch, AnEngineFloodingPastTheWatchRunsOnUnhinderedAndItsLogStaysBounded) {
+    const GameFolder game;
+    LoudEnginePlan plan = floodEndingInAFatalError();
+    plan.endedMark = QStringLiteral("ended");
+    writeLoudEnginePlan(game, plan);
+    StartedEngine started = SystemProcessStarter().startWatched(
+        QStringLiteral(LOUD_ENGINE), {}, game.path(), game.pathOf(EngineLogName));
+    ASSERT_EQ(watchStartedEngine(started, 0ms).state, State::Running);
+    started.watch.reset();
+
+    // Read to its end with nobody watching: the engine never waits on a full pipe.
+    EXPECT_TRUE(waitUntil([&] { return QFile::exists(game.pathOf(plan.endedMark)); }));
+    const QString log = game.pathOf(EngineLogName);
+    EXPECT_TRUE(waitUntil([&] { return fileBytes(log).endsWith("ERROR: flooded out\n"); }));
+    EXPECT_LE(QFileInfo(log).size(), logBytesAtMost);
+    EXPECT_TRUE(fileBytes(log).startsWith("filler 000000000000: "));
+    EXPECT_EQ(zombieChildren().size(), 0);
+}
+
+qint64 residentAnonymousBytes(pid_t pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("RssAnon:"))
+            return line.mid(8).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
+// It may run for hours after the launcher: it must not keep the launcher's lock, display
+// connection or memory.
+TEST(EngineWatch, WhatRelaysTheLogPastTheWatchHoldsNothingOfTheLaunchers) {
+    const GameFolder game;
+    game.makeFolder(QStringLiteral("baseq3"));
+    // Opened as a library might, without close-on-exec: only the write end's holders keep the
+    // read end from its end of file.
+    int launcherPipe[2];
+    ASSERT_EQ(pipe(launcherPipe), 0);
+    // Memory of the launcher's own, which a mere copy of it would hold too.
+    std::vector<char> launcherMemory(120'000'000, 'm');
+    StartedEngine started = startDemo(game, {"+exec", "hang.cfg"});
+    ASSERT_EQ(watchStartedEngine(started, 0ms).state, State::Running);
+    started.watch.reset();
+    const QString engine = game.pathOf(QStringLiteral("demo-engine"));
+    const QList<pid_t> engines = processesRunning(engine);
+    ASSERT_EQ(engines.size(), 1);
+    const pid_t relay = parentOf(engines.front());
+
+    // Named once it has started afresh.
+    EXPECT_TRUE(waitUntil(
+        [&] { return fileText(QStringLiteral("/proc/%1/comm").arg(relay)) == u"tarvolin-log\n"; }));
+    EXPECT_LT(residentAnonymousBytes(relay), 20'000'000) << "bytes of its own";
+    close(launcherPipe[1]);
+    pollfd readEnd{launcherPipe[0], POLLIN, 0};
+    EXPECT_EQ(poll(&readEnd, 1, 10000), 1) << "another process holds the write end";
+    close(launcherPipe[0]);
+    EXPECT_EQ(launcherMemory.at(12345), 'm');
+    kill(engines.front(), SIGKILL);
+    EXPECT_TRUE(waitUntil([&] { return processesRunning(engine).isEmpty(); }));
 }
 
 TEST(EngineWatch, AProgramThatCannotStartIsReportedAsWithoutAWatch) {
