@@ -90,7 +90,10 @@ void MapNameIndexFile::readInto(MapNameCache& cache) {
     QFile file(path());
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const QByteArray bytes = file.readAll();
+    // A file that grew since it was looked at is read no further than the limit, and refused.
+    const QByteArray bytes = file.read(sizeLimit + 1);
+    if (bytes.size() > sizeLimit)
+        return;
     if (std::optional<MapNameCache::Folders> folders =
             MapNameIndex::decode(bytes, gameFolder, ZipReader::version())) {
         cache.restore(std::move(*folders));
