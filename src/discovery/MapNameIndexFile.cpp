@@ -90,9 +90,10 @@ void MapNameIndexFile::readInto(MapNameCache& cache) {
     QFile file(path());
     if (!file.open(QIODevice::ReadOnly))
         return;
-    // A file that grew since it was looked at is read no further than the limit, and refused.
-    const QByteArray bytes = file.read(sizeLimit + 1);
-    if (bytes.size() > sizeLimit)
+    // A file that grew since it was looked at is being written by another run: read no further
+    // than its size then, and left alone.
+    const QByteArray bytes = file.read(info.size() + 1);
+    if (bytes.size() > info.size())
         return;
     if (std::optional<MapNameCache::Folders> folders =
             MapNameIndex::decode(bytes, gameFolder, ZipReader::version())) {
