@@ -90,8 +90,8 @@ void MapNameIndexFile::readInto(MapNameCache& cache) {
     QFile file(path());
     if (!file.open(QIODevice::ReadOnly))
         return;
-    // A file that grew since it was looked at is being written by another run: read no further
-    // than its size then, and left alone.
+    // Indexes are only ever renamed into place, so one that grows as it is read is none of ours:
+    // read no further than its size when looked at, and left alone.
     const QByteArray bytes = file.read(info.size() + 1);
     if (bytes.size() > info.size())
         return;
