@@ -172,7 +172,15 @@ std::optional<QString> writeRegular(const QByteArray& path, const QByteArray& by
     // A link, a FIFO or a device node at the path is replaced as an entry of the folder: whatever
     // it leads to is never opened.
     const bool regular = exists && S_ISREG(st.st_mode);
-    const std::optional<QString> replaced = replaceWith(path, bytes, regular ? &st : nullptr);
+    // What was read through a link and is written back must be no more open to others than the
+    // file it came from.
+    struct stat target {};
+    const bool linkToFile = exists && S_ISLNK(st.st_mode) &&
+                            ::stat(path.constData(), &target) == 0 && S_ISREG(target.st_mode);
+    const std::optional<QString> replaced = replaceWith(path, bytes,
+                                                        regular      ? &st
+                                                        : linkToFile ? &target
+                                                                     : nullptr);
     if (replaced && regular && folderRefusesNewFiles(folderOf(path)) &&
         ::access(path.constData(), W_OK) == 0)
         return writeInPlace(QFile::decodeName(path), bytes);

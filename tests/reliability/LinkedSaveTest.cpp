@@ -72,6 +72,7 @@ TEST(LinkedSave, ALinkToAFileOutsideTheGameNeverChangesThatFile) {
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write("alias ls='ls --color'\n");
         }
+        ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0600), 0);
         const QString path = game.pathOf(QLatin1String(writer.file));
         ASSERT_TRUE(QFile::link(target, path));
         const QString report = writer.save(path, game.path());
@@ -85,6 +86,10 @@ TEST(LinkedSave, ALinkToAFileOutsideTheGameNeverChangesThatFile) {
             EXPECT_EQ(report, "");
             EXPECT_FALSE(isLink(path));
             EXPECT_TRUE(fileBytes(path).contains(writer.written));
+            // The settings carry what was read through the link: no more readable than it was.
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, 0600u);
         }
     }
 }
