@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <climits>
 #include <optional>
+#include <unordered_map>
 
 namespace {
 
@@ -133,10 +134,18 @@ QStringList linesToChange(const QString& path) {
 // QSaveFile writes a temporary file next to the target and renames it over the target, so a
 // crash, kill or full disk part way leaves the previous file whole.
 void save(const QString& path, const QStringList& lines) {
+    // Encoded a block of lines at a time: line by line costs a conversion each, the whole text at
+    // once a second copy of the file in memory.
+    constexpr qsizetype blockLines = 4096;
     QByteArray bytes;
-    for (const QString& line : lines) {
-        bytes += line.toUtf8();
-        bytes += "\r\n";
+    QString block;
+    for (qsizetype first = 0; first < lines.size(); first += blockLines) {
+        block.truncate(0);
+        for (qsizetype i = first; i < std::min(lines.size(), first + blockLines); ++i) {
+            block += lines.at(i);
+            block += u"\r\n";
+        }
+        bytes += block.toUtf8();
     }
     if (writeFileAtomically(path, bytes))
         throw unableToWrite(path);
@@ -145,10 +154,11 @@ void save(const QString& path, const QStringList& lines) {
 // A line break would start a new line, possibly a section header, and a NUL would end the file
 // for every reader.
 QString singleLine(const QString& text) {
+    const auto breaks = [](QChar c) { return c == u'\r' || c == u'\n' || c == u'\0'; };
+    if (std::none_of(text.begin(), text.end(), breaks))
+        return text;
     QString out = text;
-    for (QChar& c : out)
-        if (c == u'\r' || c == u'\n' || c == u'\0')
-            c = u' ';
+    std::replace_if(out.begin(), out.end(), breaks, QChar(u' '));
     return out;
 }
 
@@ -160,6 +170,7 @@ QString valueToWrite(const QString& value) {
 }
 
 // The key's line in place, or a new line after the section's last key, or a new section at the end.
+// Looks for the section and the key anew: for a name that does not read back as itself.
 void setValue(QStringList& lines, const QString& sectionName, const QString& keyName,
               const QString& text) {
     const Range range = findSection(lines, sectionName);
@@ -179,6 +190,143 @@ void setValue(QStringList& lines, const QString& sectionName, const QString& key
         if (parse(lines.at(i)).kind == Line::Key)
             after = i;
     lines.insert(after + 1, keyName + u'=' + text);
+}
+
+// Equal for any two names that sameName finds equal: each code point folded as the comparison
+// folds it. Computed on the text in place, so indexing a section copies no name.
+size_t foldedHash(QStringView name) {
+    size_t hash = 14695981039346656037u;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        char32_t c = name.at(i).unicode();
+        if (c < 0x80)
+            c = c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c;
+        else if (QChar::isHighSurrogate(c) && i + 1 < name.size() &&
+                 name.at(i + 1).isLowSurrogate())
+            c = QChar::toCaseFolded(QChar::surrogateToUcs4(char16_t(c), name.at(++i).unicode()));
+        else
+            c = QChar::toCaseFolded(c);
+        hash = (hash ^ c) * 1099511628211u;
+    }
+    return hash;
+}
+
+// Writes keys into one section as setValue does one by one, but finds the section and indexes
+// its keys once, and adds the new lines after its last key in one insertion. A run ends early at
+// a key whose written line would not read back as a key line (a name or value that turns it into
+// a comment or a section header, which the program never writes): the lines written so far are
+// put in place and setValue writes that key, so the rules stay those of single writes.
+class SectionWriter {
+public:
+    SectionWriter(QStringList& lines, const QString& section, qsizetype adding) : lines(lines) {
+        range = findSection(lines, section);
+        if (!range.found()) {
+            QString header = u'[' + section + u']';
+            const Line parsed = parse(header);
+            // A name that would read back as another is looked for anew by each setValue.
+            if (parsed.kind != Line::Section || !sameName(parsed.name, section))
+                return;
+            lines.append(std::move(header));
+            range = {lines.size() - 1, lines.size()};
+        }
+        lastKey = range.header;
+        firstOfHash.reserve(range.end - range.header + adding);
+        for (qsizetype i = range.header + 1; i < range.end; ++i)
+            if (const Line line = parse(lines.at(i)); line.kind == Line::Key) {
+                if (const size_t hash = foldedHash(line.name); !find(line.name, hash))
+                    add(hash, i);
+                lastKey = i;
+            }
+    }
+
+    // False, writing nothing, when the key must be left to setValue.
+    bool write(const QString& keyName, const QString& text) {
+        if (!range.found())
+            return false;
+        const size_t hash = foldedHash(keyName);
+        if (const std::optional<qsizetype> at = find(keyName, hash)) {
+            QString& line = lineAt(*at);
+            // The name keeps the spelling it has in the file.
+            QString changed = parse(line).name.toString() + u'=' + text;
+            if (parse(changed).kind != Line::Key)
+                return false;
+            line = std::move(changed);
+            return true;
+        }
+        QString line = keyName + u'=' + text;
+        const Line parsed = parse(line);
+        if (parsed.kind != Line::Key)
+            return false;
+        // Indexed by the name it reads back as, which is the one a later key is matched with;
+        // only the first line of a name is ever found, as reading finds only that one.
+        const qsizetype at = range.end + added.size();
+        if (parsed.name.size() == keyName.size())
+            add(hash, at);
+        else if (const size_t readHash = foldedHash(parsed.name); !find(parsed.name, readHash))
+            add(readHash, at);
+        added.append(std::move(line));
+        return true;
+    }
+
+    // Puts the added lines in place after the section's last key.
+    void finish() {
+        if (added.isEmpty())
+            return;
+        const qsizetype at = lastKey + 1;
+        lines.insert(at, added.size(), QString());
+        std::move(added.begin(), added.end(), lines.begin() + at);
+        added.clear();
+    }
+
+private:
+    // Below range.end a line of the file, from there on one of the added lines.
+    QString& lineAt(qsizetype at) { return at < range.end ? lines[at] : added[at - range.end]; }
+    bool holds(qsizetype at, QStringView name) { return sameName(parse(lineAt(at)).name, name); }
+
+    std::optional<qsizetype> find(QStringView name, size_t hash) {
+        const auto first = firstOfHash.constFind(hash);
+        if (first == firstOfHash.cend())
+            return std::nullopt;
+        if (holds(*first, name))
+            return *first;
+        const auto [from, to] = sharedHash.equal_range(hash);
+        for (auto it = from; it != to; ++it)
+            if (holds(it->second, name))
+                return it->second;
+        return std::nullopt;
+    }
+
+    void add(size_t hash, qsizetype at) {
+        if (firstOfHash.contains(hash))
+            sharedHash.emplace(hash, at);
+        else
+            firstOfHash.insert(hash, at);
+    }
+
+    QStringList& lines;
+    Range range;
+    qsizetype lastKey = -1;
+    QStringList added;
+    // The key lines by foldedHash of their names; the rare names whose hash another name has
+    // already go to the second.
+    QHash<size_t, qsizetype> firstOfHash;
+    std::unordered_multimap<size_t, qsizetype> sharedHash;
+};
+
+void setValues(QStringList& lines, const QString& section, const IniFile::KeyValues& values) {
+    qsizetype next = 0;
+    while (next < values.size()) {
+        SectionWriter writer(lines, section, values.size() - next);
+        for (; next < values.size(); ++next)
+            if (!writer.write(singleLine(values.at(next).first),
+                              valueToWrite(values.at(next).second)))
+                break;
+        writer.finish();
+        if (next < values.size()) {
+            setValue(lines, section, singleLine(values.at(next).first),
+                     valueToWrite(values.at(next).second));
+            ++next;
+        }
+    }
 }
 
 // Only ASCII digits: QChar::isDigit() would accept Arabic-Indic and other digits Windows does not.
@@ -313,28 +461,19 @@ int IniFile::readInteger(const QString& section, const QString& key, int default
 }
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value) const {
-    update(section, {{key, value}}, false);
+    writeStrings(section, {{key, value}});
 }
 
 void IniFile::writeStrings(const QString& section, const KeyValues& values) const {
-    update(section, values, false);
+    Changes changes = change();
+    changes.writeStrings(section, values);
+    changes.save();
 }
 
 void IniFile::replaceSection(const QString& section, const KeyValues& values) const {
-    update(section, values, true);
-}
-
-void IniFile::update(const QString& section, const KeyValues& values, bool eraseFirst) const {
-    QStringList lines = linesToChange(filePath);
-    const QString sectionName = singleLine(section);
-    if (eraseFirst) {
-        const Range range = findSection(lines, sectionName);
-        if (range.found())
-            lines.remove(range.header, range.end - range.header);
-    }
-    for (const auto& [key, value] : values)
-        setValue(lines, sectionName, singleLine(key), valueToWrite(value));
-    save(filePath, lines);
+    Changes changes = change();
+    changes.replaceSection(section, values);
+    changes.save();
 }
 
 void IniFile::writeInteger(const QString& section, const QString& key, int value) const {
@@ -344,10 +483,31 @@ void IniFile::writeInteger(const QString& section, const QString& key, int value
 void IniFile::eraseSection(const QString& section) const {
     if (fileKind(filePath) != FileKind::Regular)
         return;
-    QStringList lines = linesToChange(filePath);
+    Changes changes = change();
+    if (changes.eraseSection(section))
+        changes.save();
+}
+
+IniFile::Changes IniFile::change() const {
+    return Changes(filePath, linesToChange(filePath));
+}
+
+void IniFile::Changes::writeStrings(const QString& section, const KeyValues& values) {
+    setValues(lines, singleLine(section), values);
+}
+
+void IniFile::Changes::replaceSection(const QString& section, const KeyValues& values) {
+    eraseSection(singleLine(section));
+    writeStrings(section, values);
+}
+
+bool IniFile::Changes::eraseSection(const QString& section) {
     const Range range = findSection(lines, section);
-    if (!range.found())
-        return;
-    lines.remove(range.header, range.end - range.header);
-    save(filePath, lines);
+    if (range.found())
+        lines.remove(range.header, range.end - range.header);
+    return range.found();
+}
+
+void IniFile::Changes::save() const {
+    ::save(filePath, lines);
 }

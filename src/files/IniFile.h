@@ -77,8 +77,31 @@ public:
     // missing file or section leaves everything untouched.
     void eraseSection(const QString& section) const;
 
-private:
-    void update(const QString& section, const KeyValues& values, bool eraseFirst) const;
+    // Many changes made to the file's lines in memory, each by the rules of the call of the same
+    // name above, and saved in one atomic replacement: a kill or a failed write leaves the file
+    // as it was before all of them or after all of them, never after some. Writing n keys costs
+    // time in proportion to the file and n, not to their product.
+    class Changes {
+    public:
+        void writeStrings(const QString& section, const KeyValues& values);
+        void replaceSection(const QString& section, const KeyValues& values);
+        // Whether there was a section to remove.
+        bool eraseSection(const QString& section);
+        // Throws Error("Unable to write to <path>") when the write fails; the file then stays as
+        // it was.
+        void save() const;
 
+    private:
+        friend class IniFile;
+        Changes(const QString& path, QStringList lines) : filePath(path), lines(std::move(lines)) {}
+
+        QString filePath;
+        QStringList lines;
+    };
+    // Reads the file once for changes. Throws Error("Unable to write to <path>") when what stands
+    // at the path exists but cannot be read as a file, since saving would destroy it.
+    Changes change() const;
+
+private:
     QString filePath;
 };
