@@ -4,6 +4,8 @@
 // Exits non-zero when the stored file no longer holds every profile as it was.
 //
 //   tarvolin_bench_profiles [--runs R] [--no-window] [N ...]   (default 20000 100000 1000000)
+//
+// --runs 0 measures the start alone, for a build whose store takes too long to wait for.
 
 #include "Timing.h"
 #include "app/GameLocation.h"
@@ -128,7 +130,7 @@ int measure(int profiles, int runs, bool withWindow) {
 
     std::printf("%9d profiles  restore %9.1f ms  window %9.1f ms  store %9.1f ms  "
                 "file %6.1f MB  peak %7.1f MB (%.1f MB before reading)\n",
-                profiles, restore * 1e3, shown * 1e3, median(stores) * 1e3,
+                profiles, restore * 1e3, shown * 1e3, stores.empty() ? 0.0 : median(stores) * 1e3,
                 double(QFile(game.filePath(SettingsFile::fileName)).size()) / (1 << 20),
                 peakMegabytes(), peakBefore);
     std::fflush(stdout);
@@ -146,7 +148,7 @@ int main(int argc, char* argv[]) {
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
-            runs = std::max(1, std::atoi(argv[++i]));
+            runs = std::max(0, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--no-window") == 0)
             withWindow = false;
         else if (std::strcmp(argv[i], childOption) == 0 && i + 1 < argc)

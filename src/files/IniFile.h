@@ -1,9 +1,11 @@
 #pragma once
 
-#include <QHash>
+#include "files/IniLines.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <utility>
 
 // An INI file read and written by the rules of the Windows private-profile functions
@@ -66,10 +68,9 @@ public:
 
     private:
         friend class IniFile;
-        struct Section {
-            QHash<QString, QString> values; // by case-folded key, the first of duplicates
-        };
-        QHash<QString, Section> sections; // by case-folded name, the first of duplicates
+        struct Data;
+        // Shared by copies, and nothing when there was no file to read.
+        std::shared_ptr<const Data> data;
     };
     Snapshot read() const;
 
@@ -93,10 +94,10 @@ public:
 
     private:
         friend class IniFile;
-        Changes(const QString& path, QStringList lines) : filePath(path), lines(std::move(lines)) {}
+        Changes(const QString& path, IniLines lines) : filePath(path), lines(std::move(lines)) {}
 
         QString filePath;
-        QStringList lines;
+        IniLines lines;
     };
     // Reads the file once for changes. Throws Error("Unable to write to <path>") when what stands
     // at the path exists but cannot be read as a file, since saving would destroy it.
