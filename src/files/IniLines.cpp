@@ -45,7 +45,7 @@ void IniLines::remove(qsizetype from, qsizetype count) {
 
 QByteArray IniLines::toUtf8() const {
     // Each line on its own, as QString::toUtf8 converts it: nothing carries over from one line to
-    // the next.
+    // the next. One encoder for all of them, as a conversion each would cost a string each.
     QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     qsizetype characters = 0;
     qsizetype longest = 0;
@@ -62,7 +62,15 @@ QByteArray IniLines::toUtf8() const {
         const qsizetype needed = used + encoder.requiredSpace(line.size()) + 2;
         if (needed > bytes.size())
             bytes.resize(std::max(needed, bytes.size() + bytes.size() / 2));
-        char* end = encoder.appendToBuffer(bytes.data() + used, line);
+        char* const start = bytes.data() + used;
+        char* end = encoder.appendToBuffer(start, line);
+        // A lone surrogate: QString::toUtf8 writes "?" for it where the encoder writes U+FFFD,
+        // and the file has always had the question mark.
+        if (encoder.hasError()) {
+            encoder.resetState();
+            const QByteArray asText = line.toUtf8();
+            end = std::copy(asText.cbegin(), asText.cend(), start);
+        }
         *end++ = '\r';
         *end++ = '\n';
         used = end - bytes.constData();

@@ -14,11 +14,13 @@ using namespace IniSyntax;
 // A line break would start a new line, possibly a section header, and a NUL would end the file
 // for every reader.
 QString singleLine(const QString& text) {
-    const auto breaks = [](QChar c) { return c == u'\r' || c == u'\n' || c == u'\0'; };
-    if (std::none_of(text.begin(), text.end(), breaks))
+    // The library's searches, as nearly every text has none of them.
+    if (!text.contains(u'\r') && !text.contains(u'\n') && !text.contains(QChar(u'\0')))
         return text;
     QString out = text;
-    std::replace_if(out.begin(), out.end(), breaks, QChar(u' '));
+    for (QChar& c : out)
+        if (c == u'\r' || c == u'\n' || c == u'\0')
+            c = u' ';
     return out;
 }
 
@@ -164,11 +166,11 @@ private:
 
 void writeValues(IniLines& lines, const QString& section, const KeyValues& values) {
     const QString sectionName = singleLine(section);
+    qsizetype characters = 0;
+    for (const auto& [key, value] : values)
+        characters += key.size() + 1 + value.size();
     qsizetype next = 0;
     while (next < values.size()) {
-        qsizetype characters = 0;
-        for (qsizetype i = next; i < values.size(); ++i)
-            characters += values.at(i).first.size() + 1 + values.at(i).second.size();
         SectionWriter writer(lines, sectionName, values.size() - next, characters);
         for (; next < values.size(); ++next)
             if (!writer.write(singleLine(values.at(next).first),
