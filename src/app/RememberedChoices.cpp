@@ -3,6 +3,9 @@
 #include "settings/ProfileRecord.h"
 #include "settings/SettingsFile.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace {
 
 // Selects the first entry for which the test holds, entry 0 when none does or nothing is stored.
@@ -79,7 +82,10 @@ void RememberedChoices::restore() {
 }
 
 void RememberedChoices::store() {
+    // One replacement of the file for all of it: a Start killed part way must not leave the new
+    // choices beside the old profiles.
     const SettingsFile file(programFolder);
+    SettingsFile::Changes changes = file.change();
     SettingsFile::Choices choices;
     choices.executable = gameOptions.ExecutableBox.text();
     const bool withMod = mods.ModList.count() > 0;
@@ -89,22 +95,21 @@ void RememberedChoices::store() {
     }
     choices.profile = profiles.ProfilesBox.text();
     choices.rulesChecked = gameOptions.RulesBox.isChecked();
-    file.writeChoices(choices, gameOptions.ExecutableBox.count() > 0, withMod);
+    changes.writeChoices(choices, gameOptions.ExecutableBox.count() > 0, withMod);
 
     // A command line already in the history keeps its place; only the control's text is emptied.
     EditableCombo& commandLine = gameOptions.CommandLine;
     const QString text = commandLine.text();
-    for (const QString& entry : commandLine.items.items())
-        if (historyOrder.compare(entry, text) == 0) {
-            commandLine.setText({});
-            break;
-        }
-    if (!commandLine.text().isEmpty())
-        commandLine.items.insert(0, commandLine.text());
-    file.writeHistory(commandLine.items.items());
+    const QStringList& known = commandLine.items.items();
+    const bool isKnown = std::any_of(known.cbegin(), known.cend(), [&](const QString& entry) {
+        return historyOrder.compare(entry, text) == 0;
+    });
+    const bool isNew = !isKnown && !text.isEmpty();
+    changes.writeHistory(isNew ? QStringList{text} + known : known);
 
-    file.replaceProfiles(profiles.storedProfiles());
+    changes.replaceProfiles(profiles.storedProfiles());
 
+    std::optional<QList<SettingsFile::LastMap>> changedMaps;
     if (const std::optional<QString> mod = mods.selectedFolder()) {
         QList<SettingsFile::LastMap> updated = lastMaps;
         updated.removeIf([&](const SettingsFile::LastMap& last) { return last.modFolder == *mod; });
@@ -113,8 +118,17 @@ void RememberedChoices::store() {
                              map->gameName == map->name.toUtf8() ? QByteArray() : map->gameName});
         // A player who never starts on a map finds no section of them in his file.
         if (updated != lastMaps) {
-            file.replaceLastMaps(updated);
-            lastMaps = std::move(updated);
+            changes.replaceLastMaps(updated);
+            changedMaps = std::move(updated);
         }
     }
+    changes.save();
+
+    // The window shows what the file now holds, and nothing of it when the save failed.
+    if (isKnown)
+        commandLine.setText({});
+    else if (isNew)
+        commandLine.items.insert(0, text);
+    if (changedMaps)
+        lastMaps = std::move(*changedMaps);
 }

@@ -21,7 +21,8 @@ public:
     // Selects what the file names among what the pages list, the first entries when it names
     // nothing listed or there is no file.
     void restore();
-    // Writes the choices, the command line into the history and the profiles.
+    // Writes the choices, the command line into the history, the profiles and the mod's map, in
+    // one replacement of the file; the command line goes into the history once that is saved.
     void store();
 
 private:

@@ -104,8 +104,10 @@ QByteArray folderOf(const QByteArray& path) {
 }
 
 // A name beside the file that no other writer picks: the file's own name keeps it recognisable.
+// Drawn from the system each time, as a forked process would repeat a seeded generator's names and
+// meet the files its killed forerunners left.
 QByteArray temporaryNameFor(const QByteArray& path) {
-    return path + ".tmp-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+    return path + ".tmp-" + QByteArray::number(QRandomGenerator::system()->generate64(), 36);
 }
 
 // Creates the temporary file with the rights the old file had, or with what the user's umask gives

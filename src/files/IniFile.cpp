@@ -1,111 +1,32 @@
 #include "files/IniFile.h"
 
 #include "base/AtomicFile.h"
-#include "base/Characters.h"
 #include "base/Error.h"
 #include "base/FileKind.h"
+#include "files/IniSyntax.h"
+#include "files/IniWriting.h"
 #include "files/TextFile.h"
 
 #include <QFileInfo>
-#include <QHash>
-#include <QStringList>
 #include <algorithm>
 #include <climits>
 #include <optional>
+#include <vector>
+
+using namespace IniSyntax;
 
 namespace {
-
-// Only spaces and tabs: QString::trimmed() would also eat form feeds and other characters that
-// Windows keeps.
-QStringView trimBlanks(QStringView text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlank(text.at(begin)))
-        ++begin;
-    while (end > begin && isBlank(text.at(end - 1)))
-        --end;
-    return text.sliced(begin, end - begin);
-}
-
-struct Line {
-    enum Kind { Other, Comment, Section, Key };
-    Kind kind = Other;
-    QStringView name;
-    QStringView value; // untrimmed text after the first "=" of a key line
-};
-
-Line parse(const QString& text) {
-    const QStringView trimmed = trimBlanks(text);
-    if (trimmed.startsWith(u';'))
-        return {Line::Comment, {}, {}};
-    if (trimmed.startsWith(u'[')) {
-        const qsizetype close = trimmed.lastIndexOf(u']');
-        if (close > 0)
-            return {Line::Section, trimBlanks(trimmed.sliced(1, close - 1)), {}};
-    }
-    const qsizetype equals = text.indexOf(u'=');
-    if (equals < 0)
-        return {};
-    return {Line::Key, trimBlanks(QStringView(text).first(equals)),
-            QStringView(text).sliced(equals + 1)};
-}
-
-bool sameName(QStringView a, QStringView b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-// The lines of one section: its header and everything up to the next header.
-struct Range {
-    qsizetype header = -1;
-    qsizetype end = -1;
-    bool found() const { return header >= 0; }
-};
-
-Range findSection(const QStringList& lines, const QString& section) {
-    Range range;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const Line line = parse(lines.at(i));
-        if (line.kind != Line::Section)
-            continue;
-        if (range.found()) {
-            range.end = i;
-            return range;
-        }
-        if (sameName(line.name, section))
-            range.header = i;
-    }
-    if (range.found())
-        range.end = lines.size();
-    return range;
-}
-
-qsizetype findKey(const QStringList& lines, const Range& section, const QString& key) {
-    for (qsizetype i = section.header + 1; i < section.end; ++i) {
-        const Line line = parse(lines.at(i));
-        if (line.kind == Line::Key && sameName(line.name, key))
-            return i;
-    }
-    return -1;
-}
-
-QStringView unquoted(QStringView raw) {
-    const QStringView value = trimBlanks(raw);
-    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
-        value.back() == value.front())
-        return value.sliced(1, value.size() - 2);
-    return value;
-}
 
 QString valueAsRead(QStringView raw) {
     return unquoted(raw).toString();
 }
 
 // Anything that is not a regular file we can read counts as missing, as it does for Windows.
-std::optional<QStringList> linesToRead(const QString& path) {
+std::optional<IniLines> linesToRead(const QString& path) {
     if (fileKind(path) != FileKind::Regular)
         return std::nullopt;
     try {
-        return TextFile::splitLines(TextFile::decode(TextFile::readBytes(path)));
+        return IniLines(TextFile::decode(TextFile::readBytes(path)));
     } catch (const Error&) {
         return std::nullopt;
     }
@@ -117,68 +38,17 @@ Error unableToWrite(const QString& path) {
 
 // A write rewrites the whole file, so a file that exists but cannot be read must not be replaced
 // by one holding only the new key.
-QStringList linesToChange(const QString& path) {
+IniLines linesToChange(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
         return {};
     if (fileKind(path) != FileKind::Regular)
         throw unableToWrite(path);
     try {
-        return TextFile::splitLines(TextFile::decode(TextFile::readBytes(path)));
+        return IniLines(TextFile::decode(TextFile::readBytes(path)));
     } catch (const Error&) {
         throw unableToWrite(path);
     }
-}
-
-// QSaveFile writes a temporary file next to the target and renames it over the target, so a
-// crash, kill or full disk part way leaves the previous file whole.
-void save(const QString& path, const QStringList& lines) {
-    QByteArray bytes;
-    for (const QString& line : lines) {
-        bytes += line.toUtf8();
-        bytes += "\r\n";
-    }
-    if (writeFileAtomically(path, bytes))
-        throw unableToWrite(path);
-}
-
-// A line break would start a new line, possibly a section header, and a NUL would end the file
-// for every reader.
-QString singleLine(const QString& text) {
-    QString out = text;
-    for (QChar& c : out)
-        if (c == u'\r' || c == u'\n' || c == u'\0')
-            c = u' ';
-    return out;
-}
-
-QString valueToWrite(const QString& value) {
-    const QString line = singleLine(value);
-    if (unquoted(line).size() == line.size())
-        return line;
-    return u'"' + line + u'"';
-}
-
-// The key's line in place, or a new line after the section's last key, or a new section at the end.
-void setValue(QStringList& lines, const QString& sectionName, const QString& keyName,
-              const QString& text) {
-    const Range range = findSection(lines, sectionName);
-    if (!range.found()) {
-        lines.append(u'[' + sectionName + u']');
-        lines.append(keyName + u'=' + text);
-        return;
-    }
-    const qsizetype index = findKey(lines, range, keyName);
-    if (index >= 0) {
-        // The name keeps the spelling it has in the file.
-        lines[index] = parse(lines.at(index)).name.toString() + u'=' + text;
-        return;
-    }
-    qsizetype after = range.header;
-    for (qsizetype i = range.header + 1; i < range.end; ++i)
-        if (parse(lines.at(i)).kind == Line::Key)
-            after = i;
-    lines.insert(after + 1, keyName + u'=' + text);
 }
 
 // Only ASCII digits: QChar::isDigit() would accept Arabic-Indic and other digits Windows does not.
@@ -226,9 +96,45 @@ std::optional<int> parseInteger(QStringView text) {
 
 } // namespace
 
+// The keys of each first section of a name, each the first key of its name: views into the lines
+// the snapshot keeps, so that reading a file of a million keys copies none of them.
+struct IniFile::Snapshot::Data {
+    struct Key {
+        QStringView name;
+        QStringView value; // as it stands after "="
+    };
+    struct Section {
+        std::vector<Key> keys; // in the file's order
+        NameIndex index;
+    };
+    IniLines lines;
+    std::vector<Section> sections;
+    std::vector<QStringView> sectionNames; // parallel to sections
+    NameIndex sectionIndex;
+
+    auto sectionName() const {
+        return [this](qsizetype at) { return sectionNames[std::size_t(at)]; };
+    }
+    static auto keyName(const Section& section) {
+        return [&section](qsizetype at) { return section.keys[std::size_t(at)].name; };
+    }
+
+    const Section* section(QStringView name) const {
+        const std::optional<qsizetype> found = sectionIndex.find(name, sectionName());
+        return found ? &sections[std::size_t(*found)] : nullptr;
+    }
+    const Key* key(QStringView sectionName, QStringView name) const {
+        const Section* in = section(sectionName);
+        if (!in)
+            return nullptr;
+        const std::optional<qsizetype> found = in->index.find(name, keyName(*in));
+        return found ? &in->keys[std::size_t(*found)] : nullptr;
+    }
+};
+
 QString IniFile::readString(const QString& section, const QString& key,
                             const QString& defaultValue) const {
-    const std::optional<QStringList> lines = linesToRead(filePath);
+    const std::optional<IniLines> lines = linesToRead(filePath);
     if (!lines)
         return defaultValue;
     const Range range = findSection(*lines, section);
@@ -242,35 +148,40 @@ QString IniFile::readString(const QString& section, const QString& key,
 
 IniFile::Snapshot IniFile::read() const {
     Snapshot snapshot;
-    const std::optional<QStringList> lines = linesToRead(filePath);
+    std::optional<IniLines> lines = linesToRead(filePath);
     if (!lines)
         return snapshot;
+    auto data = std::make_shared<Snapshot::Data>();
+    data->lines = *std::move(lines);
     // Only the first section of a name is ever found; later ones are skipped whole.
-    QString current;
-    bool collecting = false;
-    for (const QString& text : *lines) {
-        const Line line = parse(text);
+    Snapshot::Data::Section* collecting = nullptr;
+    for (qsizetype i = 0; i < data->lines.size(); ++i) {
+        const Line line = parse(data->lines.at(i));
         if (line.kind == Line::Section) {
-            current = line.name.toString().toCaseFolded();
-            collecting = !snapshot.sections.contains(current);
-            if (collecting)
-                snapshot.sections.insert(current, {});
+            const qsizetype next = qsizetype(data->sections.size());
+            data->sectionNames.push_back(line.name);
+            collecting = nullptr;
+            if (!data->sectionIndex.findOrAdd(line.name, next, data->sectionName())) {
+                data->sections.emplace_back();
+                collecting = &data->sections.back();
+            } else {
+                data->sectionNames.pop_back();
+            }
         } else if (line.kind == Line::Key && collecting) {
-            Snapshot::Section& section = snapshot.sections[current];
-            const QString key = line.name.toString().toCaseFolded();
-            if (!section.values.contains(key))
-                section.values.insert(key, valueAsRead(line.value));
+            const qsizetype next = qsizetype(collecting->keys.size());
+            collecting->keys.push_back({line.name, line.value});
+            if (collecting->index.findOrAdd(line.name, next, Snapshot::Data::keyName(*collecting)))
+                collecting->keys.pop_back();
         }
     }
+    snapshot.data = std::move(data);
     return snapshot;
 }
 
 QString IniFile::Snapshot::readString(const QString& section, const QString& key,
                                       const QString& defaultValue) const {
-    const auto found = sections.constFind(section.toCaseFolded());
-    if (found == sections.cend())
-        return defaultValue;
-    return found->values.value(key.toCaseFolded(), defaultValue);
+    const Data::Key* found = data ? data->key(section, key) : nullptr;
+    return found ? valueAsRead(found->value) : defaultValue;
 }
 
 int IniFile::Snapshot::readInteger(const QString& section, const QString& key,
@@ -280,15 +191,16 @@ int IniFile::Snapshot::readInteger(const QString& section, const QString& key,
 
 QStringList IniFile::Snapshot::numberedValues(const QString& section, const QString& prefix,
                                               int limit) const {
-    const auto found = sections.constFind(section.toCaseFolded());
-    if (found == sections.cend())
+    const Data::Section* found = data ? data->section(section) : nullptr;
+    if (!found)
         return {};
-    const QString folded = prefix.toCaseFolded();
-    QList<std::pair<int, QString>> numbered;
-    for (auto it = found->values.cbegin(); it != found->values.cend(); ++it) {
-        if (!it.key().startsWith(folded))
+    // The number of each key and where the key stands.
+    std::vector<std::pair<int, std::size_t>> numbered;
+    for (std::size_t i = 0; i < found->keys.size(); ++i) {
+        const QStringView name = found->keys[i].name;
+        if (!name.startsWith(prefix, Qt::CaseInsensitive))
             continue;
-        const QStringView digits = QStringView(it.key()).sliced(folded.size());
+        const QStringView digits = name.sliced(prefix.size());
         if (digits.isEmpty() || (digits.front() == u'0' && digits.size() > 1))
             continue;
         // Ten digits reach beyond any limit; more could only overflow.
@@ -297,14 +209,13 @@ QStringList IniFile::Snapshot::numberedValues(const QString& section, const QStr
             continue;
         const qint64 number = digits.toLongLong();
         if (number < limit)
-            numbered.append({int(number), it.value()});
+            numbered.push_back({int(number), i});
     }
-    std::sort(numbered.begin(), numbered.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(numbered.begin(), numbered.end());
     QStringList values;
-    values.reserve(numbered.size());
+    values.reserve(qsizetype(numbered.size()));
     for (const auto& entry : numbered)
-        values.append(entry.second);
+        values.append(valueAsRead(found->keys[entry.second].value));
     return values;
 }
 
@@ -313,28 +224,19 @@ int IniFile::readInteger(const QString& section, const QString& key, int default
 }
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value) const {
-    update(section, {{key, value}}, false);
+    writeStrings(section, {{key, value}});
 }
 
 void IniFile::writeStrings(const QString& section, const KeyValues& values) const {
-    update(section, values, false);
+    Changes changes = change();
+    changes.writeStrings(section, values);
+    changes.save();
 }
 
 void IniFile::replaceSection(const QString& section, const KeyValues& values) const {
-    update(section, values, true);
-}
-
-void IniFile::update(const QString& section, const KeyValues& values, bool eraseFirst) const {
-    QStringList lines = linesToChange(filePath);
-    const QString sectionName = singleLine(section);
-    if (eraseFirst) {
-        const Range range = findSection(lines, sectionName);
-        if (range.found())
-            lines.remove(range.header, range.end - range.header);
-    }
-    for (const auto& [key, value] : values)
-        setValue(lines, sectionName, singleLine(key), valueToWrite(value));
-    save(filePath, lines);
+    Changes changes = change();
+    changes.replaceSection(section, values);
+    changes.save();
 }
 
 void IniFile::writeInteger(const QString& section, const QString& key, int value) const {
@@ -344,10 +246,30 @@ void IniFile::writeInteger(const QString& section, const QString& key, int value
 void IniFile::eraseSection(const QString& section) const {
     if (fileKind(filePath) != FileKind::Regular)
         return;
-    QStringList lines = linesToChange(filePath);
-    const Range range = findSection(lines, section);
-    if (!range.found())
-        return;
-    lines.remove(range.header, range.end - range.header);
-    save(filePath, lines);
+    Changes changes = change();
+    if (changes.eraseSection(section))
+        changes.save();
+}
+
+IniFile::Changes IniFile::change() const {
+    return Changes(filePath, linesToChange(filePath));
+}
+
+void IniFile::Changes::writeStrings(const QString& section, const KeyValues& values) {
+    IniWriting::writeValues(lines, section, values);
+}
+
+void IniFile::Changes::replaceSection(const QString& section, const KeyValues& values) {
+    IniWriting::replaceSection(lines, section, values);
+}
+
+bool IniFile::Changes::eraseSection(const QString& section) {
+    return IniWriting::eraseSection(lines, section);
+}
+
+// QSaveFile writes a temporary file next to the target and renames it over the target, so a
+// crash, kill or full disk part way leaves the previous file whole.
+void IniFile::Changes::save() const {
+    if (writeFileAtomically(filePath, lines.toUtf8()))
+        throw unableToWrite(filePath);
 }

@@ -1,9 +1,11 @@
 #pragma once
 
-#include <QHash>
+#include "files/IniLines.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <utility>
 
 // An INI file read and written by the rules of the Windows private-profile functions
@@ -66,10 +68,9 @@ public:
 
     private:
         friend class IniFile;
-        struct Section {
-            QHash<QString, QString> values; // by case-folded key, the first of duplicates
-        };
-        QHash<QString, Section> sections; // by case-folded name, the first of duplicates
+        struct Data;
+        // Shared by copies, and nothing when there was no file to read.
+        std::shared_ptr<const Data> data;
     };
     Snapshot read() const;
 
@@ -77,8 +78,31 @@ public:
     // missing file or section leaves everything untouched.
     void eraseSection(const QString& section) const;
 
-private:
-    void update(const QString& section, const KeyValues& values, bool eraseFirst) const;
+    // Many changes made to the file's lines in memory, each by the rules of the call of the same
+    // name above, and saved in one atomic replacement: a kill or a failed write leaves the file
+    // as it was before all of them or after all of them, never after some. Writing n keys costs
+    // time in proportion to the file and n, not to their product.
+    class Changes {
+    public:
+        void writeStrings(const QString& section, const KeyValues& values);
+        void replaceSection(const QString& section, const KeyValues& values);
+        // Whether there was a section to remove.
+        bool eraseSection(const QString& section);
+        // Throws Error("Unable to write to <path>") when the write fails; the file then stays as
+        // it was.
+        void save() const;
 
+    private:
+        friend class IniFile;
+        Changes(const QString& path, IniLines lines) : filePath(path), lines(std::move(lines)) {}
+
+        QString filePath;
+        IniLines lines;
+    };
+    // Reads the file once for changes. Throws Error("Unable to write to <path>") when what stands
+    // at the path exists but cannot be read as a file, since saving would destroy it.
+    Changes change() const;
+
+private:
     QString filePath;
 };

@@ -36,6 +36,45 @@ IniFile::KeyValues profileValues(const QList<Profile>& stored) {
     return values;
 }
 
+IniFile::KeyValues choiceValues(const SettingsFile::Choices& choices, bool withExecutable,
+                                bool withMod) {
+    IniFile::KeyValues values;
+    if (withExecutable)
+        values.append({exeKey, choices.executable});
+    if (withMod)
+        values.append({{modKey, choices.modFolder}, {configsKey, choices.configs}});
+    values.append({{profileKey, choices.profile},
+                   {rulesKey, choices.rulesChecked ? QStringLiteral("1") : QStringLiteral("0")}});
+    return values;
+}
+
+IniFile::KeyValues historyValues(const QStringList& entries) {
+    IniFile::KeyValues values;
+    for (int i = 0; i < SettingsFile::historyLength; ++i)
+        values.append({historyKey(i), i < entries.size() ? entries.at(i) : QString()});
+    return values;
+}
+
+IniFile::KeyValues lastMapValues(const QList<SettingsFile::LastMap>& maps) {
+    IniFile::KeyValues values{{countKey, QString::number(maps.size())}};
+    for (qsizetype i = 0; i < maps.size(); ++i) {
+        values.append(
+            {{numbered("Mod", i), maps.at(i).modFolder}, {numbered("Map", i), maps.at(i).map}});
+        // Bytes that are no text, such as an old archive's code page 437, are kept as hex digits.
+        if (!maps.at(i).gameName.isEmpty())
+            values.append({numbered("Bytes", i), QString::fromLatin1(maps.at(i).gameName.toHex())});
+    }
+    return values;
+}
+
+// The whole section: an empty first record when there is none.
+IniFile::KeyValues allProfileValues(const QList<Profile>& stored) {
+    IniFile::KeyValues values = profileValues(stored);
+    if (stored.isEmpty())
+        values.append({recordKey(0), QString()});
+    return values;
+}
+
 } // namespace
 
 bool SettingsFile::exists() const {
@@ -68,21 +107,11 @@ SettingsFile::Stored SettingsFile::read() const {
 }
 
 void SettingsFile::writeChoices(const Choices& choices, bool withExecutable, bool withMod) const {
-    IniFile::KeyValues values;
-    if (withExecutable)
-        values.append({exeKey, choices.executable});
-    if (withMod)
-        values.append({{modKey, choices.modFolder}, {configsKey, choices.configs}});
-    values.append({{profileKey, choices.profile},
-                   {rulesKey, choices.rulesChecked ? QStringLiteral("1") : QStringLiteral("0")}});
-    file.writeStrings(configuration, values);
+    file.writeStrings(configuration, choiceValues(choices, withExecutable, withMod));
 }
 
 void SettingsFile::writeHistory(const QStringList& entries) const {
-    IniFile::KeyValues values;
-    for (int i = 0; i < historyLength; ++i)
-        values.append({historyKey(i), i < entries.size() ? entries.at(i) : QString()});
-    file.writeStrings(commandLine, values);
+    file.writeStrings(commandLine, historyValues(entries));
 }
 
 void SettingsFile::eraseHistory() const {
@@ -90,15 +119,7 @@ void SettingsFile::eraseHistory() const {
 }
 
 void SettingsFile::replaceLastMaps(const QList<LastMap>& maps) const {
-    IniFile::KeyValues values{{countKey, QString::number(maps.size())}};
-    for (qsizetype i = 0; i < maps.size(); ++i) {
-        values.append(
-            {{numbered("Mod", i), maps.at(i).modFolder}, {numbered("Map", i), maps.at(i).map}});
-        // Bytes that are no text, such as an old archive's code page 437, are kept as hex digits.
-        if (!maps.at(i).gameName.isEmpty())
-            values.append({numbered("Bytes", i), QString::fromLatin1(maps.at(i).gameName.toHex())});
-    }
-    file.replaceSection(lastMaps, values);
+    file.replaceSection(lastMaps, lastMapValues(maps));
 }
 
 void SettingsFile::clearMod() const {
@@ -110,12 +131,26 @@ void SettingsFile::clearConfigs() const {
 }
 
 void SettingsFile::replaceProfiles(const QList<Profile>& stored) const {
-    IniFile::KeyValues values = profileValues(stored);
-    if (stored.isEmpty())
-        values.append({recordKey(0), QString()});
-    file.replaceSection(profiles, values);
+    file.replaceSection(profiles, allProfileValues(stored));
 }
 
 void SettingsFile::updateProfiles(const QList<Profile>& stored) const {
     file.writeStrings(profiles, profileValues(stored));
+}
+
+void SettingsFile::Changes::writeChoices(const Choices& choices, bool withExecutable,
+                                         bool withMod) {
+    changes.writeStrings(configuration, choiceValues(choices, withExecutable, withMod));
+}
+
+void SettingsFile::Changes::writeHistory(const QStringList& entries) {
+    changes.writeStrings(commandLine, historyValues(entries));
+}
+
+void SettingsFile::Changes::replaceProfiles(const QList<Profile>& stored) {
+    changes.replaceSection(profiles, allProfileValues(stored));
+}
+
+void SettingsFile::Changes::replaceLastMaps(const QList<LastMap>& maps) {
+    changes.replaceSection(lastMaps, lastMapValues(maps));
 }

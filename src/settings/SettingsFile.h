@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 // Tarvolin.ini beside the program: what the window remembers between runs, under these names.
 class SettingsFile {
@@ -72,6 +73,27 @@ public:
     // Writes the count and every record over what stands in the section; keys numbered beyond
     // the count stay as they are.
     void updateProfiles(const QList<Profile>& stored) const;
+
+    // Changes made together, each as the call of the same name above makes it, from one reading
+    // of the file and saved in one atomic replacement: a kill or a failed write leaves the file
+    // as it was before all of them or after all of them. What Start stores goes so.
+    class Changes {
+    public:
+        void writeChoices(const Choices& choices, bool withExecutable, bool withMod);
+        void writeHistory(const QStringList& entries);
+        void replaceProfiles(const QList<Profile>& stored);
+        void replaceLastMaps(const QList<LastMap>& maps);
+        // Throws Error("Unable to write to <path>") when the write fails.
+        void save() const { changes.save(); }
+
+    private:
+        friend class SettingsFile;
+        explicit Changes(IniFile::Changes changes) : changes(std::move(changes)) {}
+        IniFile::Changes changes;
+    };
+    // Throws Error("Unable to write to <path>") when something that cannot be read as a file
+    // stands at the path.
+    Changes change() const { return Changes(file.change()); }
 
 private:
     IniFile file;

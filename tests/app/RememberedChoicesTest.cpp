@@ -378,6 +378,13 @@ TEST_F(RememberedChoices, RefusedSaveIsReportedAndTheWindowStaysOpen) {
     EXPECT_FALSE(form->closeRequested());
     EXPECT_TRUE(QFileInfo(settingsPath()).isDir());
 
+    // What the file could not take the window does not show as stored either: the typed line
+    // stays typed, out of the history.
+    form->gameOptions.CommandLine.setText("+set typed 1");
+    EXPECT_TRUE(errorOf([&] { form->SaveSettings(); }));
+    EXPECT_EQ(form->gameOptions.CommandLine.text(), "+set typed 1");
+    EXPECT_EQ(form->gameOptions.CommandLine.items.count(), 0);
+
     // A start that fails and a save that fails are both told, in one report.
     form->gameOptions.ExecutableBox.setItemIndex(-1);
     EXPECT_EQ(errorOf([&] { form->StartButtonClick(); }),

@@ -29,9 +29,8 @@ TEST_LAYERS = {
     "startup": "base",
     "demo": "base",
     "engine": "tuning",
-    "reliability": "below-app",
+    "reliability": "app",  # saves killed part way, Start among them
 }
-ALLOWED["below-app"] = BELOW_APP
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 

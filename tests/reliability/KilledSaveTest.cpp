@@ -1,16 +1,22 @@
 // Saving while the program is killed at random moments: every file the program writes is afterwards
 // the whole old or the whole new content, never a mixture, empty or missing, and reads back.
+#include "app/TMForm.h"
 #include "files/IniFile.h"
 #include "launch/MapCommandFile.h"
 #include "settings/SettingsFile.h"
+#include "support/FakeDialogs.h"
 #include "support/GameFolder.h"
+#include "support/GameFolderLocation.h"
+#include "support/RecordingStarter.h"
 #include "tuning/CvarConfigWriting.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLocale>
 #include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <random>
 #include <signal.h>
 #include <sys/wait.h>
@@ -99,6 +105,126 @@ TEST(KilledSave, SettingsFileIsAlwaysTheOldOrTheNewOne) {
     // The next start reads whichever version is there.
     const QList<Profile> stored = settings.read().profiles;
     EXPECT_TRUE(stored == profiles || stored == profiles.mid(150)) << stored.size();
+}
+
+// A game folder whose Tarvolin.ini holds choices, a full history, profiles and the last maps of
+// two mods; a Start there changes every one of them.
+class StartOverStoredSettings {
+public:
+    explicit StartOverStoredSettings(int profiles) {
+        game.writeExecutable("game.exe", "#!/bin/sh\n");
+        game.write("mymod/m.pk3");
+        game.write("mymod/fast.cfg");
+        game.write("zmod/z.pk3");
+        game.write("zmod/z.cfg");
+        QStringList lines{"[Configuration]", "Exe=game.exe", "Mod=mymod",    "Configs=|fast.cfg|",
+                          "Profile=Custom",  "Rules=1",      "[CommandLine]"};
+        for (int i = 0; i < SettingsFile::historyLength; ++i)
+            lines.append(QStringLiteral("String%1=+set line %1").arg(i));
+        lines +=
+            {"[LastMaps]", "Count=2",    "Mod0=mymod", "Map0=q3dm17",
+             "Mod1=zmod",  "Map1=q3dm6", "[Profiles]", QStringLiteral("Count=%1").arg(profiles)};
+        for (int i = 0; i < profiles; ++i)
+            lines.append(QStringLiteral("Profile%1=|profile %1|game.exe|mymod|fast.cfg|").arg(i));
+        before = crlfLines(lines).toUtf8();
+        game.write("Tarvolin.ini", before);
+    }
+
+    // The form as the window makes it, with other choices than the stored ones, Start not yet
+    // pressed.
+    std::unique_ptr<TMForm> choose() {
+        auto form = std::make_unique<TMForm>(locationOf(game), dialogs, starter,
+                                             QLocale(QLocale::English, QLocale::UnitedStates));
+        form->FormCreate();
+        form->mods.ModList.setItemIndex(int(form->mods.folders().indexOf("zmod")));
+        form->mods.ModListClick();
+        form->mods.ConfigsListBox.setChecked(0, true);
+        form->gameOptions.RulesBox.setChecked(false);
+        form->gameOptions.CommandLine.setText("+set typed 1");
+        return form;
+    }
+
+    GameFolder game;
+    FakeDialogs dialogs;
+    RecordingStarter starter;
+    QByteArray before;
+};
+
+// Kills a child at a random moment of its Start, kills times, each time over the old file; the
+// file must then be the whole old or the whole new one. The delays spread over a little more than
+// one Start, so kills fall before, inside and after its save.
+void killDuringStart(int profiles, int kills) {
+    StartOverStoredSettings setting(profiles);
+    const QString path = setting.game.pathOf("Tarvolin.ini");
+    QElapsedTimer timer;
+    {
+        const std::unique_ptr<TMForm> form = setting.choose();
+        timer.start();
+        form->StartButtonClick();
+    }
+    const auto oneStart = std::chrono::nanoseconds(timer.nsecsElapsed());
+    ASSERT_EQ(setting.starter.starts.size(), 1);
+    const QByteArray after = contents(path);
+    ASSERT_NE(after, setting.before);
+    // The choices, the history and the last maps all changed, so a save in parts would show.
+    for (const char* changed : {"\r\nMod=zmod\r\n", "\r\nRules=0\r\n",
+                                "\r\nString0=+set typed 1\r\n", "[LastMaps]\r\nCount=1\r\n"})
+        ASSERT_TRUE(after.contains(changed)) << changed;
+
+    std::mt19937 random(20261218 + unsigned(profiles));
+    std::uniform_int_distribution<long long> delay(0, 3 * oneStart.count() / 2);
+    int old = 0;
+    int replaced = 0;
+    for (int kill = 0; kill < kills; ++kill) {
+        setting.game.write("Tarvolin.ini", setting.before);
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            try {
+                const std::unique_ptr<TMForm> form = setting.choose();
+                if (write(fds[1], "s", 1) != 1)
+                    _exit(2);
+                form->StartButtonClick();
+            } catch (...) {
+                _exit(3);
+            }
+            // Done: waits for the kill, so that every child ends alike.
+            for (;;)
+                pause();
+        }
+        close(fds[1]);
+        char started = 0;
+        ASSERT_EQ(read(fds[0], &started, 1), 1) << "the starting child died early";
+        close(fds[0]);
+        std::this_thread::sleep_for(std::chrono::nanoseconds(delay(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the starting child ended by itself, status " << status;
+        const QByteArray left = contents(path);
+        if (left == setting.before)
+            ++old;
+        else if (left == after)
+            ++replaced;
+    }
+    EXPECT_EQ(old + replaced, kills)
+        << kills - old - replaced << " kills left neither the old " << setting.before.size()
+        << " bytes nor the new " << after.size();
+    // Kills that all fell before or all after the save would prove nothing.
+    EXPECT_GT(old, 0);
+    EXPECT_GT(replaced, 0);
+    // The next start reads whichever version is there.
+    EXPECT_EQ(SettingsFile(setting.game.path()).read().profiles.size(), profiles);
+}
+
+TEST(KilledSave, StartLeavesTheOldOrTheNewSettingsFileWhole) {
+    for (const int profiles : {3, 3000}) {
+        SCOPED_TRACE(profiles);
+        killDuringStart(profiles, 120);
+    }
 }
 
 TEST(KilledSave, CvarConfigIsAlwaysTheOldOrTheNewOne) {

@@ -132,3 +132,36 @@ TEST_F(SettingsFileTest, LastMapsReadBackWithTheirBytesAndADamagedSectionCostsNo
     EXPECT_EQ(settings.read().lastMaps,
               QList<SettingsFile::LastMap>({{"defrag", "q3dm1", {}}, {"cpma", "cpm22", {}}}));
 }
+
+TEST_F(SettingsFileTest, ChangesMadeTogetherEqualTheSingleWritesAndAreSavedAtOnce) {
+    const QByteArray before =
+        "; kept\r\n[Profiles]\r\nCount=1\r\nProfile0=|old|q3|m|\r\n[LastMaps]\r\n"
+        "Count=1\r\nMod0=m\r\nMap0=q3dm1\r\n[Configuration]\r\nExe=q3\r\n";
+    const QList<Profile> profiles = profilesOf({"|a|q3|m|", "|b|q3|n|x.cfg|"});
+    const QList<SettingsFile::LastMap> maps = {{"n", "q3dm17", {}}, {"m", "cafés", "caf\x82s"}};
+    const QStringList history = {"+set a 1", "+set b 2"};
+
+    GameFolder single;
+    single.write("Tarvolin.ini", before);
+    const SettingsFile one(single.path());
+    one.writeChoices(someChoices(), true, true);
+    one.writeHistory(history);
+    one.replaceProfiles(profiles);
+    one.replaceLastMaps(maps);
+
+    program.write("Tarvolin.ini", before);
+    SettingsFile::Changes changes = settings.change();
+    changes.writeChoices(someChoices(), true, true);
+    changes.writeHistory(history);
+    changes.replaceProfiles(profiles);
+    changes.replaceLastMaps(maps);
+    EXPECT_EQ(fileBytes(settings.path()), before) << "nothing is written before the save";
+    changes.save();
+    EXPECT_EQ(fileBytes(settings.path()), fileBytes(one.path()));
+
+    const SettingsFile::Stored stored = settings.read();
+    EXPECT_EQ(stored.choices.modFolder, "defrag");
+    EXPECT_EQ(stored.history, history);
+    EXPECT_EQ(recordsOf(stored.profiles), recordsOf(profiles));
+    EXPECT_EQ(stored.lastMaps, maps);
+}
