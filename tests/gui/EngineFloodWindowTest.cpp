@@ -40,7 +40,7 @@ TEST_F(EngineFloodWindow, TheReportComesWhileTheWindowAnswers) {
     find<QPushButton>("StartButton")->click();
     ASSERT_TRUE(probe.pumpUntil([&] { return window().isVisible(); })) << "no report came";
 
-    EXPECT_LE(probe.longestSilenceMs(), 250);
+    EXPECT_LE(probe.longestSilenceMs(), frozenWindowMs);
     EXPECT_LT(peakMemoryBytes() - peakBefore, 100'000'000) << "bytes more at the peak";
     ASSERT_EQ(dialogs.shown.size(), 1);
     const QString& report = dialogs.shown.at(0).text;

@@ -1,8 +1,8 @@
 // Files far larger than anything the program reads keep the window answering: each is refused
 // from its size, with a message naming it, before a byte of it is read.
-#include "AnswerProbe.h"
 #include "WindowFixture.h"
 #include "app/ErrorReport.h"
+#include "gui/AnswerProbe.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,8 +15,6 @@ namespace {
 
 constexpr qint64 gigabyte = 1024 * 1024 * 1024;
 constexpr qint64 configSize = 200 * 1024 * 1024;
-// Longer than this without an answer and the player sees the window hang.
-constexpr qint64 longestSilenceMs = 250;
 
 class LargeFileWindow : public MainWindowTest {
 protected:
@@ -83,7 +81,7 @@ TEST_F(LargeFileWindow, AGigabyteDescriptionIsRefusedWhileTheWindowStartsAnsweri
         window().show();
         ErrorReport::run(dialogs, [&] { form().FormShow(); });
     });
-    EXPECT_LE(silence, longestSilenceMs);
+    EXPECT_LE(silence, frozenWindowMs);
     EXPECT_TRUE(form().mods.ModList.items().contains("osp"))
         << "the mod is listed under its folder name";
     ASSERT_EQ(dialogs.shown.size(), 1) << shownTexts().toStdString();
@@ -109,7 +107,7 @@ protected:
 
 TEST_F(LargeConfigWindow, PickingTheModRefusesItsConfigWithTheWindowAnswering) {
     const qint64 silence = silenceWhile([&] { pickMod("osp"); });
-    EXPECT_LE(silence, longestSilenceMs);
+    EXPECT_LE(silence, frozenWindowMs);
     ASSERT_EQ(dialogs.shown.size(), 1) << shownTexts().toStdString();
     const FakeDialogs::Shown& shown = dialogs.shown.at(0);
     EXPECT_EQ(shown.kind, FakeDialogs::Shown::Message);
@@ -128,7 +126,7 @@ TEST_F(LargeConfigWindow, SaveRefusesTheConfigWithTheWindowAnsweringAndLeavesItA
     form().tuning.MorvexCvarTable.userSelect(0, 1);
     form().tuning.MorvexUpDownClick(UpDown::Arrow::Next);
     const qint64 silence = silenceWhile([&] { find<QPushButton>("MorvexSaveButton")->click(); });
-    EXPECT_LE(silence, longestSilenceMs);
+    EXPECT_LE(silence, frozenWindowMs);
     ASSERT_EQ(dialogs.shown.size(), 1) << shownTexts().toStdString();
     const FakeDialogs::Shown& shown = dialogs.shown.at(0);
     EXPECT_EQ(shown.kind, FakeDialogs::Shown::Error);

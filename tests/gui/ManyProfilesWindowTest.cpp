@@ -13,22 +13,6 @@ namespace {
 
 constexpr int manyProfiles = 100000;
 
-// The sanitizers' build is unoptimised and checks every access, many times slower than the
-// program a player runs; there the limit only tells a linear save from a freeze.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr qint64 slowdown = 10;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr qint64 slowdown = 10;
-#else
-constexpr qint64 slowdown = 1;
-#endif
-#else
-constexpr qint64 slowdown = 1;
-#endif
-// Longer than this without an answer and the player sees a frozen window.
-constexpr qint64 longestSilenceMs = 250 * slowdown;
-
 QString record(int i) {
     return QStringLiteral("|profile %1|quake3.exe|defrag|").arg(i);
 }
@@ -78,7 +62,7 @@ TEST_F(ManyProfilesWindow, StartSavesEveryProfileAndTheWindowKeepsAnswering) {
     pumpFor(probe, 100);
     const qint64 silence = probe.longestSilenceMs();
     RecordProperty("longestSilenceMs", int(silence));
-    EXPECT_LE(silence, longestSilenceMs);
+    EXPECT_LE(silence, frozenWindowMs);
 
     ASSERT_EQ(recorder.starts.size(), 1);
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.value(0).text.toStdString();

@@ -14,9 +14,6 @@
 
 namespace {
 
-// The longest the event loop may go without answering while a tip is worked out.
-constexpr qint64 answerMs = 250;
-
 class ManyPlacesTipWindow : public MainWindowTest {
 protected:
     // The window over the game as written, Get pressed for baseq3 and the map list open.
@@ -79,12 +76,12 @@ TEST_F(ManyPlacesTipWindow, AMapHeldAHundredThousandTimesInOneArchiveKeepsTheWin
             << QToolTip::text().toStdString();
         EXPECT_EQ(QToolTip::text().count(u'\n'), 6) << "five places and the count";
     }
-    EXPECT_LE(silence, answerMs);
+    EXPECT_LE(silence, frozenWindowMs);
 
     // Asked for by the model, as a view asks for a row's tip: answered as quickly.
     AnswerProbe probe;
     const QString tip = maps->model()->index(2, 0).data(Qt::ToolTipRole).toString();
-    EXPECT_LE(probe.longestSilenceMs(), answerMs);
+    EXPECT_LE(probe.longestSilenceMs(), frozenWindowMs);
     EXPECT_TRUE(tip.startsWith("Found 100,000 times")) << tip.toStdString();
 }
 
@@ -111,7 +108,7 @@ TEST_F(ManyPlacesTipWindow, AMapHeldByFiveThousandArchivesKeepsTheWindowAnswerin
                                      ": maps/q3dm17.bsp  \u2190 this entry"))
                 << tip.toStdString();
     }
-    EXPECT_LE(silence, answerMs);
+    EXPECT_LE(silence, frozenWindowMs);
 }
 
 } // namespace
