@@ -1,6 +1,7 @@
 // The titles and pictures of the listed maps, worked out off the window's thread after Get.
 #include "support/FormFixture.h"
 #include "support/RawZip.h"
+#include "support/Slowdown.h"
 #include "support/TgaPicture.h"
 
 #include <QImage>
@@ -105,7 +106,8 @@ TEST(MapArtOfManyArenas, GoesAtOnceWhileTheScanRuns) {
         std::this_thread::sleep_for(std::chrono::milliseconds(wait));
         const auto start = std::chrono::steady_clock::now();
         art.reset();
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1))
+        EXPECT_LT(std::chrono::steady_clock::now() - start,
+                  std::chrono::seconds(1) * sanitizerSlowdown)
             << "gone " << wait << " ms after the scan was asked for";
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Slowdown.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -7,20 +9,8 @@
 #include <algorithm>
 #include <functional>
 
-// Longer than this without an answer and the player sees a frozen window. The sanitizers' build is
-// unoptimised and checks every access, many times slower than the program a player runs; there the
-// limit only tells bounded work from a freeze.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr qint64 frozenWindowMs = 2500;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr qint64 frozenWindowMs = 2500;
-#else
-constexpr qint64 frozenWindowMs = 250;
-#endif
-#else
-constexpr qint64 frozenWindowMs = 250;
-#endif
+// Longer than this without an answer and the player sees a frozen window.
+constexpr qint64 frozenWindowMs = 250 * sanitizerSlowdown;
 
 // How long the window's event loop goes without answering while some work runs: a timer ticks every
 // 50 ms, and the longest time between two ticks (or since the last one) is the longest the player

@@ -1,0 +1,16 @@
+#pragma once
+
+// How many times slower the sanitizers' build runs than the program a player runs: unoptimised,
+// every access checked. Limits of time in tests are multiplied by it, so that there they only tell
+// bounded work from a freeze.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int sanitizerSlowdown = 10;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int sanitizerSlowdown = 10;
+#else
+constexpr int sanitizerSlowdown = 1;
+#endif
+#else
+constexpr int sanitizerSlowdown = 1;
+#endif
