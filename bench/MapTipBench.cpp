@@ -83,9 +83,10 @@ void writeZip(const QString& path, const std::vector<Entry>& entries) {
     }
 }
 
+// Little-endian, as ZIP stores numbers; bytes past the value's eight are zeros.
 void put(QByteArray& out, quint64 value, int bytes) {
     for (int i = 0; i < bytes; ++i)
-        out.append(char(value >> (8 * i)));
+        out.append(i < 8 ? char(value >> (8 * i)) : '\0');
 }
 
 // An archive of empty stored entries written byte for byte: libzip refuses to add a name twice,
