@@ -126,7 +126,7 @@ GameFiles GameFiles::scan(const QString& workingFolder, const QString& programFo
     for (auto folder = folders.crbegin(); folder != folders.crend(); ++folder) {
         found.addLooseFiles(pathIn(workingFolder, *folder) + u'/', below, stop);
         std::vector<QString> archives;
-        FolderSearch::search(workingFolder, QString(*folder + QStringLiteral("/*.pk3")),
+        FolderSearch::search(workingFolder, pathIn(*folder, u"*.pk3"),
                              FolderSearch::Request::AnyEntry,
                              [&](const FolderSearch::Entry& entry) {
                                  if (!entry.isFolder && entry.exactName)
