@@ -3,6 +3,7 @@
 // and finds the game's (mods, engines, configs, maps) in the folder it was started from.
 #include "support/SeparateFolders.h"
 
+#include "files/TextFile.h"
 #include "launch/EngineOutcome.h"
 #include "support/ErrorOf.h"
 
@@ -69,6 +70,20 @@ TEST_F(SeparateFoldersTest, TheSettingsAreRestoredFromBesideTheProgram) {
         int(form->profiles.ProfilesBox.items().indexOf(QStringLiteral("fast"))));
     form->ProfilesBoxChange();
     EXPECT_EQ(form->mods.selectedFolder(), "zmod");
+}
+
+TEST_F(SeparateFoldersTest, OnlyAnOversizedSettingsFileBesideTheProgramIsReported) {
+    game.write("Tarvolin.ini");
+    EXPECT_TRUE(QFile::resize(gameSettings(), TextFile::defaultLimit + 1));
+    make();
+    EXPECT_EQ(errorOf([&] { form->FormShow(); }), std::nullopt);
+
+    program.write("Tarvolin.ini");
+    EXPECT_TRUE(QFile::resize(programSettings(), TextFile::defaultLimit + 1));
+    make();
+    const std::optional<QString> error = errorOf([&] { form->FormShow(); });
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->contains(programSettings())) << error->toStdString();
 }
 
 TEST_F(SeparateFoldersTest, ProfilesAreWrittenBesideTheProgram) {
