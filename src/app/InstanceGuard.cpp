@@ -1,5 +1,7 @@
 #include "app/InstanceGuard.h"
 
+#include "base/PathIn.h"
+
 #include <QDir>
 #include <QFile>
 #include <cerrno>
@@ -27,7 +29,7 @@ QString runtimeFolder() {
 // another user; a folder of the user's own, made private, cannot be, and one that another user
 // made there is refused rather than trusted.
 QString privateTemporaryFolder() {
-    return QDir::tempPath() + QStringLiteral("/tarvolin-%1").arg(geteuid());
+    return pathIn(QDir::tempPath(), QStringLiteral("tarvolin-%1").arg(geteuid()));
 }
 
 std::optional<QString> makePrivateFolder(const QString& folder) {
@@ -53,8 +55,8 @@ std::optional<QString> makePrivateFolder(const QString& folder) {
 
 QString InstanceGuard::lockPath(const QString& name) {
     const QString runtime = runtimeFolder();
-    return (runtime.isEmpty() ? privateTemporaryFolder() : runtime) +
-           QStringLiteral("/tarvolin-%1.lock").arg(name);
+    return pathIn(runtime.isEmpty() ? privateTemporaryFolder() : runtime,
+                  QStringLiteral("tarvolin-%1.lock").arg(name));
 }
 
 InstanceGuard::InstanceGuard(const QString& name) {

@@ -1,6 +1,7 @@
 // Picking a mod and its config files; the form tells the other pages.
 #include "app/ModsPage.h"
 
+#include "base/PathIn.h"
 #include "discovery/FolderSearch.h"
 
 ModsPage::ModsPage(const QString& workingFolder, const Collation* collation)
@@ -46,7 +47,7 @@ void ModsPage::ListModConfigs() {
     lastListed = ModList.itemIndex();
     ConfigsListBox.clear();
     QStringList configs;
-    FolderSearch::search(WorkingFolder, QString(selectedModFolder() + QStringLiteral("/*.cfg")),
+    FolderSearch::search(WorkingFolder, pathIn(selectedModFolder(), u"*.cfg"),
                          FolderSearch::Request::AnyEntry, [&](const FolderSearch::Entry& e) {
                              configs.append(e.name);
                              return true;

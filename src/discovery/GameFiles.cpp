@@ -124,9 +124,9 @@ GameFiles GameFiles::scan(const QString& workingFolder, const QString& programFo
         normalBelow.push_back(normalGamePath(folder));
     GameFiles found;
     for (auto folder = folders.crbegin(); folder != folders.crend(); ++folder) {
-        found.addLooseFiles(pathIn(workingFolder, *folder) + u'/', below, stop);
+        found.addLooseFiles(pathIn(workingFolder, *folder), below, stop);
         std::vector<QString> archives;
-        FolderSearch::search(workingFolder, QString(*folder + QStringLiteral("/*.pk3")),
+        FolderSearch::search(workingFolder, pathIn(*folder, u"*.pk3"),
                              FolderSearch::Request::AnyEntry,
                              [&](const FolderSearch::Entry& entry) {
                                  if (!entry.isFolder && entry.exactName)
@@ -137,9 +137,9 @@ GameFiles GameFiles::scan(const QString& workingFolder, const QString& programFo
         std::stable_sort(archives.begin(), archives.end(), [](const QString& a, const QString& b) {
             return compareArchiveNames(a, b) > 0;
         });
-        const QString archivePath = pathIn(programFolder, *folder) + u'/';
+        const QString archiveFolder = pathIn(programFolder, *folder);
         for (QString& archive : archives)
-            archive.prepend(archivePath);
+            archive = pathIn(archiveFolder, archive);
         // Reading the directories is nearly all system calls, which two cores do twice as fast;
         // the files are then added in search order whatever the order they were read in.
         std::vector<ArchiveFiles> read(archives.size());
@@ -182,13 +182,13 @@ void GameFiles::addLooseFiles(const QString& folder, const std::vector<QByteArra
     for (const QByteArray& sub : below) {
         // The game opens a loose file by its path as written, so only the folder of exactly that
         // name holds any.
-        QDirIterator it(folder + QFile::decodeName(sub), QDir::Files | QDir::Hidden | QDir::System,
-                        QDirIterator::Subdirectories);
+        QDirIterator it(pathIn(folder, QFile::decodeName(sub)),
+                        QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             if (stop && stop->load(std::memory_order_relaxed))
                 return;
             const QString file = it.next();
-            add(place, -1, QFile::encodeName(file.mid(folder.size())));
+            add(place, -1, QFile::encodeName(file.mid(folder.size() + 1)));
         }
     }
 }
@@ -209,7 +209,7 @@ GameFile GameFiles::fileOf(const Found& found) const {
     const Place& place = places[std::size_t(found.place)];
     if (place.archive)
         return {place.path, found.stored, found.index};
-    return {place.path + QFile::decodeName(found.stored), {}, -1};
+    return {pathIn(place.path, QFile::decodeName(found.stored)), {}, -1};
 }
 
 std::optional<GameFile> GameFiles::find(QByteArrayView gamePath) const {

@@ -63,7 +63,7 @@ public:
 
 private:
     struct Place {
-        QString path; // an archive's full path, or a game folder's, ending with "/"
+        QString path; // an archive's full path, or a game folder's
         bool archive;
     };
     struct Found {

@@ -20,7 +20,7 @@ QString displayNameOf(const QString& folder, const QString& programFolder,
                       QStringList& unreadable) {
     if (folder == baseFolder)
         return baseDisplayName;
-    const QString relative = folder + QStringLiteral("/description.txt");
+    const QString relative = pathIn(folder, u"description.txt");
     // Nearly always the description stands as written, and one look at that path tells whether it
     // is missing, a folder or a file. Only a path found missing is looked for in other letter
     // cases: whatever stands at the path as written is what the search would find first.

@@ -243,7 +243,7 @@ void listFolderMaps(const QString& workingFolder, const QString& programFolder,
         for (const MapNameCache::Kept& k : kept->inOrder())
             names.push_back(k.name);
     } else {
-        FolderSearch::search(workingFolder, QString(folder + QStringLiteral("/*.pk3")),
+        FolderSearch::search(workingFolder, pathIn(folder, u"*.pk3"),
                              FolderSearch::Request::AnyEntry,
                              [&](const FolderSearch::Entry& entry) {
                                  names.push_back(entry.name);
@@ -311,13 +311,12 @@ void listFolderMaps(const QString& workingFolder, const QString& programFolder,
         kept->setReadFrom(settled ? searched : std::nullopt);
     }
 
-    FolderSearch::search(workingFolder, QString(folder + QStringLiteral("/maps/*.bsp")),
+    FolderSearch::search(workingFolder, pathIn(folder, u"maps/*.bsp"),
                          FolderSearch::Request::AnyEntry, [&](const FolderSearch::Entry& entry) {
                              // A folder named like a map is nothing the engine can load.
                              if (!entry.isFolder && !entry.exactName)
                                  out.failures.append(
-                                     pathIn(workingFolder, folder) + QStringLiteral("/maps/") +
-                                     entry.name +
+                                     pathIn(workingFolder, folder, u"maps", entry.name) +
                                      QStringLiteral(": the name is not valid UTF-8; rename the "
                                                     "file to use it"));
                              else if (!entry.isFolder)

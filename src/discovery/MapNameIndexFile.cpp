@@ -1,6 +1,7 @@
 #include "discovery/MapNameIndexFile.h"
 
 #include "base/AtomicFile.h"
+#include "base/PathIn.h"
 #include "discovery/MapNameIndex.h"
 #include "discovery/ZipReader.h"
 
@@ -68,8 +69,9 @@ QString MapNameIndexFile::path() const {
         const QString canonical = QFileInfo(gameFolder).canonicalFilePath();
         const QByteArray hash = QCryptographicHash::hash(
             (canonical.isEmpty() ? gameFolder : canonical).toUtf8(), QCryptographicHash::Sha256);
-        resolved = cacheFolder + QStringLiteral("/map-names-") +
-                   QString::fromLatin1(hash.first(16).toHex()) + QStringLiteral(".index");
+        resolved = pathIn(cacheFolder, QStringLiteral("map-names-") +
+                                           QString::fromLatin1(hash.first(16).toHex()) +
+                                           QStringLiteral(".index"));
     }
     return *resolved;
 }

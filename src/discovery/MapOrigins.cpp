@@ -107,17 +107,15 @@ SourcePlaces archivePlaces(const QString& path, const QString& name, qsizetype k
 void loosePlaces(const MapSources::Folder& folder, const QString& name, qsizetype keep,
                  SourcePlaces& out) {
     const QString file = name + QStringLiteral(".bsp");
-    const QString exactPath =
-        pathIn(folder.workingFolder, folder.name) + QStringLiteral("/maps/") + file;
-    FolderSearch::search(folder.workingFolder, QString(folder.name + QStringLiteral("/maps/*.bsp")),
+    const QString exactPath = pathIn(folder.workingFolder, folder.name, u"maps", file);
+    FolderSearch::search(folder.workingFolder, pathIn(folder.name, u"maps/*.bsp"),
                          FolderSearch::Request::AnyEntry, [&](const FolderSearch::Entry& entry) {
                              if (entry.isFolder || !entry.exactName ||
                                  mapNameOf(QString(QStringLiteral("maps/") + entry.name)) != name)
                                  return true;
                              SourcePlace place;
                              place.origin.file = FolderSearch::resolve(
-                                 folder.workingFolder,
-                                 QString(folder.name + QStringLiteral("/maps/") + entry.name));
+                                 folder.workingFolder, pathIn(folder.name, u"maps", entry.name));
                              place.exact = true;
                              place.loadable = entry.name == file && place.origin.file == exactPath;
                              keepPlace(out, std::move(place), keep);
