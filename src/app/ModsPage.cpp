@@ -1,7 +1,7 @@
 // Picking a mod and its config files; the form tells the other pages.
 #include "app/ModsPage.h"
 
-#include "discovery/FolderSearch.h"
+#include "gamefiles/FolderSearch.h"
 
 ModsPage::ModsPage(const QString& workingFolder, const Collation* collation)
     : ConfigsListBox(collation), WorkingFolder(workingFolder) {}
