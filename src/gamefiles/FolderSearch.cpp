@@ -1,5 +1,6 @@
 #include "gamefiles/FolderSearch.h"
 
+#include "base/Characters.h"
 #include "base/PathIn.h"
 
 #include <QFile>
@@ -103,10 +104,7 @@ bool matchesFolded(QStringView p, QStringView name) {
         folded = name.toString().toCaseFolded();
         n = folded;
     }
-    auto at = [&](qsizetype i) {
-        const char16_t c = n[i].unicode();
-        return ascii && c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c;
-    };
+    auto at = [&](qsizetype i) { return ascii ? asciiLowerChar(n[i]).unicode() : n[i].unicode(); };
     // Iterative match with back-tracking to the last "*": linear in practice, never exponential.
     qsizetype pi = 0, ni = 0, starP = -1, starN = 0;
     // "*" is looked at first: a name may hold a "*" itself, and taking the pattern's "*" as that

@@ -1,5 +1,7 @@
 #include "gamefiles/ZipDirectory.h"
 
+#include "base/Characters.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -89,7 +91,7 @@ bool endsWithBspIgnoringCase(const unsigned char* name, std::size_t length) {
     if (length < 4)
         return false;
     const unsigned char* tail = name + length - 4;
-    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
+    auto lower = [](unsigned char c) { return asciiLowerByte(char(c)); };
     return tail[0] == '.' && lower(tail[1]) == 'b' && lower(tail[2]) == 's' &&
            lower(tail[3]) == 'p';
 }

@@ -1,5 +1,7 @@
 #include "gamefiles/ZipReader.h"
 
+#include "base/Characters.h"
+
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
@@ -19,9 +21,8 @@ bool endsWithBspIgnoringCase(const char* name) {
     if (length < 4)
         return false;
     const char* tail = name + length - 4;
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    return tail[0] == '.' && lower(tail[1]) == 'b' && lower(tail[2]) == 's' &&
-           lower(tail[3]) == 'p';
+    return tail[0] == '.' && asciiLowerByte(tail[1]) == 'b' && asciiLowerByte(tail[2]) == 's' &&
+           asciiLowerByte(tail[3]) == 'p';
 }
 
 // What libzip reads first: the end record, which may be followed by a comment of up to 64 KiB.

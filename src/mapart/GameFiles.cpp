@@ -1,5 +1,7 @@
 #include "mapart/GameFiles.h"
 
+#include "base/Characters.h"
+#include "base/Descriptor.h"
 #include "base/PathIn.h"
 #include "gamefiles/FolderSearch.h"
 #include "gamefiles/ZipDirectory.h"
@@ -18,18 +20,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A file or folder descriptor, closed when it goes out of scope.
-struct Descriptor {
-    int fd;
-    explicit Descriptor(int fd) : fd(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
 
 // Non-blocking, so that a named pipe called like a picture cannot hang the reader.
 int openForReading(const QString& path) {
@@ -100,12 +90,8 @@ GameFiles::ArchiveFiles GameFiles::filesOf(const QString& path,
 
 QByteArray normalGamePath(QByteArrayView path) {
     QByteArray normal(path.data(), path.size());
-    for (char& c : normal) {
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-        else if (c == '\\')
-            c = '/';
-    }
+    for (char& c : normal)
+        c = c == '\\' ? '/' : asciiLowerByte(c);
     return normal;
 }
 

@@ -1,5 +1,7 @@
 #include "mapart/InfoBlocks.h"
 
+#include "base/Characters.h"
+
 #include <algorithm>
 
 namespace {
@@ -107,15 +109,11 @@ void setValue(InfoBlock& block, const QByteArray& key, const QByteArray& value) 
     block.pairs.emplace_back(key, kept);
 }
 
-char lowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
 } // namespace
 
 bool sameGameName(QByteArrayView a, QByteArrayView b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return lowerAscii(x) == lowerAscii(y);
+               return asciiLowerByte(x) == asciiLowerByte(y);
            });
 }
 

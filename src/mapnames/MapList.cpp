@@ -1,5 +1,6 @@
 #include "mapnames/MapList.h"
 
+#include "base/Descriptor.h"
 #include "base/PathIn.h"
 #include "gamefiles/FolderSearch.h"
 #include "gamefiles/ZipDirectory.h"
@@ -68,18 +69,6 @@ struct FolderAt {
     QString path; // ends with "/"
     const MapNameCache::Folder* kept = nullptr;
     int fd = -1; // the folder opened, to look archives up without walking the whole path
-};
-
-// A file or folder descriptor, closed when it goes out of scope.
-struct Descriptor {
-    int fd = -1;
-    explicit Descriptor(int fd = -1) : fd(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd >= 0)
-            ::close(fd);
-    }
 };
 
 // Whether the file of a kept entry is unchanged since it was read.

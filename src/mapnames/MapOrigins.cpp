@@ -1,5 +1,6 @@
 #include "mapnames/MapOrigins.h"
 
+#include "base/Descriptor.h"
 #include "base/PathIn.h"
 #include "gamefiles/FolderSearch.h"
 #include "gamefiles/ZipDirectory.h"
@@ -29,18 +30,6 @@
 // the restrictions of a pure server.
 
 namespace {
-
-// A file descriptor, closed when it goes out of scope.
-struct Descriptor {
-    int fd;
-    explicit Descriptor(int fd) : fd(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
 
 // The archive's map entries in directory order: from its directory when this program's reader
 // takes it, which needs none of libzip's date conversions (a hundred thousand entries cost

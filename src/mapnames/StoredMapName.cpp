@@ -1,5 +1,6 @@
 #include "mapnames/StoredMapName.h"
 
+#include "base/Characters.h"
 #include "gamefiles/ZipDirectory.h"
 #include "gamefiles/ZipReader.h"
 #include "mapnames/MapName.h"
@@ -27,8 +28,7 @@ std::optional<std::vector<QByteArray>> storedNamesAt(const QString& path) {
 }
 
 bool sameLetterIgnoringCase(char a, char b) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    return lower(a) == lower(b);
+    return asciiLowerByte(a) == asciiLowerByte(b);
 }
 
 bool startsWithIgnoringCase(const QByteArray& bytes, const QByteArray& start) {
