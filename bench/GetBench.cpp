@@ -9,7 +9,7 @@
 #include "GetWindow.h"
 #include "SyntheticGame.h"
 #include "Timing.h"
-#include "discovery/ZipReader.h"
+#include "gamefiles/ZipReader.h"
 
 #include <QApplication>
 #include <QCryptographicHash>

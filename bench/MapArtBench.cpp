@@ -7,14 +7,14 @@
 
 #include "SyntheticGame.h"
 #include "Timing.h"
-#include "discovery/GameFiles.h"
-#include "discovery/Levelshot.h"
-#include "discovery/LevelshotPicture.h"
-#include "discovery/MapList.h"
-#include "discovery/MapTitles.h"
-#include "discovery/PictureCache.h"
-#include "discovery/TgaImage.h"
-#include "discovery/ZipReader.h"
+#include "gamefiles/ZipReader.h"
+#include "mapart/GameFiles.h"
+#include "mapart/Levelshot.h"
+#include "mapart/LevelshotPicture.h"
+#include "mapart/MapTitles.h"
+#include "mapart/PictureCache.h"
+#include "mapart/TgaImage.h"
+#include "mapnames/MapList.h"
 
 #include <QBuffer>
 #include <QImageReader>

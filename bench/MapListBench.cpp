@@ -6,9 +6,9 @@
 #include "Timing.h"
 #include "app/Collation.h"
 #include "app/controls/ItemList.h"
-#include "discovery/MapList.h"
-#include "discovery/MapNameIndex.h"
-#include "discovery/ZipReader.h"
+#include "gamefiles/ZipReader.h"
+#include "mapnames/MapList.h"
+#include "mapnames/MapNameIndex.h"
 
 #include <QFile>
 #include <QLocale>

@@ -17,10 +17,10 @@
 #include "app/GameLocation.h"
 #include "app/MapArt.h"
 #include "app/TMForm.h"
-#include "discovery/GameFiles.h"
-#include "discovery/MapTitles.h"
-#include "discovery/ZipReader.h"
+#include "gamefiles/ZipReader.h"
 #include "launch/ProcessStart.h"
+#include "mapart/GameFiles.h"
+#include "mapart/MapTitles.h"
 #include "qt/MainWindow.h"
 
 #include <QAbstractItemView>

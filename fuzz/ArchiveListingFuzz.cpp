@@ -1,7 +1,7 @@
 // A pk3 downloaded from anywhere: any bytes either list or are refused with the archive's error,
 // through our file source and libzip together.
 #include "FuzzInput.h"
-#include "discovery/ZipReader.h"
+#include "gamefiles/ZipReader.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,9 +1,9 @@
 // Any bytes as an arena or defi file: the blocks hold only what the game's info strings can hold,
 // and a title made fit for display holds nothing the game does not draw.
 #include "FuzzInput.h"
-#include "discovery/ColourCodes.h"
-#include "discovery/InfoBlocks.h"
 #include "files/TextFile.h"
+#include "mapart/ColourCodes.h"
+#include "mapart/InfoBlocks.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // Any bytes as a levelshot (the first byte picks the loader): refused or made into a picture no
 // wider than shown, and a TGA no larger than the limit, without a crash or a large allocation.
 #include "FuzzInput.h"
-#include "discovery/LevelshotPicture.h"
-#include "discovery/TgaImage.h"
+#include "mapart/LevelshotPicture.h"
+#include "mapart/TgaImage.h"
 
 #include <array>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // The map-name rule over any entry path: a name is given only for a path the engine's "map"
 // command reaches with it, and checking or quoting a name never fails.
 #include "FuzzInput.h"
-#include "discovery/MapName.h"
+#include "mapnames/MapName.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Any bytes given as a game folder's map name index either are refused whole or give folders that
 // the index's writer writes back exactly: nothing is taken that the program could not have written.
 #include "FuzzInput.h"
-#include "discovery/MapNameIndex.h"
+#include "mapnames/MapNameIndex.h"
 
 #include <cstdio>
 #include <cstdlib>

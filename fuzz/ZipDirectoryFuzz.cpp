@@ -1,8 +1,8 @@
 // Any bytes read from the central directory without libzip either are left to libzip or list
 // exactly the map entries libzip lists; never an archive libzip refuses.
 #include "FuzzInput.h"
-#include "discovery/ZipDirectory.h"
-#include "discovery/ZipReader.h"
+#include "gamefiles/ZipDirectory.h"
+#include "gamefiles/ZipReader.h"
 
 #include <cstdio>
 #include <cstdlib>

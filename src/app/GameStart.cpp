@@ -3,11 +3,11 @@
 #include "app/GameStart.h"
 
 #include "base/Error.h"
-#include "discovery/MapName.h"
 #include "launch/ParameterText.h"
 #include "launch/ShellWords.h"
 #include "launch/StartPlan.h"
 #include "launch/StartTip.h"
+#include "mapnames/MapName.h"
 
 #include <optional>
 

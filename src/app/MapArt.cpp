@@ -1,6 +1,6 @@
 #include "app/MapArt.h"
 
-#include "discovery/LevelshotPicture.h"
+#include "mapart/LevelshotPicture.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

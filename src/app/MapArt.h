@@ -1,8 +1,8 @@
 #pragma once
 
-#include "discovery/GameFiles.h"
-#include "discovery/MapTitles.h"
-#include "discovery/PictureCache.h"
+#include "mapart/GameFiles.h"
+#include "mapart/MapTitles.h"
+#include "mapart/PictureCache.h"
 
 #include <QImage>
 #include <QObject>

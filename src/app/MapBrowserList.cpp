@@ -1,6 +1,6 @@
 #include "app/MapBrowserList.h"
 
-#include "discovery/ColourCodes.h"
+#include "mapart/ColourCodes.h"
 
 #include <algorithm>
 

@@ -2,11 +2,11 @@
 #include "app/MapChoice.h"
 
 #include "base/Error.h"
-#include "discovery/FirstMapOrigins.h"
-#include "discovery/MapList.h"
-#include "discovery/MapName.h"
-#include "discovery/MapOrigins.h"
-#include "discovery/StoredMapName.h"
+#include "mapnames/FirstMapOrigins.h"
+#include "mapnames/MapList.h"
+#include "mapnames/MapName.h"
+#include "mapnames/MapOrigins.h"
+#include "mapnames/StoredMapName.h"
 
 #include <QFile>
 #include <QLocale>

@@ -5,9 +5,9 @@
 #include "app/MapOriginReads.h"
 #include "app/controls/ItemList.h"
 #include "app/controls/SimpleControls.h"
-#include "discovery/MapList.h"
-#include "discovery/MapNameCache.h"
-#include "discovery/MapNameIndexFile.h"
+#include "mapnames/MapList.h"
+#include "mapnames/MapNameCache.h"
+#include "mapnames/MapNameIndexFile.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "discovery/FileIdentity.h"
-#include "discovery/MapNameCache.h"
-#include "discovery/MapOrigins.h"
+#include "gamefiles/FileIdentity.h"
+#include "mapnames/MapNameCache.h"
+#include "mapnames/MapOrigins.h"
 
 #include <QDeadlineTimer>
 #include <QHash>

@@ -2,7 +2,7 @@
 #include "app/ModsPage.h"
 
 #include "base/PathIn.h"
-#include "discovery/FolderSearch.h"
+#include "gamefiles/FolderSearch.h"
 
 ModsPage::ModsPage(const QString& workingFolder, const Collation* collation)
     : ConfigsListBox(collation), WorkingFolder(workingFolder) {}

@@ -3,7 +3,7 @@
 #include "app/Collation.h"
 #include "app/controls/ItemList.h"
 #include "app/controls/SimpleControls.h"
-#include "discovery/GameScan.h"
+#include "gamefiles/GameScan.h"
 
 #include <QString>
 #include <QStringList>

@@ -15,3 +15,14 @@ constexpr bool isBlank(QChar c) {
 constexpr bool isDigit(QChar c) {
     return c >= u'0' && c <= u'9';
 }
+
+// A to Z made small, every other character left as it is: how the game compares names and
+// extensions, so that "É", a Kelvin sign or a long s never stands for a plain letter. One for
+// bytes and one for characters, named apart so that a char16_t never narrows to a byte.
+constexpr char asciiLowerByte(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+constexpr QChar asciiLowerChar(QChar c) {
+    return c >= u'A' && c <= u'Z' ? QChar(char16_t(c.unicode() - u'A' + u'a')) : c;
+}

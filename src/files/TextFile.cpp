@@ -1,5 +1,6 @@
 #include "files/TextFile.h"
 
+#include "base/Descriptor.h"
 #include "base/Error.h"
 #include "base/FileKind.h"
 
@@ -114,22 +115,6 @@ std::optional<qint64> sizePast(const QString& path, qint64 limit) {
 
 namespace {
 
-// Closes the descriptor on every way out, a refusal included.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd(fd) {}
-    ~Descriptor() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd; }
-
-private:
-    int fd;
-};
-
 QByteArray readWithQFile(const QString& path, qint64 limit) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -144,14 +129,14 @@ QByteArray readWithQFile(const QString& path, qint64 limit) {
 // open file, reads until nothing is left or one byte past the limit came, close. Nothing when it
 // cannot be opened.
 std::optional<QByteArray> readRegular(const QString& path, qint64 limit) {
-    const Descriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0)
+    const Descriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+    if (file.fd < 0)
         return std::nullopt;
     // The size of what was opened, not of what stands at the path now, so that no file put in
     // its place between the two gets by.
     struct stat status {};
     qint64 expected = 0;
-    if (::fstat(fd.get(), &status) == 0 && S_ISREG(status.st_mode)) {
+    if (::fstat(file.fd, &status) == 0 && S_ISREG(status.st_mode)) {
         if (status.st_size > limit)
             throw TooLargeError(path, status.st_size, limit);
         expected = status.st_size;
@@ -167,7 +152,7 @@ std::optional<QByteArray> readRegular(const QString& path, qint64 limit) {
                 throw TooLargeError(path, -1, limit);
             bytes.resize(qsizetype(std::min(most, qint64(bytes.size()) * 2)));
         }
-        const ssize_t got = ::read(fd.get(), bytes.data() + used, std::size_t(bytes.size() - used));
+        const ssize_t got = ::read(file.fd, bytes.data() + used, std::size_t(bytes.size() - used));
         if (got < 0 && errno == EINTR)
             continue;
         // A read that fails part-way keeps what came before it, as QFile::readAll does.

@@ -1,5 +1,7 @@
 #include "launch/EngineLogScan.h"
 
+#include "base/Characters.h"
+
 #include <QString>
 #include <algorithm>
 #include <cstring>
@@ -11,14 +13,10 @@ bool isAsciiLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-char lowered(char c) {
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
 // needle in small letters.
 bool equalsIgnoringCase(const char* text, const char* needle, std::size_t size) {
     for (std::size_t i = 0; i < size; ++i)
-        if (lowered(text[i]) != needle[i])
+        if (asciiLowerByte(text[i]) != needle[i])
             return false;
     return true;
 }

@@ -1,6 +1,6 @@
 #include "qt/MapChoiceView.h"
 
-#include "discovery/ColourCodes.h"
+#include "mapart/ColourCodes.h"
 #include "qt/Placement.h"
 
 #include <QAbstractItemView>

@@ -2,7 +2,7 @@
 
 #include "app/InstanceGuard.h"
 #include "app/Startup.h"
-#include "discovery/ZipReader.h"
+#include "gamefiles/ZipReader.h"
 #include "launch/ProcessStart.h"
 #include "qt/MainWindow.h"
 #include "qt/ProgramIcon.h"

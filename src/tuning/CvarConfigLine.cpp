@@ -1,5 +1,6 @@
 #include "tuning/CvarConfigLine.h"
 
+#include "base/Characters.h"
 #include "tuning/ConfigCommands.h"
 #include "tuning/Thousandths.h"
 
@@ -8,8 +9,7 @@ const QString CvarConfigFileName = QStringLiteral("morvex_config.cfg");
 QString asciiLower(QStringView text) {
     QString lower = text.toString();
     for (QChar& c : lower)
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + (u'a' - u'A'));
+        c = asciiLowerChar(c);
     return lower;
 }
 

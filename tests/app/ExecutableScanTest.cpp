@@ -1,4 +1,4 @@
-#include "discovery/GameScan.h"
+#include "gamefiles/GameScan.h"
 #include "support/FormFixture.h"
 #include "support/ProgramFiles.h"
 

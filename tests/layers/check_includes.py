@@ -9,12 +9,14 @@ import pathlib
 import re
 import sys
 
-BELOW_APP = {"base", "files", "discovery", "settings", "launch", "tuning"}
+BELOW_APP = {"base", "files", "gamefiles", "mapnames", "mapart", "settings", "launch", "tuning"}
 # What each layer may include, by the first folder of the include path.
 ALLOWED = {
     "base": {"base"},
     "files": {"base", "files"},
-    "discovery": {"base", "files", "discovery"},
+    "gamefiles": {"base", "files", "gamefiles"},
+    "mapnames": {"base", "files", "gamefiles", "mapnames"},
+    "mapart": {"base", "files", "gamefiles", "mapnames", "mapart"},
     "settings": {"base", "files", "settings"},
     "launch": {"base", "launch"},
     "tuning": {"base", "files", "tuning"},

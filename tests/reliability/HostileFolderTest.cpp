@@ -2,10 +2,10 @@
 // memory. Each case prints its time and the growth of the process's peak memory, the figures of
 // docs/reliability.md; nothing here asserts a time.
 #include "base/Error.h"
-#include "discovery/GameScan.h"
-#include "discovery/MapList.h"
 #include "files/IniFile.h"
 #include "files/TextFile.h"
+#include "gamefiles/GameScan.h"
+#include "mapnames/MapList.h"
 #include "support/GameFolder.h"
 #include "tuning/CvarCatalogue.h"
 

@@ -1,0 +1,362 @@
+#include "mapnames/MapList.h"
+
+#include "base/Descriptor.h"
+#include "base/PathIn.h"
+#include "gamefiles/FolderSearch.h"
+#include "gamefiles/ZipDirectory.h"
+#include "gamefiles/ZipReader.h"
+#include "mapnames/MapName.h"
+
+#include <QFile>
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <fcntl.h>
+#include <functional>
+#include <optional>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Entries no "map" command can reach give an empty name, which is not safe either.
+void addMap(QStringList& names, QStringView path) {
+    QString name = mapNameOf(path);
+    if (isSafeMapName(name))
+        names.append(std::move(name));
+}
+
+// The map names among an archive's entries.
+QStringList mapsAmong(const QStringList& entries) {
+    QStringList names;
+    // Kept for as long as the cache lives, tens of thousands of them: no room to grow.
+    names.reserve(entries.size());
+    for (const QString& entryName : entries)
+        addMap(names, entryName);
+    return names;
+}
+
+// One archive's share of the listing, as the cache keeps it: valid while being listed when its
+// maps may be kept under its identity.
+using ArchiveResult = MapNameCache::Kept;
+
+void setIdentity(ArchiveResult& result, const std::optional<FileIdentity>& identity) {
+    result.valid = identity.has_value();
+    result.identity = identity.value_or(FileIdentity{});
+}
+
+ArchiveResult readArchive(ZipReader& reader, const QString& folder, const QString& name) {
+    ArchiveResult result{name, {}, {}, false};
+    try {
+        reader.open(folder + name);
+        result.maps.setNames(mapsAmong(reader.mapEntries()));
+        setIdentity(result, reader.identity());
+    } catch (const ArchiveError& e) {
+        // One bad download must not hide the other maps; the caller reports all failures once
+        // the listing is complete.
+        result.maps.setFailure(e.path() + QStringLiteral(": ") + e.reason());
+        if (e.isLasting())
+            setIdentity(result, reader.identity());
+    }
+    reader.close();
+    return result;
+}
+
+// Where the archives of one folder are, and what an earlier listing kept of them.
+struct FolderAt {
+    QString path; // ends with "/"
+    const MapNameCache::Folder* kept = nullptr;
+    int fd = -1; // the folder opened, to look archives up without walking the whole path
+};
+
+// Whether the file of a kept entry is unchanged since it was read.
+bool isUnchanged(const FolderAt& folder, const MapNameCache::Kept& kept) {
+    if (!kept.valid)
+        return false;
+    const std::optional<FileIdentity> now = folder.fd >= 0
+                                                ? FileIdentity::ofEntry(folder.fd, kept.name)
+                                                : FileIdentity::ofPath(folder.path + kept.name);
+    return now && *now == kept.identity;
+}
+
+// Calls work(i) for each i below count, spread over threads: each takes the next small batch, so
+// a slow stretch does not leave the other threads idle.
+void spread(std::size_t count, int threads, const std::function<void(std::size_t)>& work) {
+    constexpr std::size_t batch = 32;
+    std::atomic<std::size_t> next{0};
+    auto run = [&] {
+        for (;;) {
+            const std::size_t first = next.fetch_add(batch);
+            if (first >= count)
+                return;
+            const std::size_t last = std::min(count, first + batch);
+            for (std::size_t i = first; i < last; ++i)
+                work(i);
+        }
+    };
+    const std::size_t helpers =
+        std::min(std::size_t(std::max(threads, 1) - 1), count / (2 * batch));
+    std::vector<std::exception_ptr> errors(helpers);
+    std::vector<std::thread> running;
+    running.reserve(helpers);
+    for (std::size_t t = 0; t < helpers; ++t)
+        running.emplace_back([&run, &error = errors[t]] {
+            try {
+                run();
+            } catch (...) {
+                error = std::current_exception();
+            }
+        });
+    std::exception_ptr own;
+    try {
+        run();
+    } catch (...) {
+        own = std::current_exception();
+    }
+    for (std::thread& t : running)
+        t.join();
+    if (own)
+        std::rethrow_exception(own);
+    for (const std::exception_ptr& e : errors)
+        if (e)
+            std::rethrow_exception(e);
+}
+
+// The archive read from its central directory without libzip; nothing when it is not a plain
+// archive or cannot be opened, which ZipReader then reads or reports as it always does.
+std::optional<ArchiveResult> readPlainArchive(const FolderAt& folder, const QString& name) {
+    // Non-blocking, so a named pipe called "x.pk3" cannot hang the listing; no effect on files.
+    constexpr int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+    const Descriptor file(folder.fd >= 0
+                              ? ::openat(folder.fd, QFile::encodeName(name).constData(), flags)
+                              : ::open(QFile::encodeName(folder.path + name).constData(), flags));
+    struct stat st {};
+    if (file.fd < 0 || fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    std::optional<QStringList> entries =
+        ZipDirectory::mapEntries(file.fd, std::uint64_t(st.st_size));
+    if (!entries)
+        return std::nullopt;
+    ArchiveResult result{name, FileIdentity::of(st), {}, true};
+    result.maps.setNames(mapsAmong(*entries));
+    return result;
+}
+
+// Lists names[i] into results[i], setting read[i] unless it came from the cache. inPlace: results
+// are the cache's own entries for these very archives, and unchanged ones are left as they are.
+// Looking archives up in the cache and reading plain archives are spread over threads; the rest
+// goes through libzip on this thread: libzip converts every entry's date with mktime(), which
+// holds a process-wide lock, and two threads reading archives through it were measured slower
+// than one.
+void listArchives(const FolderAt& folder, const std::vector<QString>& names,
+                  std::vector<ArchiveResult>& results, std::vector<char>& read, bool inPlace,
+                  int threads) {
+    auto fromCache = [&](std::size_t i) {
+        if (inPlace)
+            return isUnchanged(folder, results[i]);
+        const MapNameCache::Kept* kept = folder.kept ? folder.kept->find(i, names[i]) : nullptr;
+        if (!kept || !isUnchanged(folder, *kept))
+            return false;
+        results[i] = *kept;
+        return true;
+    };
+    std::vector<char> done(names.size(), 0);
+    spread(names.size(), threads, [&](std::size_t i) {
+        if (fromCache(i)) {
+            done[i] = 1;
+            return;
+        }
+        read[i] = 1;
+        if (std::optional<ArchiveResult> found = readPlainArchive(folder, names[i])) {
+            results[i] = std::move(*found);
+            done[i] = 1;
+        }
+    });
+    ZipReader reader;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (!done[i])
+            results[i] = readArchive(reader, folder.path, names[i]);
+}
+
+// Hands what one listing found in a folder to the cache, which keeps the archives it read only
+// when their files have settled.
+void keep(MapNameCache::Folder& kept, std::vector<ArchiveResult>& results,
+          const std::vector<char>& read, bool inPlace, const timespec& start) {
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        ArchiveResult& r = results[i];
+        if (read[i] && r.valid && !MapNameCache::isSettled(r.identity, start))
+            r = ArchiveResult{r.name, {}, {}, false};
+    }
+    if (!inPlace)
+        kept.update(std::move(results));
+}
+
+// The folder a search of relative under base reads when it exists as written, and its identity;
+// nothing when it does not (the search may then take another folder, matched without regard to
+// case).
+std::optional<MapNameCache::Folder::ReadFrom> exactFolder(const QString& base,
+                                                          const QString& relative) {
+    MapNameCache::Folder::ReadFrom found;
+    found.path = pathIn(base, relative);
+    struct stat st {};
+    if (::stat(QFile::encodeName(found.path).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return std::nullopt;
+    found.identity = FileIdentity::of(st);
+    return found;
+}
+
+} // namespace
+
+int defaultListingThreads() {
+    return int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+}
+
+void listFolderMaps(const QString& workingFolder, const QString& programFolder,
+                    const QString& folder, MapListing& out, MapNameCache* cache, int threads) {
+    // Taken before any archive is looked at, so that a change made while listing is never kept.
+    const timespec start = cache ? cache->now() : timespec{};
+    FolderAt at;
+    at.path = pathIn(programFolder, folder) + u'/';
+    MapNameCache::Folder* kept = cache ? &cache->folder(at.path) : nullptr;
+    // Taken before the folder is read: a change made while reading it changes it again.
+    const std::optional<MapNameCache::Folder::ReadFrom> searched =
+        kept ? exactFolder(workingFolder, folder) : std::nullopt;
+    std::vector<QString> names;
+    const bool sameEntries = searched && kept->readFrom() == searched;
+    if (sameEntries) {
+        // The folder holds the same entries as when the kept ones were listed: tens of thousands
+        // of names are not read and matched again.
+        names.reserve(kept->inOrder().size());
+        for (const MapNameCache::Kept& k : kept->inOrder())
+            names.push_back(k.name);
+    } else {
+        FolderSearch::search(workingFolder, pathIn(folder, u"*.pk3"),
+                             FolderSearch::Request::AnyEntry,
+                             [&](const FolderSearch::Entry& entry) {
+                                 names.push_back(entry.name);
+                                 return true;
+                             });
+        if (cache)
+            cache->countFolderRead();
+    }
+
+    const bool keptNone = !kept || kept->isEmpty();
+    if (!keptNone)
+        at.kept = kept;
+    // Opened once, so that each archive is looked up without walking the whole path.
+    const Descriptor opened(names.empty() ? -1
+                                          : ::open(QFile::encodeName(at.path).constData(),
+                                                   O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    at.fd = opened.fd;
+    // Pressed again on the same archives, the cache's entries are brought up to date where they
+    // are: no copy of tens of thousands of them.
+    const bool inPlace = at.kept && (sameEntries || kept->holds(names));
+    if (at.kept && !inPlace)
+        kept->prepareLookUp();
+    std::vector<ArchiveResult> listed;
+    if (!inPlace)
+        listed.resize(names.size());
+    std::vector<ArchiveResult>& results = inPlace ? kept->inOrder() : listed;
+    std::vector<char> read(names.size(), 0);
+    listArchives(at, names, results, read, inPlace, threads);
+
+    // A source is only the archive's index, so that recording where each map comes from touches
+    // no archive name; the names stay in the cache, or go with the listing when there is none.
+    const auto archiveCount = qsizetype(names.size());
+    const qint32 folderIndex = out.sources.addFolder(
+        {folder, at.path, workingFolder, cache ? std::vector<QString>() : std::move(names), cache,
+         archiveCount});
+    names = {}; // each result holds its name
+    qsizetype total = 0;
+    for (const ArchiveResult& r : results)
+        total += r.maps.nameCount();
+    out.names.reserve(out.names.size() + total);
+    out.origins.reserve(out.origins.size() + total);
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        const ArchiveResult& r = results[i];
+        if (r.maps.nameCount() > 0) {
+            out.origins.insert(out.origins.size(), r.maps.nameCount(),
+                               out.sources.addArchive(folderIndex, qint32(i)));
+            out.names.append(r.maps.names());
+        }
+        const QString failure = r.maps.failure();
+        if (!failure.isEmpty())
+            out.failures.append(failure);
+    }
+    if (kept) {
+        const auto archivesRead = std::size_t(std::count(read.begin(), read.end(), 1));
+        cache->countReads(archivesRead);
+        keep(*kept, results, read, inPlace, start);
+        const bool settled = searched && MapNameCache::isSettled(searched->identity, start);
+        // What the index file holds is behind once an archive was read, archives came, went or
+        // moved, or the folder's identity is kept or dropped; an unchanged folder leaves it be.
+        const bool entriesChanged = !inPlace && !(keptNone && archiveCount == 0);
+        const bool sourceChanged =
+            settled ? kept->readFrom() != searched : kept->readFrom().has_value();
+        if (archivesRead > 0 || entriesChanged || sourceChanged)
+            cache->setChangedSinceIndexed(true);
+        kept->setReadFrom(settled ? searched : std::nullopt);
+    }
+
+    FolderSearch::search(workingFolder, pathIn(folder, u"maps/*.bsp"),
+                         FolderSearch::Request::AnyEntry, [&](const FolderSearch::Entry& entry) {
+                             // A folder named like a map is nothing the engine can load.
+                             if (!entry.isFolder && !entry.exactName)
+                                 out.failures.append(
+                                     pathIn(workingFolder, folder, u"maps", entry.name) +
+                                     QStringLiteral(": the name is not valid UTF-8; rename the "
+                                                    "file to use it"));
+                             else if (!entry.isFolder)
+                                 addMap(out.names, QString(QStringLiteral("maps/") + entry.name));
+                             return true;
+                         });
+    // The folder's loose maps are one source.
+    if (out.names.size() > out.origins.size())
+        out.origins.insert(out.origins.size(), out.names.size() - out.origins.size(),
+                           out.sources.addLooseMaps(folderIndex));
+}
+
+qint32 MapSources::addFolder(Folder folder) {
+    folders.push_back(std::move(folder));
+    return qint32(folders.size() - 1);
+}
+
+qint32 MapSources::addArchive(qint32 folder, qint32 archive) {
+    sources.push_back({folder, archive});
+    return size() - 1;
+}
+
+qint32 MapSources::addLooseMaps(qint32 folder) {
+    sources.push_back({folder, -1});
+    return size() - 1;
+}
+
+QString MapSources::archiveOf(qint32 source) const {
+    const Source& s = sources[std::size_t(source)];
+    const Folder& folder = folders[std::size_t(s.folder)];
+    const auto at = std::size_t(s.archive);
+    if (s.archive < 0)
+        return {};
+    if (!folder.cache)
+        return at < folder.archives.size() ? folder.archives[at] : QString();
+    const MapNameCache::Folder* kept = folder.cache->find(folder.archivePath);
+    if (!kept || qsizetype(kept->inOrder().size()) != folder.archiveCount ||
+        at >= kept->inOrder().size())
+        return {};
+    return kept->inOrder()[at].name;
+}
+
+QString MapSources::pathOf(qint32 source) const {
+    const Folder& folder = folderOf(source);
+    if (isLoose(source))
+        return pathIn(folder.workingFolder, folder.name) + QStringLiteral("/maps/");
+    return folder.archivePath + archiveOf(source);
+}
+
+QString failureReport(const QStringList& failures) {
+    if (failures.isEmpty())
+        return {};
+    return QStringLiteral("Some map archives could not be read:\n") + failures.join(u'\n');
+}
