@@ -11,7 +11,9 @@
 
 namespace {
 
-constexpr int manyProfiles = 100000;
+// Enough that a save quadratic in them freezes the window for a minute, few enough that a linear one
+// stays far under the limit on a slow machine.
+constexpr int manyProfiles = 50000;
 
 QString record(int i) {
     return QStringLiteral("|profile %1|quake3.exe|defrag|").arg(i);
