@@ -132,4 +132,23 @@ TEST_F(ListRefillTest, CheckMarksAreTickedOnTheRowsTheConfigListHas) {
     EXPECT_TRUE(configs->item(0)->flags() & Qt::ItemIsUserCheckable);
 }
 
+// The stored profiles, as the program opens with them.
+class ProfileRefillTest : public MainWindowTest {};
+
+TEST_F(ProfileRefillTest, PickingAProfileMovesTheSelectionAndHandsTheListNoRows) {
+    game.writeCatalogue();
+    form().FormCreate();
+    window().render();
+    auto* profiles = find<QComboBox>("ProfilesBox");
+    ASSERT_EQ(profiles->count(), 2);
+    Refills refills(profiles->model());
+    for (int row : {1, 0, 1}) {
+        emit profiles->activated(row);
+        EXPECT_EQ(form().profiles.ProfilesBox.itemIndex(), row);
+        EXPECT_EQ(profiles->currentText(), form().profiles.ProfilesBox.text());
+    }
+    EXPECT_EQ(profiles->currentText(), "Default");
+    EXPECT_EQ(refills.total(), 0);
+}
+
 } // namespace
