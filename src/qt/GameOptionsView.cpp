@@ -32,13 +32,15 @@ void GameOptionsView::create(QWidget* page) {
 }
 
 void GameOptionsView::render() {
-    if (executableBox && context.needsRender(options.ExecutableBox))
-        ViewContext::renderCombo(executableBox, options.ExecutableBox,
-                                 options.ExecutableBox.itemIndex());
-    // Refilling the items empties the combo's text, which then has to be written back.
-    const bool historyChanged = context.needsRender(options.CommandLine.items);
+    if (executableBox)
+        if (const Control::Aspects changed = context.changes(options.ExecutableBox))
+            ViewContext::renderCombo(executableBox, options.ExecutableBox,
+                                     options.ExecutableBox.itemIndex(), changed);
+    // The history's own selection is not shown: only new items refill it. Refilling the items
+    // empties the combo's text, which then has to be written back.
+    const bool historyChanged = context.changes(options.CommandLine.items) & Control::Items;
     if (historyChanged)
-        ViewContext::renderCombo(commandLine, options.CommandLine.items, -1);
+        ViewContext::renderCombo(commandLine, options.CommandLine.items, -1, Control::Items);
     // Rewriting the text the player is typing would move the caret to the end and drop the undo
     // steps, so a field is only rewritten when the model holds something else.
     if ((context.needsRender(options.CommandLine) || historyChanged) &&

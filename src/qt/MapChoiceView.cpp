@@ -44,8 +44,11 @@ void MapChoiceView::create(QWidget* page) {
 }
 
 void MapChoiceView::render() {
-    if (mapBox && context.needsRender(maps.MapBox))
-        ViewContext::renderCombo(mapBox, maps.MapBox, maps.MapBox.itemIndex());
+    // Picking a map or Get again over the same maps moves only the selection; the drop-down gets
+    // its tens of thousands of entries again only when a Get listed others.
+    if (mapBox)
+        if (const Control::Aspects changed = context.changes(maps.MapBox))
+            ViewContext::renderCombo(mapBox, maps.MapBox, maps.MapBox.itemIndex(), changed);
     context.renderEnabled(getButton, maps.GetButton);
 }
 

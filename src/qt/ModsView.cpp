@@ -42,8 +42,8 @@ ModsView::ModsView(ModsPage& mods, ViewContext& context, QWidget* page)
 }
 
 void ModsView::render() {
-    if (context.needsRender(mods.ModList))
-        ViewContext::renderList(modList, mods.ModList, false);
-    if (context.needsRender(mods.ConfigsListBox))
-        ViewContext::renderList(configsListBox, mods.ConfigsListBox, true);
+    if (const Control::Aspects changed = context.changes(mods.ModList))
+        ViewContext::renderList(modList, mods.ModList, false, changed);
+    if (const Control::Aspects changed = context.changes(mods.ConfigsListBox))
+        ViewContext::renderList(configsListBox, mods.ConfigsListBox, true, changed);
 }

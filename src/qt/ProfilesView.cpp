@@ -41,9 +41,9 @@ void ProfilesView::create(QWidget* page) {
 }
 
 void ProfilesView::render() {
-    if (context.needsRender(profiles.ProfilesBox))
+    if (const Control::Aspects changed = context.changes(profiles.ProfilesBox))
         ViewContext::renderCombo(profilesBox, profiles.ProfilesBox,
-                                 profiles.ProfilesBox.itemIndex());
+                                 profiles.ProfilesBox.itemIndex(), changed);
     if (profileNameEdit && context.needsRender(profiles.ProfileNameEdit) &&
         profileNameEdit->text() != profiles.ProfileNameEdit.text()) {
         const QSignalBlocker block(profileNameEdit);

@@ -25,7 +25,7 @@ void ItemList::setItemIndex(int index) {
     const int next = index >= 0 && index < count() ? index : -1;
     if (next != selected) {
         selected = next;
-        changed();
+        changed(Index);
     }
 }
 
@@ -51,7 +51,7 @@ int ItemList::add(const QString& text) {
     tags.insert(at, -1);
     if (selected >= at)
         ++selected;
-    changed();
+    changed(Items);
     return at;
 }
 
@@ -70,7 +70,7 @@ void ItemList::addAll(const QStringList& newTexts, const QList<qint32>& newTags)
             tags.resize(texts.size(), -1);
         else
             tags.append(newTags);
-        changed();
+        changed(Items);
         return;
     }
     // Sort keys are computed once per text, so sorting tens of thousands of names stays cheap.
@@ -152,7 +152,7 @@ void ItemList::addAll(const QStringList& newTexts, const QList<qint32>& newTags)
     checks = std::move(nextChecks);
     tags = std::move(nextTags);
     selected = nextSelected;
-    changed();
+    changed(Items);
 }
 
 void ItemList::insert(int index, const QString& text) {
@@ -165,7 +165,7 @@ void ItemList::insert(int index, const QString& text) {
     tags.insert(index, -1);
     if (selected >= index)
         ++selected;
-    changed();
+    changed(Items);
 }
 
 void ItemList::remove(int index) {
@@ -177,7 +177,7 @@ void ItemList::remove(int index) {
         selected = -1;
     else if (selected > index)
         --selected;
-    changed();
+    changed(Items);
 }
 
 void ItemList::clear() {
@@ -188,7 +188,7 @@ void ItemList::clear() {
     checks = {};
     tags = {};
     selected = -1;
-    changed();
+    changed(Items);
 }
 
 qint32 ItemList::tag(int index) const {
@@ -205,6 +205,6 @@ void ItemList::setChecked(int index, bool on) {
     checkIndex(index);
     if (checks.at(index) != on) {
         checks[index] = on;
-        changed();
+        changed(Checks);
     }
 }

@@ -14,7 +14,7 @@ public:
     void setChecked(bool value) {
         if (on != value) {
             on = value;
-            changed();
+            changed(Checks);
         }
     }
 
@@ -29,7 +29,7 @@ public:
     void setText(const QString& text) {
         if (value != text) {
             value = text;
-            changed();
+            changed(Text);
         }
     }
 
@@ -50,7 +50,7 @@ public:
     void setLines(const QStringList& lines) {
         if (value != lines) {
             value = lines;
-            changed();
+            changed(Text);
         }
     }
 
@@ -83,7 +83,7 @@ public:
     void setActivePage(int index) {
         if (active != index) {
             active = index;
-            changed();
+            changed(Index);
         }
     }
 

@@ -28,7 +28,7 @@ void ValueTable::setKey(int row, const QString& text) {
     Row& r = at(row);
     if (r.key != text) {
         r.key = text;
-        changed();
+        changed(Text);
     }
 }
 
@@ -36,7 +36,7 @@ void ValueTable::setValue(int row, const QString& text) {
     Row& r = at(row);
     if (r.value != text) {
         r.value = text;
-        changed();
+        changed(Text);
     }
 }
 
@@ -54,7 +54,7 @@ void ValueTable::setPlaceholder(int row, bool on) {
 
 void ValueTable::appendRow(const QString& key, const QString& value) {
     rows.append({key, value, false});
-    changed();
+    changed(Items);
 }
 
 void ValueTable::select(int column, int row) {
@@ -66,7 +66,7 @@ void ValueTable::select(int column, int row) {
         onSelectCell(column, row, allow);
     if (allow && row != current) {
         current = row;
-        changed();
+        changed(Index);
     }
 }
 
