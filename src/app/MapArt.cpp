@@ -6,6 +6,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <algorithm>
+#include <exception>
 
 MapArt::MapArt(QString workingFolder, QString programFolder)
     : workingFolder(std::move(workingFolder)), programFolder(std::move(programFolder)) {}
@@ -130,10 +131,17 @@ void MapArt::work() {
             abandonScan = false;
             guard.unlock();
             auto result = std::make_shared<Scanned>();
-            result->files = GameFiles::scan(
-                workingFolder, programFolder, folders,
-                {QByteArrayLiteral("levelshots/"), QByteArrayLiteral("scripts/")}, 2, &abandonScan);
-            result->titles = MapTitles::read(result->files, &abandonScan);
+            // Titles and pictures only add to a map's tip: a scan that fails (its memory refused,
+            // say) leaves them out instead of ending the program from this thread.
+            try {
+                result->files = GameFiles::scan(
+                    workingFolder, programFolder, folders,
+                    {QByteArrayLiteral("levelshots/"), QByteArrayLiteral("scripts/")}, 2,
+                    &abandonScan);
+                result->titles = MapTitles::read(result->files, &abandonScan);
+            } catch (const std::exception&) {
+                result = std::make_shared<Scanned>();
+            }
             guard.lock();
             scanning = false;
             // An abandoned scan is cut short: only a whole one is kept.
@@ -146,7 +154,12 @@ void MapArt::work() {
             wanted.pop_front();
             const std::shared_ptr<const Scanned> from = scanned;
             guard.unlock();
-            const QImage shot = readLevelshot(from->files, map.toUtf8());
+            QImage shot;
+            try {
+                shot = readLevelshot(from->files, map.toUtf8());
+            } catch (const std::exception&) {
+                // The tip shows the map without its picture, as for a damaged one.
+            }
             guard.lock();
             if (generation == started) {
                 pictures.insert(map, shot);

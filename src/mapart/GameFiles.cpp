@@ -3,6 +3,7 @@
 #include "base/Characters.h"
 #include "base/Descriptor.h"
 #include "base/PathIn.h"
+#include "base/Spread.h"
 #include "gamefiles/FolderSearch.h"
 #include "gamefiles/ZipDirectory.h"
 #include "gamefiles/ZipReader.h"
@@ -16,7 +17,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -129,19 +129,10 @@ GameFiles GameFiles::scan(const QString& workingFolder, const QString& programFo
         // Reading the directories is nearly all system calls, which two cores do twice as fast;
         // the files are then added in search order whatever the order they were read in.
         std::vector<ArchiveFiles> read(archives.size());
-        std::atomic<std::size_t> next{0};
-        auto work = [&] {
-            for (std::size_t i = next++; i < archives.size() && !stopped(); i = next++)
+        spread(archives.size(), threads, [&](std::size_t i) {
+            if (!stopped())
                 read[i] = filesOf(archives[i], normalBelow);
-        };
-        std::vector<std::thread> helpers;
-        const std::size_t extra =
-            std::min(std::size_t(std::max(threads, 1) - 1), archives.size() / 64);
-        for (std::size_t t = 0; t < extra; ++t)
-            helpers.emplace_back(work);
-        work();
-        for (std::thread& helper : helpers)
-            helper.join();
+        });
         if (stopped())
             return found;
         for (std::size_t i = 0; i < archives.size(); ++i)
