@@ -8,6 +8,7 @@
 //
 //     tarvolin_bench_browser [--runs 7] [1000 10000 30000]
 
+#include "SilentDialogs.h"
 #include "SyntheticGame.h"
 #include "Timing.h"
 #include "app/GameLocation.h"
@@ -43,17 +44,6 @@ namespace {
 
 // How many maps get a picture: more than the picture cache holds (about 170 at 256 pixels).
 constexpr int picturedMaps = 600;
-
-class QuietDialogs : public Dialogs {
-public:
-    void showError(const QString&) override {}
-    void showMessage(const QString&, const QString&) override {}
-    bool askYesNo(const QString&, const QString&) override { return false; }
-    bool askToProceed(const QString&, const QString&, const QString&, const QString&) override {
-        return false;
-    }
-    std::optional<QStringList> chooseFiles(const OpenFiles&) override { return std::nullopt; }
-};
 
 void settle() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -149,7 +139,7 @@ void key(QWidget* to, int code, const QString& text = {}) {
 
 Figures measure(const QString& game, int runs) {
     QTemporaryDir cache;
-    QuietDialogs dialogs;
+    SilentDialogs dialogs;
     SystemProcessStarter starter;
     TMForm form(GameLocation(game + QStringLiteral("/tarvolin"), game, cache.path()), dialogs,
                 starter, QLocale(QLocale::English, QLocale::UnitedStates));

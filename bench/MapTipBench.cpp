@@ -12,6 +12,8 @@
 // the tip is laid out and shown. The first hover of a row may read archives; the others are timed
 // apart.
 
+#include "SilentDialogs.h"
+#include "SyntheticGame.h"
 #include "Timing.h"
 #include "app/Dialogs.h"
 #include "app/GameLocation.h"
@@ -22,6 +24,7 @@
 #include "mapart/GameFiles.h"
 #include "mapart/MapTitles.h"
 #include "qt/MainWindow.h"
+#include "support/RawZip.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -52,106 +55,22 @@ int runs = 5;
     throw std::runtime_error(why.toStdString());
 }
 
-struct Entry {
-    QByteArray name;
-    QByteArray data;
-};
-
-// Stored, not compressed: the bench times reading the directory and the files, not inflating.
-void writeZip(const QString& path, const std::vector<Entry>& entries) {
-    QDir().mkpath(QFileInfo(path).path());
-    int code = 0;
-    zip_t* archive =
-        zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!archive)
-        fail(QStringLiteral("cannot create %1 (libzip error %2)").arg(path).arg(code));
-    for (const Entry& e : entries) {
-        zip_source_t* source =
-            zip_source_buffer(archive, e.data.constData(), zip_uint64_t(e.data.size()), 0);
-        const zip_int64_t index =
-            source ? zip_file_add(archive, e.name.constData(), source, ZIP_FL_ENC_GUESS) : -1;
-        if (index < 0) {
-            zip_source_free(source);
-            zip_discard(archive);
-            fail(QStringLiteral("cannot add an entry to %1").arg(path));
-        }
-        zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0);
-    }
-    if (zip_close(archive) != 0) {
-        zip_discard(archive);
-        fail(QStringLiteral("cannot write %1").arg(path));
-    }
-}
-
-// Little-endian, as ZIP stores numbers; bytes past the value's eight are zeros.
-void put(QByteArray& out, quint64 value, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-        out.append(i < 8 ? char(value >> (8 * i)) : '\0');
-}
+using SyntheticGame::Entry;
+using SyntheticGame::writeZip;
 
 // An archive of empty stored entries written byte for byte: libzip refuses to add a name twice,
-// and an archive that holds one name a hundred thousand times is the case timed. Past 65,535
-// entries the count goes in the ZIP64 end records.
+// and an archive that holds one name a hundred thousand times is the case timed.
 void writeRawZip(const QString& path, const std::vector<QByteArray>& names) {
-    QByteArray local, central, end;
-    for (const QByteArray& name : names) {
-        const quint64 offset = quint64(local.size());
-        put(local, 0x04034b50, 4);
-        put(local, 20, 2);
-        put(local, 0, 2 * 4 + 4 * 3);
-        put(local, quint64(name.size()), 2);
-        put(local, 0, 2);
-        local.append(name);
-        put(central, 0x02014b50, 4);
-        put(central, 20, 2);
-        put(central, 20, 2);
-        put(central, 0, 2 * 4 + 4 * 3);
-        put(central, quint64(name.size()), 2);
-        put(central, 0, 2 * 4 + 4);
-        put(central, offset, 4);
-        central.append(name);
-    }
-    const quint64 count = names.size();
-    const bool zip64 = count > 0xFFFF;
-    if (zip64) {
-        put(end, 0x06064b50, 4);
-        put(end, 44, 8);
-        put(end, 45, 2);
-        put(end, 45, 2);
-        put(end, 0, 8);
-        put(end, count, 8);
-        put(end, count, 8);
-        put(end, quint64(central.size()), 8);
-        put(end, quint64(local.size()), 8);
-        put(end, 0x07064b50, 4);
-        put(end, 0, 4);
-        put(end, quint64(local.size() + central.size()), 8);
-        put(end, 1, 4);
-    }
-    put(end, 0x06054b50, 4);
-    put(end, 0, 4);
-    put(end, zip64 ? 0xFFFF : count, 2);
-    put(end, zip64 ? 0xFFFF : count, 2);
-    put(end, quint64(central.size()), 4);
-    put(end, quint64(local.size()), 4);
-    put(end, 0, 2);
+    std::vector<RawEntry> entries;
+    entries.reserve(names.size());
+    for (const QByteArray& name : names)
+        entries.push_back({name});
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
-    const QByteArray bytes = local + central + end;
+    const QByteArray bytes = zipBytes(entries);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         fail(QStringLiteral("cannot write %1").arg(path));
 }
-
-class SilentDialogs : public Dialogs {
-public:
-    void showError(const QString&) override {}
-    void showMessage(const QString&, const QString&) override {}
-    bool askYesNo(const QString&, const QString&) override { return false; }
-    bool askToProceed(const QString&, const QString&, const QString&, const QString&) override {
-        return false;
-    }
-    std::optional<QStringList> chooseFiles(const OpenFiles&) override { return std::nullopt; }
-};
 
 void settle() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);

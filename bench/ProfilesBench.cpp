@@ -7,6 +7,7 @@
 //
 // --runs 0 measures the start alone, for a build whose store takes too long to wait for.
 
+#include "SilentDialogs.h"
 #include "Timing.h"
 #include "app/GameLocation.h"
 #include "app/TMForm.h"
@@ -30,18 +31,6 @@
 namespace {
 
 const char* const childOption = "--one";
-
-class SilentDialogs : public Dialogs {
-public:
-    void showError(const QString& text) override { errors.append(text); }
-    void showMessage(const QString&, const QString&) override {}
-    bool askYesNo(const QString&, const QString&) override { return false; }
-    bool askToProceed(const QString&, const QString&, const QString&, const QString&) override {
-        return false;
-    }
-    std::optional<QStringList> chooseFiles(const OpenFiles&) override { return std::nullopt; }
-    QStringList errors;
-};
 
 QByteArray record(int i) {
     return "|profile " + QByteArray::number(i) + "|ioquake3.x86_64|defrag|fast.cfg|rules.cfg|";

@@ -25,11 +25,6 @@ constexpr const char* stampName = ".complete";
     throw std::runtime_error(what.toStdString());
 }
 
-struct Entry {
-    QByteArray name; // stored as given: ASCII, or CP437 bytes that are not valid UTF-8
-    QByteArray data;
-};
-
 // Deterministic filler, so every run benchmarks the same bytes.
 QByteArray filler(quint32 seed, int size) {
     QByteArray bytes(size, Qt::Uninitialized);
@@ -39,35 +34,6 @@ QByteArray filler(quint32 seed, int size) {
         b = char(state >> 24);
     }
     return bytes;
-}
-
-void writeZip(const QString& path, const std::vector<Entry>& entries) {
-    int code = 0;
-    zip_t* archive =
-        zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!archive)
-        fail(QStringLiteral("cannot create %1 (libzip error %2)").arg(path).arg(code));
-    for (const Entry& e : entries) {
-        // libzip reads the buffers only on closing, while entries is still alive.
-        zip_source_t* source =
-            zip_source_buffer(archive, e.data.constData(), zip_uint64_t(e.data.size()), 0);
-        // No encoding flag: ASCII stays ASCII and CP437 bytes are stored raw, without the UTF-8
-        // bit.
-        const zip_int64_t index =
-            source ? zip_file_add(archive, e.name.constData(), source, ZIP_FL_ENC_GUESS) : -1;
-        if (index < 0) {
-            zip_source_free(source);
-            const QString reason = QString::fromUtf8(zip_strerror(archive));
-            zip_discard(archive);
-            fail(QStringLiteral("cannot add an entry to %1: %2").arg(path, reason));
-        }
-        zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0);
-    }
-    if (zip_close(archive) != 0) {
-        const QString reason = QString::fromUtf8(zip_strerror(archive));
-        zip_discard(archive);
-        fail(QStringLiteral("cannot write %1: %2").arg(path, reason));
-    }
 }
 
 void writeFile(const QString& path, const QByteArray& bytes) {
@@ -175,6 +141,36 @@ void waitUntilSettled(const QString& folder) {
     const qint64 age = stamp.lastModified().msecsTo(QDateTime::currentDateTime());
     if (age < 2500)
         QThread::msleep(static_cast<unsigned long>(2500 - std::max<qint64>(age, 0)));
+}
+
+void writeZip(const QString& path, const std::vector<Entry>& entries) {
+    QDir().mkpath(QFileInfo(path).path());
+    int code = 0;
+    zip_t* archive =
+        zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!archive)
+        fail(QStringLiteral("cannot create %1 (libzip error %2)").arg(path).arg(code));
+    for (const Entry& e : entries) {
+        // libzip reads the buffers only on closing, while entries is still alive.
+        zip_source_t* source =
+            zip_source_buffer(archive, e.data.constData(), zip_uint64_t(e.data.size()), 0);
+        // No encoding flag: ASCII stays ASCII and CP437 bytes are stored raw, without the UTF-8
+        // bit.
+        const zip_int64_t index =
+            source ? zip_file_add(archive, e.name.constData(), source, ZIP_FL_ENC_GUESS) : -1;
+        if (index < 0) {
+            zip_source_free(source);
+            const QString reason = QString::fromUtf8(zip_strerror(archive));
+            zip_discard(archive);
+            fail(QStringLiteral("cannot add an entry to %1: %2").arg(path, reason));
+        }
+        zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0);
+    }
+    if (zip_close(archive) != 0) {
+        const QString reason = QString::fromUtf8(zip_strerror(archive));
+        zip_discard(archive);
+        fail(QStringLiteral("cannot write %1: %2").arg(path, reason));
+    }
 }
 
 } // namespace SyntheticGame

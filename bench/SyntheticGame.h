@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <vector>
 
 // Large game folders for the map-listing benchmark, built once and kept under a cache folder.
 //
@@ -29,5 +31,14 @@ void waitUntilSettled(const QString& folder);
 
 // Generates into folder, replacing what is there.
 void generate(const QString& folder, int archives, Size size);
+
+struct Entry {
+    QByteArray name; // stored as given: ASCII, or CP437 bytes that are not valid UTF-8
+    QByteArray data;
+};
+
+// A ZIP archive of these stored entries at path, its folders made as needed. Throws
+// std::runtime_error naming what failed.
+void writeZip(const QString& path, const std::vector<Entry>& entries);
 
 } // namespace SyntheticGame
