@@ -48,6 +48,29 @@ using Save = std::function<void(int version)>;
     }
 }
 
+// Forks a child that runs body, which writes a byte to the descriptor it is given once its work
+// has begun and never returns; kills it delay after that byte came, and checks the kill ended it.
+void killAfter(const std::function<void(int signalFd)>& body, std::chrono::nanoseconds delay) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fds[0]);
+        body(fds[1]);
+        _exit(4);
+    }
+    close(fds[1]);
+    char started = 0;
+    ASSERT_EQ(read(fds[0], &started, 1), 1) << "the child died early";
+    close(fds[0]);
+    std::this_thread::sleep_for(delay);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself, status " << status;
+}
+
 // Kills a saving child killsPerFile times, each after a random delay spread over a few saves, and
 // checks the file after each kill. Returns how many kills landed while a save was changing the
 // file's folder (so the test can tell that it hit saves, not only the gaps between them).
@@ -68,23 +91,8 @@ void killWhileSaving(const QString& path, const Save& save) {
     std::uniform_int_distribution<long long> delay(0, 3 * oneSave.count());
 
     for (int kill = 0; kill < killsPerFile; ++kill) {
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(fds[0]);
-            saveForever(save, fds[1]);
-        }
-        close(fds[1]);
-        char started = 0;
-        ASSERT_EQ(read(fds[0], &started, 1), 1) << "the saving child died early";
-        close(fds[0]);
-        std::this_thread::sleep_for(std::chrono::nanoseconds(delay(random)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child ended by itself, status " << status;
+        ASSERT_NO_FATAL_FAILURE(killAfter([&](int signalFd) { saveForever(save, signalFd); },
+                                          std::chrono::nanoseconds(delay(random))));
         const QByteArray after = contents(path);
         ASSERT_TRUE(after == first || after == second)
             << "kill " << kill << " left " << after.size() << " bytes, neither version";
@@ -177,33 +185,21 @@ void killDuringStart(int profiles, int kills) {
     int replaced = 0;
     for (int kill = 0; kill < kills; ++kill) {
         setting.game.write("Tarvolin.ini", setting.before);
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(fds[0]);
-            try {
-                const std::unique_ptr<TMForm> form = setting.choose();
-                if (write(fds[1], "s", 1) != 1)
-                    _exit(2);
-                form->StartButtonClick();
-            } catch (...) {
-                _exit(3);
-            }
-            // Done: waits for the kill, so that every child ends alike.
-            for (;;)
-                pause();
-        }
-        close(fds[1]);
-        char started = 0;
-        ASSERT_EQ(read(fds[0], &started, 1), 1) << "the starting child died early";
-        close(fds[0]);
-        std::this_thread::sleep_for(std::chrono::nanoseconds(delay(random)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the starting child ended by itself, status " << status;
+        ASSERT_NO_FATAL_FAILURE(killAfter(
+            [&](int signalFd) {
+                try {
+                    const std::unique_ptr<TMForm> form = setting.choose();
+                    if (write(signalFd, "s", 1) != 1)
+                        _exit(2);
+                    form->StartButtonClick();
+                } catch (...) {
+                    _exit(3);
+                }
+                // Done: waits for the kill, so that every child ends alike.
+                for (;;)
+                    pause();
+            },
+            std::chrono::nanoseconds(delay(random))));
         const QByteArray left = contents(path);
         if (left == setting.before)
             ++old;
