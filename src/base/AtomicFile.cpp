@@ -110,14 +110,14 @@ QByteArray temporaryNameFor(const QByteArray& path) {
     return path + ".tmp-" + QByteArray::number(QRandomGenerator::system()->generate64(), 36);
 }
 
-// Creates the temporary file with the rights the old file had, or with what the user's umask gives
-// a new one. Returns the descriptor and its name, or the reason.
 struct Temporary {
     int fd = -1;
     QByteArray name;
-    int error = 0;
+    int error = 0; // when there is no descriptor
 };
 
+// Creates the temporary file with the rights the old file had, or with what the user's umask gives
+// a new one.
 Temporary createTemporary(const QByteArray& path, const struct stat* old) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         Temporary temporary{-1, temporaryNameFor(path), 0};
