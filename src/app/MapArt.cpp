@@ -23,11 +23,15 @@ MapArt::~MapArt() {
 }
 
 void MapArt::rescan(const QStringList& folders) {
+    rescan(SearchPath::ofFolders(workingFolder, programFolder, folders));
+}
+
+void MapArt::rescan(const SearchPath& path) {
     {
         const std::lock_guard guard(lock);
         ++generation;
         abandonScan = true;
-        scanPending = folders;
+        scanPending = path;
         scanWanted.reset();
         scanned.reset();
         wanted.clear();
@@ -125,7 +129,7 @@ void MapArt::work() {
         busy = true;
         const quint64 started = generation;
         if (scanWanted) {
-            const QStringList folders = *std::exchange(scanWanted, std::nullopt);
+            const SearchPath path = *std::exchange(scanWanted, std::nullopt);
             scanning = true;
             // Under the lock: a rescan from now on abandons this scan.
             abandonScan = false;
@@ -135,8 +139,7 @@ void MapArt::work() {
             // say) leaves them out instead of ending the program from this thread.
             try {
                 result->files = GameFiles::scan(
-                    workingFolder, programFolder, folders,
-                    {QByteArrayLiteral("levelshots/"), QByteArrayLiteral("scripts/")}, 2,
+                    path, {QByteArrayLiteral("levelshots/"), QByteArrayLiteral("scripts/")}, 2,
                     &abandonScan);
                 result->titles = MapTitles::read(result->files, &abandonScan);
             } catch (const std::exception&) {

@@ -41,6 +41,8 @@ public:
     // the mod); what was known of the last ones is dropped at once. They are scanned once a title
     // or a picture is first asked for.
     void rescan(const QStringList& folders);
+    // The same for the game folders of path, in its order.
+    void rescan(const SearchPath& path);
     // Knows nothing until the next rescan.
     void clear();
 
@@ -90,8 +92,8 @@ private:
     // Counts rescans and clears, so that a result of an earlier one is dropped.
     quint64 generation = 0;
     // The folders of the last rescan, until something is asked of them.
-    std::optional<QStringList> scanPending;
-    std::optional<QStringList> scanWanted;
+    std::optional<SearchPath> scanPending;
+    std::optional<SearchPath> scanWanted;
     std::shared_ptr<const Scanned> scanned;
     std::deque<QString> wanted; // newest first
     std::thread worker;

@@ -62,13 +62,14 @@ void MapChoice::GetButtonClick(const std::optional<QString>& modFolder) {
     // would copy tens of thousands of entries.
     MapIndex.finishWriting();
     const QString base = QStringLiteral("baseq3");
+    // Where the game looks for a file, worked out once: the listing, the titles and pictures and
+    // the tips all follow it.
+    const SearchPath path = SearchPath::forGame(WorkingFolder, ProgramFolder, base, modFolder);
     MapListing listing;
-    listFolderMaps(WorkingFolder, ProgramFolder, base, listing, &MapNames);
+    listMaps(path, listing, &MapNames);
     // No mod is selected only when the mod list is empty.
     const std::optional<Error> noMod =
         modFolder ? std::nullopt : std::optional<Error>(ItemList::indexError(-1));
-    if (modFolder && *modFolder != base)
-        listFolderMaps(WorkingFolder, ProgramFolder, *modFolder, listing, &MapNames);
     MapIndex.writeFrom(MapNames);
     // Pressed again with nothing changed, the drop-down already holds exactly these maps: sorting
     // tens of thousands of names and refilling the view again would cost more than the listing.
@@ -85,8 +86,7 @@ void MapChoice::GetButtonClick(const std::optional<QString>& modFolder) {
         // Moved, not copied: a copy would touch each of tens of thousands of archive names.
         shownMaps = std::move(listing);
         shownItems = MapBox.items();
-        art.rescan(modFolder && *modFolder != base ? QStringList{base, *modFolder}
-                                                   : QStringList{base});
+        art.rescan(path);
     }
     listedByGet = true;
     if (keep)

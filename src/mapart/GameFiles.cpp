@@ -5,9 +5,9 @@
 #include "base/PathIn.h"
 #include "base/Spread.h"
 #include "gamefiles/FolderSearch.h"
+#include "gamefiles/SearchPath.h"
 #include "gamefiles/ZipDirectory.h"
 #include "gamefiles/ZipReader.h"
-#include "mapnames/MapOrigins.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -104,26 +104,28 @@ QString GameFile::describe() const {
 GameFiles GameFiles::scan(const QString& workingFolder, const QString& programFolder,
                           const QStringList& folders, const std::vector<QByteArray>& below,
                           int threads, const std::atomic<bool>* stop) {
+    return scan(SearchPath::ofFolders(workingFolder, programFolder, folders), below, threads, stop);
+}
+
+GameFiles GameFiles::scan(const SearchPath& path, const std::vector<QByteArray>& below, int threads,
+                          const std::atomic<bool>* stop) {
     auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
     std::vector<QByteArray> normalBelow;
     for (const QByteArray& folder : below)
         normalBelow.push_back(normalGamePath(folder));
     GameFiles found;
-    for (auto folder = folders.crbegin(); folder != folders.crend(); ++folder) {
-        found.addLooseFiles(pathIn(workingFolder, *folder), below, stop);
+    for (const SearchPath::GameFolder& folder : path.folders()) {
+        found.addLooseFiles(folder.searched(), below, stop);
         std::vector<QString> archives;
-        FolderSearch::search(workingFolder, pathIn(*folder, u"*.pk3"),
+        FolderSearch::search(folder.searchRoot, pathIn(folder.name, u"*.pk3"),
                              FolderSearch::Request::AnyEntry,
                              [&](const FolderSearch::Entry& entry) {
                                  if (!entry.isFolder && entry.exactName)
                                      archives.push_back(entry.name);
                                  return true;
                              });
-        // The last name first; names the game takes for the same keep the search's order.
-        std::stable_sort(archives.begin(), archives.end(), [](const QString& a, const QString& b) {
-            return compareArchiveNames(a, b) > 0;
-        });
-        const QString archiveFolder = pathIn(programFolder, *folder);
+        SearchPath::sortArchives(archives);
+        const QString archiveFolder = folder.read();
         for (QString& archive : archives)
             archive = pathIn(archiveFolder, archive);
         // Reading the directories is nearly all system calls, which two cores do twice as fast;

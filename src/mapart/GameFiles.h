@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gamefiles/SearchPath.h"
 #include "gamefiles/ZipReader.h"
 
 #include <QByteArray>
@@ -16,11 +17,11 @@
 // whole search path, so that a file can then be looked up as the game looks it up without reading
 // any archive again: the file the game reads for a path is the first one in its search order.
 //
-// The search order is the one MapOrigins follows for maps (see MapOrigins.cpp): the mod before
-// baseq3; within a folder its loose files first, then its pk3 archives from the last name to the
-// first (compareArchiveNames); inside an archive, of two entries that name the same file, the
-// later in the directory. Archive entries match without regard to letter case and with "\" taken
-// for "/"; a loose file matches only by its exact path, as the game opens it on this platform.
+// The search order is SearchPath's: the mod before baseq3; within a folder its loose files first,
+// then its pk3 archives from the last name to the first; inside an archive, of two entries that
+// name the same file, the later in the directory. Archive entries match without regard to letter
+// case and with "\" taken for "/"; a loose file matches only by its exact path, as the game opens
+// it on this platform.
 
 // Where the game reads one file.
 struct GameFile {
@@ -46,6 +47,9 @@ public:
     // Once stop is set the scan ends after the archive or file at hand, with what it found so far.
     static GameFiles scan(const QString& workingFolder, const QString& programFolder,
                           const QStringList& folders, const std::vector<QByteArray>& below,
+                          int threads = 2, const std::atomic<bool>* stop = nullptr);
+    // The same over the game folders of path, in its order.
+    static GameFiles scan(const SearchPath& path, const std::vector<QByteArray>& below,
                           int threads = 2, const std::atomic<bool>* stop = nullptr);
 
     // The file the game reads for gamePath ("levelshots/q3dm1.tga"), when one was found.

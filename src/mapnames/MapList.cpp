@@ -173,10 +173,23 @@ int defaultListingThreads() {
 
 void listFolderMaps(const QString& workingFolder, const QString& programFolder,
                     const QString& folder, MapListing& out, MapNameCache* cache, int threads) {
+    listFolderMaps(SearchPath::GameFolder{folder, workingFolder, programFolder}, out, cache,
+                   threads);
+}
+
+void listMaps(const SearchPath& path, MapListing& out, MapNameCache* cache, int threads) {
+    for (const SearchPath::GameFolder& folder : path.listedOrder())
+        listFolderMaps(folder, out, cache, threads);
+}
+
+void listFolderMaps(const SearchPath::GameFolder& gameFolder, MapListing& out, MapNameCache* cache,
+                    int threads) {
+    const QString& workingFolder = gameFolder.searchRoot;
+    const QString& folder = gameFolder.name;
     // Taken before any archive is looked at, so that a change made while listing is never kept.
     const timespec start = cache ? cache->now() : timespec{};
     FolderAt at;
-    at.path = pathIn(programFolder, folder) + u'/';
+    at.path = gameFolder.read() + u'/';
     MapNameCache::Folder* kept = cache ? &cache->folder(at.path) : nullptr;
     // Taken before the folder is read: a change made while reading it changes it again.
     const std::optional<MapNameCache::Folder::ReadFrom> searched =

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gamefiles/SearchPath.h"
 #include "mapnames/MapNameCache.h"
 
 #include <QList>
@@ -35,6 +36,9 @@ public:
     qint32 addLooseMaps(qint32 folder);
 
     qint32 size() const { return qint32(sources.size()); }
+    // Folders are added as the list shows them, the base game first, and the engine searches the
+    // last added first: a folder's index in the search path (SearchPath::folders()).
+    qsizetype searchIndexOf(qint32 folder) const { return qsizetype(folders.size()) - 1 - folder; }
     // Whether source is the index of a source.
     bool contains(qint32 source) const { return source >= 0 && source < size(); }
     // For a source contained: its folder's index, the folder, whether it is the folder's loose
@@ -91,6 +95,15 @@ int defaultListingThreads();
 void listFolderMaps(const QString& workingFolder, const QString& programFolder,
                     const QString& folder, MapListing& out, MapNameCache* cache = nullptr,
                     int threads = defaultListingThreads());
+
+// The same for one game folder of a search path: its entries searched in folder.searched(), its
+// archives read in folder.read().
+void listFolderMaps(const SearchPath::GameFolder& folder, MapListing& out,
+                    MapNameCache* cache = nullptr, int threads = defaultListingThreads());
+
+// Every game folder of path, as the list shows them: the base game first, the mod after it.
+void listMaps(const SearchPath& path, MapListing& out, MapNameCache* cache = nullptr,
+              int threads = defaultListingThreads());
 
 // One error text naming every archive that could not be read, with its reason; empty when there
 // are none.

@@ -3,6 +3,7 @@
 #include "base/Descriptor.h"
 #include "base/PathIn.h"
 #include "gamefiles/FolderSearch.h"
+#include "gamefiles/SearchPath.h"
 #include "gamefiles/ZipDirectory.h"
 #include "gamefiles/ZipReader.h"
 #include "mapnames/MapName.h"
@@ -13,21 +14,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// The order is the one ioquake3's file system searches (code/qcommon/files.c):
-// - FS_Startup adds the base game's folder first and fs_game's last, and FS_AddGameDirectory puts
-//   each addition at the head of the search path, so the mod is searched before baseq3.
-// - FS_AddGameDirectory adds a folder's pk3 files in the order qsort(paksort) gives them, each at
-//   the head, and then the folder itself at the head: the loose files of a folder come first, then
-//   its archives from the last name in that order to the first ("pak8.pk3" before "pak0.pk3").
-//   paksort is FS_PathCmp: bytes compared with a-z taken as A-Z and "\" and ":" as "/".
+// The order of the game folders and of the archives in each is SearchPath's. Within them, as
+// ioquake3's file system searches (code/qcommon/files.c):
 // - FS_LoadZipFile lowercases each entry name and puts it at the head of its hash chain, and
 //   FS_FOpenFileReadDir takes the first entry of the chain that FS_FilenameCompare finds equal
 //   (letters without regard to case, "\" = "/"): of two entries of one archive that name the same
 //   map, the later one in the central directory is loaded.
 // - A loose file is opened by its path as written ("maps/<name>.bsp"), so on a file system that
 //   tells letter case apart only the file of exactly that name is found.
-// Left out: fs_homepath and the other search roots (Steam, GOG), fs_basegame, pk3dir folders, and
-// the restrictions of a pure server.
 
 namespace {
 
@@ -112,51 +106,11 @@ void loosePlaces(const MapSources::Folder& folder, const QString& name, qsizetyp
                          });
 }
 
-// FS_PathCmp over the names' bytes, which it reads as plain char: signed on the machines the game
-// runs on, so bytes of non-ASCII letters sort before every ASCII character.
-int compareNameBytes(const QByteArray& x, const QByteArray& y) {
-    auto normal = [](const QByteArray& s, qsizetype i) {
-        int c = i < s.size() ? static_cast<signed char>(s[i]) : 0;
-        if (c >= 'a' && c <= 'z')
-            c -= 'a' - 'A';
-        if (c == '\\' || c == ':')
-            c = '/';
-        return c;
-    };
-    for (qsizetype i = 0;; ++i) {
-        const int c = normal(x, i);
-        const int d = normal(y, i);
-        if (c != d)
-            return c < d ? -1 : 1;
-        if (c == 0)
-            return 0;
-    }
-}
-
 // What orders a source among the others.
 struct SourceKey {
     qint32 source;
-    qint32 folder;
-    bool archive;
-    QString name;     // the archive's file name
-    QByteArray bytes; // the same as the game compares it
+    SearchPath::Place place;
 };
-
-// Whether a is searched before b.
-bool searchedBefore(const SourceKey& a, const SourceKey& b) {
-    if (a.folder != b.folder)
-        return a.folder > b.folder; // the game folders are listed base game first
-    if (a.archive != b.archive)
-        return !a.archive;
-    if (a.archive) {
-        const int byName = compareNameBytes(a.bytes, b.bytes);
-        if (byName != 0)
-            return byName > 0;
-        if (a.name != b.name)
-            return a.name > b.name; // only for a stable order; the game keeps either
-    }
-    return a.source < b.source;
-}
 
 } // namespace
 
@@ -177,7 +131,7 @@ bool sameMapForArchives(QStringView a, QStringView b) {
 }
 
 int compareArchiveNames(const QString& a, const QString& b) {
-    return compareNameBytes(QFile::encodeName(a), QFile::encodeName(b));
+    return SearchPath::compareArchiveNames(a, b);
 }
 
 std::vector<qint32> inSearchOrder(const MapSources& sources, std::vector<qint32> candidates) {
@@ -188,14 +142,18 @@ std::vector<qint32> inSearchOrder(const MapSources& sources, std::vector<qint32>
     for (const qint32 source : candidates) {
         if (!sources.contains(source))
             continue;
-        SourceKey key{source, sources.folderIndexOf(source), !sources.isLoose(source), {}, {}};
-        if (key.archive) {
-            key.name = sources.archiveOf(source);
-            key.bytes = QFile::encodeName(key.name);
-        }
-        keys.push_back(std::move(key));
+        const qsizetype folder = sources.searchIndexOf(sources.folderIndexOf(source));
+        keys.push_back({source, sources.isLoose(source) ? SearchPath::Place::looseFiles(folder)
+                                                        : SearchPath::Place::archiveIn(
+                                                              folder, sources.archiveOf(source))});
     }
-    std::sort(keys.begin(), keys.end(), searchedBefore);
+    std::sort(keys.begin(), keys.end(), [](const SourceKey& a, const SourceKey& b) {
+        if (SearchPath::searchedBefore(a.place, b.place))
+            return true;
+        if (SearchPath::searchedBefore(b.place, a.place))
+            return false;
+        return a.source < b.source;
+    });
     std::vector<qint32> ordered;
     ordered.reserve(keys.size());
     for (const SourceKey& key : keys)

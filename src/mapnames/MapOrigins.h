@@ -31,8 +31,8 @@ bool sameMapForArchives(QStringView a, QStringView b);
 std::vector<MapOrigin> findMapOrigins(const MapSources& sources, const QString& name, qint32 own,
                                       std::vector<qint32> candidates);
 
-// How the game orders the archives of one folder by file name (see the .cpp): negative when a
-// comes before b, 0 when they are the same name to it.
+// How the game orders the archives of one folder by file name (SearchPath::compareArchiveNames):
+// negative when a comes before b, 0 when they are the same name to it.
 int compareArchiveNames(const QString& a, const QString& b);
 
 // The distinct sources among these (indices into sources; those outside them dropped), in the
