@@ -322,7 +322,7 @@ QString MapSources::archiveOf(qint32 source) const {
 QString MapSources::pathOf(qint32 source) const {
     const Folder& folder = folderOf(source);
     if (isLoose(source))
-        return pathIn(folder.workingFolder, folder.name) + QStringLiteral("/maps/");
+        return pathIn(folder.workingFolder, folder.name, u"maps");
     return folder.archivePath + archiveOf(source);
 }
 

@@ -50,7 +50,7 @@ public:
     }
     bool isLoose(qint32 source) const { return sources[std::size_t(source)].archive < 0; }
     QString archiveOf(qint32 source) const;
-    // The archive's full path, or the folder its loose maps were searched in, ending with "/".
+    // The archive's full path, or the folder its loose maps were searched in.
     QString pathOf(qint32 source) const;
 
     bool operator==(const MapSources&) const = default;

@@ -57,7 +57,7 @@ TEST_F(MapBrowserListTest, RowsAreTheListedMapsWithTitlesKindsAndSources) {
     EXPECT_EQ(list->kinds(3), "strafe");
     EXPECT_EQ(list->title(0), "");
     EXPECT_EQ(list->source(2), game.pathOf("baseq3/pak0.pk3"));
-    EXPECT_EQ(list->source(0), game.pathOf("defrag/maps/"));
+    EXPECT_EQ(list->source(0), game.pathOf("defrag/maps"));
 }
 
 TEST_F(MapBrowserListTest, FilterMatchesNameOrTitleIgnoringCaseAndColourCodes) {
