@@ -3,6 +3,7 @@
 #include "app/GameStart.h"
 
 #include "base/Error.h"
+#include "gamefiles/BaseGame.h"
 #include "launch/ParameterText.h"
 #include "launch/ShellWords.h"
 #include "launch/StartPlan.h"
@@ -22,6 +23,8 @@ void refuseNamesTheGameCannotTake(const ParameterInputs& inputs) {
                                        "cannot be passed to the game; rename it to use it")
                             .arg(what, name, *why));
     };
+    if (inputs.baseGame)
+        refuseUnpassable(QStringLiteral("base game folder"), *inputs.baseGame);
     if (inputs.modFolder)
         refuseUnpassable(QStringLiteral("mod folder"), *inputs.modFolder);
     for (const QString& config : inputs.checkedConfigs)
@@ -32,6 +35,10 @@ void refuseNamesTheGameCannotTake(const ParameterInputs& inputs) {
 
 StartPlan GameStart::plan() const {
     ParameterInputs inputs;
+    // Quake III's own is where every engine looks unasked: naming it would change what a Quake
+    // III player's engine receives.
+    if (const QString base = baseGame.folder(); base != BaseGame::quake3)
+        inputs.baseGame = base;
     if (mods.ModList.count() > 0)
         inputs.modFolder = mods.selectedModFolder();
     inputs.rulesChecked = gameOptions.RulesBox.isChecked();
@@ -60,8 +67,16 @@ StartPlan GameStart::plan() const {
                         .arg(location.workingFolder));
     if (gameOptions.ExecutableBox.itemIndex() < 0)
         throw Error(QStringLiteral("Cannot start the game. No game executable is selected"));
-    return planStart(location.inWorkingFolder(gameOptions.ExecutableBox.text()),
-                     location.workingFolder, std::move(inputs));
+    const QString program = location.inWorkingFolder(gameOptions.ExecutableBox.text());
+    inputs.engine = engines.of(program).family;
+    return planStart(program, location.workingFolder, std::move(inputs));
+}
+
+QString GameStart::engineTip(int index) const {
+    if (index < 0 || index >= gameOptions.ExecutableBox.count())
+        return {};
+    return engines.of(location.inWorkingFolder(gameOptions.ExecutableBox.item(index)))
+        .description();
 }
 
 QString GameStart::preview() const {

@@ -61,7 +61,7 @@ void MapChoice::GetButtonClick(const std::optional<QString>& modFolder) {
     // The last Get's index shares the cache's folders until it is written: changing them before
     // would copy tens of thousands of entries.
     MapIndex.finishWriting();
-    const QString base = QStringLiteral("baseq3");
+    const QString base = baseGame;
     // Where the game looks for a file, worked out once: the listing, the titles and pictures and
     // the tips all follow it.
     const SearchPath path = SearchPath::forGame(WorkingFolder, ProgramFolder, base, modFolder);

@@ -5,6 +5,7 @@
 #include "app/MapOriginReads.h"
 #include "app/controls/ItemList.h"
 #include "app/controls/SimpleControls.h"
+#include "gamefiles/BaseGame.h"
 #include "mapnames/MapList.h"
 #include "mapnames/MapNameCache.h"
 #include "mapnames/MapNameIndexFile.h"
@@ -25,9 +26,11 @@ public:
     MapChoice(const MapChoice&) = delete;
     MapChoice& operator=(const MapChoice&) = delete;
 
-    // Lists the maps of baseq3 and of modFolder; with no mod, those of baseq3 and then the mod
-    // list's index error.
+    // Lists the maps of the base game and of modFolder; with no mod, those of the base game and
+    // then the mod list's index error.
     void GetButtonClick(const std::optional<QString>& modFolder);
+    // The base game whose maps the next Get lists under the mod's: baseq3 until told otherwise.
+    void setBaseGame(const QString& folder) { baseGame = folder; }
     // Another mod is picked: MapBox holds the placeholder alone until the next Get.
     void forgetMaps();
 
@@ -87,6 +90,7 @@ public:
 private:
     const QString WorkingFolder;
     const QString ProgramFolder;
+    QString baseGame = BaseGame::quake3;
     // What the last Get put in MapBox, to tell whether the next one would change it: the listing,
     // and MapBox's items then, which share their data with MapBox's until MapBox changes. MapBox's
     // tags index the listing's sources.

@@ -21,6 +21,10 @@ public:
 
     // Lists the mods found by the scan, in their order, each under its display name.
     void listMods(const QList<GameScan::Mod>& found);
+    // Lists the base game's folder first and the others in the scan's order, keeping the
+    // selection and the configs listed. baseq3 keeps its place: a Quake III player's list stays
+    // as it always was.
+    void showBaseGameFirst(const QString& baseGame);
 
     // Relists the selected mod's config files, unchecked.
     void ListModConfigs();
@@ -51,6 +55,7 @@ public:
 
 private:
     const QString WorkingFolder;
+    QList<GameScan::Mod> scanned;
     QList<GameScan::Mod> listed;
     int lastListed = -2;
 };

@@ -27,9 +27,9 @@ void selectStored(ItemList& list, const QString& stored, Matches matches) {
 
 RememberedChoices::RememberedChoices(const QString& programFolder, const QLocale& locale,
                                      ModsPage& mods, MapChoice& maps, GameOptions& gameOptions,
-                                     Profiles& profiles)
+                                     BaseGameChoice& baseGame, Profiles& profiles)
     : programFolder(programFolder), historyOrder(locale), mods(mods), maps(maps),
-      gameOptions(gameOptions), profiles(profiles) {
+      gameOptions(gameOptions), baseGame(baseGame), profiles(profiles) {
     historyOrder.setCaseSensitivity(Qt::CaseSensitive);
 }
 
@@ -51,6 +51,10 @@ void RememberedChoices::restore() {
     profiles.listProfiles(stored.profiles);
 
     const SettingsFile::Choices& choices = stored.choices;
+    storedBaseGame = choices.baseGame.value_or(QString());
+    baseGame.restore(storedBaseGame);
+    if (onBaseGameRestored)
+        onBaseGameRestored();
     selectStored(executables, choices.executable,
                  [&](int i) { return executables.item(i) == choices.executable; });
     selectStored(modList, choices.modFolder, [&](int i) {
@@ -95,6 +99,10 @@ void RememberedChoices::store() {
     }
     choices.profile = profiles.ProfilesBox.text();
     choices.rulesChecked = gameOptions.RulesBox.isChecked();
+    if (!baseGame.isDefault())
+        choices.baseGame = baseGame.folder();
+    else if (!storedBaseGame.isEmpty())
+        choices.baseGame = QString();
     changes.writeChoices(choices, gameOptions.ExecutableBox.count() > 0, withMod);
 
     // A command line already in the history keeps its place; only the control's text is emptied.
@@ -125,6 +133,8 @@ void RememberedChoices::store() {
     changes.save();
 
     // The window shows what the file now holds, and nothing of it when the save failed.
+    if (choices.baseGame)
+        storedBaseGame = *choices.baseGame;
     if (isKnown)
         commandLine.setText({});
     else if (isNew)

@@ -4,6 +4,7 @@
 #include "base/Error.h"
 #include "base/PathIn.h"
 #include "files/TextFile.h"
+#include "gamefiles/BaseGame.h"
 #include "gamefiles/GameScan.h"
 #include "launch/EngineOutcome.h"
 #include "launch/StartTip.h"
@@ -19,8 +20,8 @@ TMForm::TMForm(const GameLocation& location, Dialogs& dialogs, ProcessStarter& s
       collation(locale), mods(WorkingFolder, &collation),
       maps(WorkingFolder, ProgramFolder, location.cacheFolder, &collation), gameOptions(&collation),
       tuning(ProgramFolder, dialogs, locale), profiles(ProgramFolder, dialogs),
-      programOptions(ProgramFolder), start(this->location, mods, maps, gameOptions),
-      remembered(ProgramFolder, locale, mods, maps, gameOptions, profiles) {
+      programOptions(ProgramFolder), start(this->location, mods, maps, gameOptions, baseGame),
+      remembered(ProgramFolder, locale, mods, maps, gameOptions, baseGame, profiles) {
     // Another mod picked: its maps are not listed yet, the tuning page shows its values, and the
     // choices are no stored profile.
     mods.onModPicked = [this] {
@@ -29,6 +30,12 @@ TMForm::TMForm(const GameLocation& location, Dialogs& dialogs, ProcessStarter& s
         profiles.switchToCustom();
     };
     mods.onConfigsChecked = [this] { profiles.switchToCustom(); };
+    // Another base game: other maps under the mod's, and it heads the mods.
+    baseGame.onPicked = [this] {
+        applyBaseGame();
+        maps.forgetMaps();
+    };
+    remembered.onBaseGameRestored = [this] { applyBaseGame(); };
     // A cvar config that Save makes is one the player can now check.
     tuning.onConfigCreated = [this](const QString& name) { mods.showNewConfig(name); };
     programOptions.onHistoryErased = [this] {
@@ -40,6 +47,9 @@ TMForm::TMForm(const GameLocation& location, Dialogs& dialogs, ProcessStarter& s
     unreadableDescriptions = scan.unreadableDescriptions;
     undecodableFolders = scan.undecodableFolders;
     mods.listMods(scan.mods);
+    const QStringList archiveFolders = mods.folders();
+    baseGame.list(archiveFolders, BaseGame::defaultFor(WorkingFolder, archiveFolders));
+    applyBaseGame();
     gameOptions.ExecutableBox.addAll(GameScan::scanExecutables(WorkingFolder, ProgramName));
 }
 
@@ -63,6 +73,11 @@ void TMForm::MorvexLoadButtonClick() {
 
 void TMForm::MorvexSaveButtonClick() {
     tuning.MorvexSaveButtonClick(mods.selectedFolder(), mods.checkedConfigs());
+}
+
+void TMForm::applyBaseGame() {
+    mods.showBaseGameFirst(baseGame.folder());
+    maps.setBaseGame(baseGame.folder());
 }
 
 GameSelection TMForm::gameSelection() const {
@@ -114,6 +129,8 @@ void TMForm::FormShow() {
         reports.append(GameScan::unreadableDescriptionsReport(unreadableDescriptions));
     if (!undecodableFolders.isEmpty())
         reports.append(GameScan::undecodableFoldersReport(undecodableFolders));
+    if (const QString vanished = baseGame.vanishedReport(WorkingFolder); !vanished.isEmpty())
+        reports.append(vanished);
     // Read past its limit the settings file would seem empty; it is never written over then.
     const QString settings = pathIn(ProgramFolder, SettingsFile::fileName);
     if (const std::optional<qint64> size = TextFile::sizePast(settings))

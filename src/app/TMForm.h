@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/BaseGameChoice.h"
 #include "app/Collation.h"
 #include "app/Dialogs.h"
 #include "app/GameLocation.h"
@@ -39,7 +40,7 @@ public:
     // Later calls tell nothing.
     void FormShow();
 
-    // Lists the maps of baseq3 and of the selected mod.
+    // Lists the maps of the base game and of the selected mod.
     void GetButtonClick();
     // Stores the choices now under the name typed for the profile.
     void CreateButtonClick();
@@ -59,6 +60,8 @@ public:
     QString startPreview() const { return start.preview(); }
     // The program and its arguments as a shell command line; throws as planStart does.
     QString startCommandLine() const { return start.commandLine(); }
+    // Which engine the executable at index in ExecutableBox is, as its tip tells the player.
+    QString engineTip(int index) const { return start.engineTip(index); }
     // The choices of the last Start, the history and the profiles, from Tarvolin.ini.
     void RestoreSettings();
     // Stores the choices, the history and the profiles, then closes the window.
@@ -99,6 +102,7 @@ public:
     ModsPage mods;
     MapChoice maps;
     GameOptions gameOptions;
+    BaseGameChoice baseGame;
     TuningPage tuning;
     Profiles profiles;
     ProgramOptionsPage programOptions;
@@ -113,6 +117,8 @@ private:
     GameSelection gameSelection() const;
     // Selects the engine and mod, relists the mod's configs and checks those in the bar list.
     void selectGame(int executable, int mod, const QString& configs);
+    // Tells the pages the base game now chosen: the mods list it first, Get lists its maps.
+    void applyBaseGame();
 
     bool closing = false;
     // The engine the last Start started, watched until the window lets it go.

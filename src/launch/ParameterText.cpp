@@ -34,11 +34,25 @@ QString quotedName(const QString& name) {
     return endsWord || opensComment(name) ? u'"' + name + u'"' : name;
 }
 
+QString baseGameCvar(EngineFamily engine) {
+    return engine == EngineFamily::Quake3e ? QStringLiteral("fs_basegame")
+                                           : QStringLiteral("com_basegame");
+}
+
 // No separator is added beyond those written below: the engine begins a new command at every "+",
 // so "mymod+set ..." and "...r_mode 4+map q3dm17" still reach it as separate commands, and the text
 // stays character for character what players' setups were made against.
 QString parameterText(const ParameterInputs& inputs) {
     QString text;
+    // The base game first, so that the line reads as which game, then which mod; the engine takes
+    // every "+set" before it opens a file, wherever it stands. A Quake III start has none, and its
+    // text stays as it always was.
+    if (inputs.baseGame) {
+        text += QStringLiteral("+set ") + baseGameCvar(inputs.engine) + u' ' +
+                quotedName(*inputs.baseGame);
+        if (inputs.modFolder || inputs.rulesChecked)
+            text += u' ';
+    }
     if (inputs.modFolder)
         text += QStringLiteral("+set fs_game ") + quotedName(*inputs.modFolder);
     if (inputs.rulesChecked)

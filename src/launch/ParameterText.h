@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/EngineFamily.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -22,6 +24,10 @@ struct ChosenMap {
 };
 
 struct ParameterInputs {
+    // The engine to be started, which decides the base game's cvar.
+    EngineFamily engine = EngineFamily::Unknown;
+    // The base game's folder when it is not baseq3, which the engine takes when told nothing.
+    std::optional<QString> baseGame{};
     // The selected mod's folder; none when no mod is listed.
     std::optional<QString> modFolder{};
     bool rulesChecked = false;
@@ -31,7 +37,11 @@ struct ParameterInputs {
     std::optional<ChosenMap> map{};
 };
 
-// Mod folder, config and map names are passed whole when they are passable: see quotedName.
+// The cvar that names the base game to the engine: Quake3e has fs_basegame and no com_basegame.
+QString baseGameCvar(EngineFamily engine);
+
+// Base game, mod folder, config and map names are passed whole when they are passable: see
+// quotedName.
 QString parameterText(const ParameterInputs& inputs);
 
 // Why name cannot reach the engine whole, in words that finish "The config "x" holds ...";

@@ -7,7 +7,7 @@
 #include "launch/MapCommandFile.h"
 
 StartPlan planStart(const QString& program, const QString& workingFolder, ParameterInputs inputs) {
-    StartPlan plan{program, {}, workingFolder};
+    StartPlan plan{program, {}, workingFolder, inputs.engine};
     if (inputs.map) {
         inputs.map->commandFileWritten = false;
         const QByteArray gameName = inputs.map->bytesForTheGame();

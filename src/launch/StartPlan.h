@@ -22,6 +22,8 @@ struct StartPlan {
     QString program;
     QStringList arguments;
     QString workingFolder;
+    // The engine started: how it reads its command line depends on it.
+    EngineFamily engine = EngineFamily::Unknown;
     // Written just before the start; the arguments name it.
     std::optional<PlannedMapFile> mapFile{};
     // The arguments when the map file cannot be written after all: the map goes on the command

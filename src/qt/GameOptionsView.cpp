@@ -4,11 +4,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QSignalBlocker>
 #include <QTextDocument>
+#include <exception>
 
-GameOptionsView::GameOptionsView(GameOptions& options, ViewContext& context, QWidget* window)
-    : options(options), context(context),
+GameOptionsView::GameOptionsView(GameOptions& options, ViewContext& context, QWidget* window,
+                                 std::function<QString(int)> engineTip)
+    : options(options), context(context), engineTip(std::move(engineTip)),
       commandLine(placeList(window, "CommandLine", 8, 210, 380)) {
     commandLine->setEditable(true);
     commandLine->setInsertPolicy(QComboBox::NoInsert);
@@ -22,13 +25,28 @@ void GameOptionsView::create(QWidget* page) {
         place<QCheckBox>(page, "RulesBox", QStringLiteral("Load standart rules"), 3, 7, 118, 17);
     rulesBox->setToolTip(Qt::convertFromPlainText(GameOptions::rulesBoxTip(), Qt::WhiteSpacePre));
     placeLabel(page, "ExecutableLabel", QStringLiteral("Executable"), 3, 33, 53, 13);
-    executableBox = placeList(page, "ExecutableBox", 65, 30, 405);
+    // Read from the engine's file when first asked for, not while the window starts.
+    executableBox = placeList(page, "ExecutableBox", 65, 30, 405, engineTip);
+    executableBox->installEventFilter(this);
 
     connect(executableBox, &QComboBox::currentIndexChanged, this, [this](int index) {
         context.dispatch([this, index] { options.ExecutableBox.setItemIndex(index); });
     });
     connect(rulesBox, &QCheckBox::toggled, this,
             [this](bool on) { context.dispatch([this, on] { options.RulesBox.setChecked(on); }); });
+}
+
+bool GameOptionsView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == executableBox && event->type() == QEvent::ToolTip && engineTip) {
+        // Asked for from inside Qt's event handling, where an exception must not arrive.
+        QString tip;
+        try {
+            tip = engineTip(executableBox->currentIndex());
+        } catch (const std::exception&) {
+        }
+        executableBox->setToolTip(tip);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void GameOptionsView::render() {

@@ -2,6 +2,7 @@
 
 #include "app/ErrorReport.h"
 #include "launch/EngineOutcome.h"
+#include "qt/BaseGameView.h"
 #include "qt/GameOptionsView.h"
 #include "qt/ListPopupStyle.h"
 #include "qt/MapBrowserOpener.h"
@@ -71,7 +72,8 @@ void MainWindow::createControls() {
         form.profiles, context, this, [this] { this->form.ProfilesBoxChange(); },
         [this] { this->form.CreateButtonClick(); });
     pages = place<QTabWidget>(this, "Pages", 8, 35, 481, 169);
-    gameOptionsView = std::make_unique<GameOptionsView>(form.gameOptions, context, this);
+    gameOptionsView = std::make_unique<GameOptionsView>(
+        form.gameOptions, context, this, [this](int index) { return this->form.engineTip(index); });
     startButton =
         place<QPushButton>(this, "StartButton", QStringLiteral("Start"), 394, 210, 95, 21);
 
@@ -88,6 +90,7 @@ void MainWindow::createControls() {
                                                     [this] { this->form.GetButtonClick(); });
     mapBrowserOpener = std::make_unique<MapBrowserOpener>(form.maps, context,
                                                           [this] { this->form.GetButtonClick(); });
+    baseGameView = std::make_unique<BaseGameView>(form.baseGame, context);
     tuningView = std::make_unique<TuningView>(
         form.tuning, context, [this] { this->form.MorvexLoadButtonClick(); },
         [this] { this->form.MorvexSaveButtonClick(); });
@@ -100,6 +103,7 @@ void MainWindow::createPage(int index) {
         gameOptionsView->create(page);
         mapChoiceView->create(page);
         mapBrowserOpener->create(page);
+        baseGameView->create(page);
     } else if (page == morvexPage && !tuningView->isCreated()) {
         tuningView->create(page);
     } else if (page == programOptionsPage && !profilesView->isCreated()) {
@@ -245,6 +249,7 @@ void MainWindow::render() {
     profilesView->render();
     gameOptionsView->render();
     mapChoiceView->render();
+    baseGameView->render();
     tuningView->render();
     programOptionsView->render();
     if (context.needsRender(form.Pages)) {

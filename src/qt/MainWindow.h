@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class BaseGameView;
 class GameOptionsView;
 class MapBrowserOpener;
 class MapChoiceView;
@@ -73,6 +74,7 @@ private:
 
     std::unique_ptr<ProfilesView> profilesView;
     std::unique_ptr<GameOptionsView> gameOptionsView;
+    std::unique_ptr<BaseGameView> baseGameView;
     std::unique_ptr<ModsView> modsView;
     std::unique_ptr<MapChoiceView> mapChoiceView;
     std::unique_ptr<MapBrowserOpener> mapBrowserOpener;

@@ -11,6 +11,7 @@ const QString modKey = QStringLiteral("Mod");
 const QString configsKey = QStringLiteral("Configs");
 const QString profileKey = QStringLiteral("Profile");
 const QString rulesKey = QStringLiteral("Rules");
+const QString baseGameKey = QStringLiteral("BaseGame");
 const QString commandLine = QStringLiteral("CommandLine");
 const QString profiles = QStringLiteral("Profiles");
 const QString countKey = QStringLiteral("Count");
@@ -45,6 +46,8 @@ IniFile::KeyValues choiceValues(const SettingsFile::Choices& choices, bool withE
         values.append({{modKey, choices.modFolder}, {configsKey, choices.configs}});
     values.append({{profileKey, choices.profile},
                    {rulesKey, choices.rulesChecked ? QStringLiteral("1") : QStringLiteral("0")}});
+    if (choices.baseGame)
+        values.append({baseGameKey, *choices.baseGame});
     return values;
 }
 
@@ -88,6 +91,8 @@ SettingsFile::Stored SettingsFile::read() const {
         stored.readString(configuration, exeKey), stored.readString(configuration, modKey),
         stored.readString(configuration, configsKey), stored.readString(configuration, profileKey),
         stored.readInteger(configuration, rulesKey, 1) != 0};
+    if (QString baseGame = stored.readString(configuration, baseGameKey); !baseGame.isEmpty())
+        result.choices.baseGame = std::move(baseGame);
     for (const QString& record :
          stored.numberedValues(profiles, recordPrefix, stored.readInteger(profiles, countKey, 0)))
         result.profiles.append(Profile::fromRecord(record));

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <utility>
 
 // Tarvolin.ini beside the program: what the window remembers between runs, under these names.
@@ -23,6 +24,10 @@ public:
         // Whether the standard rules go to the game; a file from before this was stored, or a
         // value that is no number, says yes, as the box starts checked.
         bool rulesChecked = true;
+        // The base game the player chose over the game folder's own. Nothing when none is
+        // stored (read) or when the key is to stay as it is (written): a Quake III player's file
+        // never gets one.
+        std::optional<QString> baseGame{};
     };
 
     // The map of the last Start of a mod, named in the bytes the game looks it up by.
@@ -58,7 +63,8 @@ public:
     Stored read() const;
 
     // Only what the window lists is known: without an executable "Exe" keeps what the file holds,
-    // and without a mod "Mod" and "Configs" do. The rules box is always written.
+    // and without a mod "Mod" and "Configs" do. The rules box is always written, the base game when
+    // choices name one.
     void writeChoices(const Choices& choices, bool withExecutable, bool withMod) const;
     // The first historyLength entries, "" for the keys beyond the last entry.
     void writeHistory(const QStringList& entries) const;
