@@ -35,8 +35,8 @@ void ModsPage::showBaseGameFirst(const QString& baseGame) {
         return;
     const std::optional<QString> selected = selectedFolder();
     const auto indexOf = [&](const std::optional<QString>& folder) {
-        for (qsizetype i = 0; folder && i < order.size(); ++i)
-            if (order.at(i).folder == *folder)
+        for (qsizetype i = 0; folder && i < listed.size(); ++i)
+            if (listed.at(i).folder == *folder)
                 return int(i);
         return -1;
     };

@@ -46,20 +46,26 @@ QString systemReason(int error) {
 }
 
 // Cuts what it is given into the strings between NUL bytes, across the chunks they come in, and
-// tells the first that names an engine.
+// tells the first that names an engine. Runs of NULs, which fill much of a program, cost a byte
+// compare each.
 class StringScan {
 public:
     std::optional<EngineKind> add(const char* bytes, qsizetype size) {
         qsizetype at = 0;
         while (at < size) {
+            if (length == 0 && !tooLong)
+                while (at < size && bytes[at] == '\0')
+                    ++at;
+            if (at == size)
+                break;
             const void* nul = std::memchr(bytes + at, 0, std::size_t(size - at));
             const qsizetype end = nul ? static_cast<const char*>(nul) - bytes : size;
             if (!tooLong) {
-                if (pending.size() + (end - at) > longestVersion) {
+                if (length + (end - at) > longestVersion) {
                     tooLong = true;
-                    pending.clear();
                 } else {
-                    pending.append(bytes + at, end - at);
+                    std::memcpy(pending + length, bytes + at, std::size_t(end - at));
+                    length += end - at;
                 }
             }
             if (!nul)
@@ -73,14 +79,16 @@ public:
 
     // The string the file ends in.
     std::optional<EngineKind> finish() {
-        std::optional<EngineKind> kind = tooLong ? std::nullopt : kindNamedBy(pending);
-        pending.clear();
+        std::optional<EngineKind> kind =
+            tooLong ? std::nullopt : kindNamedBy(QByteArray::fromRawData(pending, length));
+        length = 0;
         tooLong = false;
         return kind;
     }
 
 private:
-    QByteArray pending;
+    char pending[longestVersion];
+    qsizetype length = 0;
     bool tooLong = false;
 };
 
@@ -156,6 +164,7 @@ EngineKind EngineKinds::of(const QString& path) {
     }
     std::optional<FileIdentity> read;
     EngineKind kind = readKind(path, read);
+    ++reads;
     if (read)
         known.insert(path, Known{*read, kind});
     else

@@ -37,6 +37,8 @@ EngineKind readEngineKind(const QString& path);
 class EngineKinds {
 public:
     EngineKind of(const QString& path);
+    // How many times a file was opened and read: what the cache saves.
+    qsizetype filesRead() const { return reads; }
 
 private:
     struct Known {
@@ -44,4 +46,5 @@ private:
         EngineKind kind;
     };
     QHash<QString, Known> known;
+    qsizetype reads = 0;
 };

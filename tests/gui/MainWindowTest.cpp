@@ -50,6 +50,7 @@ const Placement placements[] = {
     {"CreateMapLabel", "GameOptionsPage", {3, 60, 56, 13}, "Create map"},
     {"MapBox", "GameOptionsPage", {65, 57, 324, 21}, nullptr},
     {"GetButton", "GameOptionsPage", {395, 57, 75, 21}, "Get"},
+    {"BaseGameBox", "GameOptionsPage", {315, 84, 155, 21}, nullptr},
     {"MorvexCvarTable", "MorvexPage", {3, 0, 238, 113}, nullptr},
     {"MorvexCvarInfo", "MorvexPage", {247, 0, 223, 113}, nullptr},
     {"MorvexLoadButton", "MorvexPage", {247, 118, 70, 20}, "Load"},
@@ -431,7 +432,7 @@ TEST_F(MainWindowTest, APageIsMadeWhenFirstShownWithWhatTheModelHoldsThenInItsTa
     EXPECT_EQ(form().gameOptions.RulesBox.isChecked(), !rules);
     EXPECT_EQ(tabWalk(window()),
               QStringList({"Pages", "RulesBox", "ExecutableBox", "MapBox", "GetButton",
-                           "BrowseMapsButton", "CommandLine", "ProfilesBox"}));
+                           "BrowseMapsButton", "BaseGameBox", "CommandLine", "ProfilesBox"}));
     // The other pages wait for their turn.
     EXPECT_EQ(window().findChild<QWidget*>(QStringLiteral("MorvexCvarTable")), nullptr);
     EXPECT_EQ(window().findChild<QWidget*>(QStringLiteral("ProfileNameEdit")), nullptr);
@@ -449,7 +450,7 @@ TEST_F(MainWindowTest, PagesMadeOutOfOrderKeepTheirTurns) {
     pages().setCurrentIndex(1);
     EXPECT_EQ(tabWalk(window()),
               QStringList({"Pages", "RulesBox", "ExecutableBox", "MapBox", "GetButton",
-                           "BrowseMapsButton", "CommandLine", "ProfilesBox"}));
+                           "BrowseMapsButton", "BaseGameBox", "CommandLine", "ProfilesBox"}));
     pages().setCurrentIndex(0);
     EXPECT_EQ(tabWalk(window()),
               QStringList({"Pages", "ModList", "ConfigsListBox", "CommandLine", "ProfilesBox"}));
