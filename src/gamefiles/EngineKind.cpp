@@ -47,22 +47,24 @@ QString systemReason(int error) {
 
 // Cuts what it is given into the strings between NUL bytes, across the chunks they come in, and
 // tells the first that names an engine. Runs of NULs, which fill much of a program, cost a byte
-// compare each.
+// compare each, and a string that cannot be a version text is passed over unread.
 class StringScan {
 public:
     std::optional<EngineKind> add(const char* bytes, qsizetype size) {
         qsizetype at = 0;
         while (at < size) {
-            if (length == 0 && !tooLong)
+            if (length == 0 && !ignored)
                 while (at < size && bytes[at] == '\0')
                     ++at;
             if (at == size)
                 break;
             const void* nul = std::memchr(bytes + at, 0, std::size_t(size - at));
             const qsizetype end = nul ? static_cast<const char*>(nul) - bytes : size;
-            if (!tooLong) {
-                if (length + (end - at) > longestVersion) {
-                    tooLong = true;
+            if (!ignored) {
+                // Most strings are judged by their first byte, without a copy.
+                if (length + (end - at) > longestVersion ||
+                    (length == 0 && end > at && bytes[at] != 'i' && bytes[at] != 'Q')) {
+                    ignored = true;
                 } else {
                     std::memcpy(pending + length, bytes + at, std::size_t(end - at));
                     length += end - at;
@@ -80,16 +82,17 @@ public:
     // The string the file ends in.
     std::optional<EngineKind> finish() {
         std::optional<EngineKind> kind =
-            tooLong ? std::nullopt : kindNamedBy(QByteArray::fromRawData(pending, length));
+            ignored ? std::nullopt : kindNamedBy(QByteArray::fromRawData(pending, length));
         length = 0;
-        tooLong = false;
+        ignored = false;
         return kind;
     }
 
 private:
     char pending[longestVersion];
     qsizetype length = 0;
-    bool tooLong = false;
+    // Too long, or starting with a byte no version text starts with.
+    bool ignored = false;
 };
 
 EngineKind readKind(const QString& path, std::optional<FileIdentity>& identity) {
