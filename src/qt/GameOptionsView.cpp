@@ -11,7 +11,12 @@
 
 GameOptionsView::GameOptionsView(GameOptions& options, ViewContext& context, QWidget* window,
                                  std::function<QString(int)> engineTip)
-    : options(options), context(context), engineTip(std::move(engineTip)),
+    : options(options), context(context),
+      // A version text is whatever the file holds: shown as it is, never read as markup.
+      engineTip([tip = std::move(engineTip)](int index) {
+          const QString text = tip ? tip(index) : QString();
+          return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text) : text;
+      }),
       commandLine(placeList(window, "CommandLine", 8, 210, 380)) {
     commandLine->setEditable(true);
     commandLine->setInsertPolicy(QComboBox::NoInsert);
@@ -37,7 +42,7 @@ void GameOptionsView::create(QWidget* page) {
 }
 
 bool GameOptionsView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == executableBox && event->type() == QEvent::ToolTip && engineTip) {
+    if (watched == executableBox && event->type() == QEvent::ToolTip) {
         // Asked for from inside Qt's event handling, where an exception must not arrive.
         QString tip;
         try {

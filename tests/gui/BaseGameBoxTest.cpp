@@ -9,6 +9,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QTextDocument>
 #include <QToolTip>
 
 namespace {
@@ -73,6 +74,17 @@ TEST_F(BaseGameBox, TheEnginesTipSaysWhichEngineItIs) {
     ASSERT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text(), "ioquake3 (ioq3 1.36)");
     QToolTip::hideText();
+}
+
+TEST_F(BaseGameBox, AVersionTextThatLooksLikeMarkupIsShownAsItIs) {
+    game.writeExecutable("odd", Elf().bytes() + QByteArray("\0ioq3 1<b>x</b>\0", 17));
+    rebuild();
+    window().show();
+    auto* engines = find<QComboBox>("ExecutableBox");
+    QTextDocument shown;
+    shown.setHtml(
+        engines->model()->index(engines->findText("odd"), 0).data(Qt::ToolTipRole).toString());
+    EXPECT_EQ(shown.toPlainText(), "ioquake3 (ioq3 1<b>x</b>)");
 }
 
 } // namespace
