@@ -178,6 +178,7 @@ void listFolderMaps(const QString& workingFolder, const QString& programFolder,
 }
 
 void listMaps(const SearchPath& path, MapListing& out, MapNameCache* cache, int threads) {
+    out.sources.setSearchPath(path);
     for (const SearchPath::GameFolder& folder : path.listedOrder())
         listFolderMaps(folder, out, cache, threads);
 }

@@ -147,10 +147,11 @@ std::vector<qint32> inSearchOrder(const MapSources& sources, std::vector<qint32>
                                                         : SearchPath::Place::archiveIn(
                                                               folder, sources.archiveOf(source))});
     }
-    std::sort(keys.begin(), keys.end(), [](const SourceKey& a, const SourceKey& b) {
-        if (SearchPath::searchedBefore(a.place, b.place))
+    const SearchPath& path = sources.searchPath();
+    std::sort(keys.begin(), keys.end(), [&](const SourceKey& a, const SourceKey& b) {
+        if (path.searchedBefore(a.place, b.place))
             return true;
-        if (SearchPath::searchedBefore(b.place, a.place))
+        if (path.searchedBefore(b.place, a.place))
             return false;
         return a.source < b.source;
     });
