@@ -26,6 +26,7 @@ public:
         std::vector<QString> archives; // the archives' file names, when listed without a cache
         const MapNameCache* cache = nullptr; // else where they are
         qsizetype archiveCount = 0;
+        bool inHome = false; // in the player's home folder: what the game downloaded
 
         bool operator==(const Folder&) const = default;
     };

@@ -183,6 +183,7 @@ std::vector<MapOrigin> findMapOrigins(const MapSources& sources, const QString& 
     for (const qint32 source : inSearchOrder(sources, std::move(candidates))) {
         for (SourcePlace& place : placesIn(sources, source, name).first) {
             place.origin.listed = place.exact && source == own;
+            place.origin.inHome = sources.folderOf(source).inHome;
             place.origin.loaded = place.loadable && !loaded;
             loaded = loaded || place.loadable;
             origins.push_back(std::move(place.origin));
