@@ -2,6 +2,7 @@
 
 #include "base/PathIn.h"
 
+#include <QDir>
 #include <QFile>
 #include <algorithm>
 #include <numeric>
@@ -15,8 +16,12 @@
 //   paksort is FS_PathCmp: bytes compared with a-z taken as A-Z and "\" and ":" as "/".
 // - Inside an archive, and for a loose file, the callers know what the engine takes: see
 //   MapOrigins.cpp and GameFiles.cpp.
-// Left out: fs_homepath and the other search roots (Steam, GOG), pk3dir folders, and the
-// restrictions of a pure server.
+// - Quake3e (its files.c) searches every archive of the path before any loose file: its `path`
+//   command lists the archives of each folder in the order above, then the folders themselves.
+// - FS_Startup adds each game folder under fs_basepath, then under fs_homepath (unless the two
+//   are the same folder), so a name's home folder is searched before its game folder.
+// Left out: the other search roots (Steam, GOG), pk3dir folders, and the restrictions of a pure
+// server.
 
 namespace {
 
@@ -52,22 +57,48 @@ QString SearchPath::GameFolder::read() const {
 }
 
 SearchPath SearchPath::ofFolders(const QString& searchRoot, const QString& readRoot,
-                                 const QStringList& listed) {
+                                 const QStringList& listed, const QString& homeFolder) {
+    // The engine leaves the home folder out when it is the game folder itself.
+    const bool withHome =
+        !homeFolder.isEmpty() && QDir::cleanPath(homeFolder) != QDir::cleanPath(searchRoot);
     SearchPath path;
-    for (auto name = listed.crbegin(); name != listed.crend(); ++name) {
-        GameFolder folder{*name, searchRoot, readRoot};
+    auto add = [&](GameFolder folder) {
         if (std::find(path.searched.begin(), path.searched.end(), folder) == path.searched.end())
             path.searched.push_back(std::move(folder));
+    };
+    for (auto name = listed.crbegin(); name != listed.crend(); ++name) {
+        if (withHome)
+            add(GameFolder{*name, homeFolder, homeFolder, true});
+        add(GameFolder{*name, searchRoot, readRoot, false});
     }
     return path;
 }
 
 SearchPath SearchPath::forGame(const QString& searchRoot, const QString& readRoot,
-                               const QString& baseGame, const std::optional<QString>& mod) {
+                               const QString& baseGame, const std::optional<QString>& mod,
+                               const QString& homeFolder, EngineFamily engine) {
     QStringList listed{baseGame};
     if (mod && !mod->isEmpty() && *mod != baseGame)
         listed.append(*mod);
-    return ofFolders(searchRoot, readRoot, listed);
+    return ofFolders(searchRoot, readRoot, listed, homeFolder).searchedBy(engine);
+}
+
+SearchPath& SearchPath::searchedBy(EngineFamily engine) {
+    looseLast = engine == EngineFamily::Quake3e;
+    return *this;
+}
+
+std::vector<SearchPath::Layer> SearchPath::layers() const {
+    std::vector<Layer> out;
+    for (qsizetype i = 0; i < qsizetype(searched.size()); ++i) {
+        if (!looseLast)
+            out.push_back({i, false});
+        out.push_back({i, true});
+    }
+    if (looseLast)
+        for (qsizetype i = 0; i < qsizetype(searched.size()); ++i)
+            out.push_back({i, false});
+    return out;
 }
 
 std::vector<SearchPath::GameFolder> SearchPath::listedOrder() const {
@@ -104,7 +135,9 @@ SearchPath::Place SearchPath::Place::archiveIn(qsizetype folder, const QString& 
     return {folder, true, name, QFile::encodeName(name)};
 }
 
-bool SearchPath::searchedBefore(const Place& a, const Place& b) {
+bool SearchPath::searchedBefore(const Place& a, const Place& b) const {
+    if (looseLast && a.archive != b.archive)
+        return a.archive;
     if (a.folder != b.folder)
         return a.folder < b.folder;
     if (a.archive != b.archive)

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "base/EngineFamily.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <optional>
 #include <vector>
 
-// The places the engine looks in for a file, in the order it looks: for each game folder (the mod
-// before the base game) its loose files, then its pk3 archives from the last name to the first.
+// The places the engine looks in for a file, in the order it looks: the game folders (the mod
+// before the base game, each name's home folder before its game folder), each folder's pk3
+// archives from the last name to the first, and each folder's loose files: for ioquake3 a
+// folder's loose files come before its archives, for Quake3e after every archive of the path.
 // Everything that answers "which file does the game read" (the map list, where a map comes from,
 // titles and levelshots) takes its folders and their order from here, so that a new place to
 // search is taught once.
@@ -21,6 +25,8 @@ public:
         QString name;
         QString searchRoot;
         QString readRoot;
+        // Found in the player's home folder rather than the game folder: what the game downloaded.
+        bool inHome = false;
 
         // Where its entries are searched, and where its archives are read: without a trailing "/".
         QString searched() const;
@@ -30,13 +36,20 @@ public:
 
     SearchPath() = default;
     // The game folders named in listed, as the player sees them listed: the base game first, the
-    // mod after it; each found under both roots. Names listed twice are searched once, where the
-    // engine searches them first.
+    // mod after it; each found under both roots, and in homeFolder before them when there is one
+    // (the engine adds a name's home folder after its game folder, and searches the last added
+    // first). Names listed twice are searched once, where the engine searches them first.
     static SearchPath ofFolders(const QString& searchRoot, const QString& readRoot,
-                                const QStringList& listed);
+                                const QStringList& listed, const QString& homeFolder = {});
     // The base game, and the mod unless there is none or it is the base game itself.
     static SearchPath forGame(const QString& searchRoot, const QString& readRoot,
-                              const QString& baseGame, const std::optional<QString>& mod);
+                              const QString& baseGame, const std::optional<QString>& mod,
+                              const QString& homeFolder = {},
+                              EngineFamily engine = EngineFamily::Ioquake3);
+
+    // Searched as engine searches (an unknown engine as ioquake3).
+    SearchPath& searchedBy(EngineFamily engine);
+    bool looseFilesLast() const { return looseLast; }
 
     // The game folders in the order the engine searches them.
     const std::vector<GameFolder>& folders() const { return searched; }
@@ -63,10 +76,19 @@ public:
         static Place archiveIn(qsizetype folder, const QString& name);
     };
     // Whether the engine searches a before b; neither for the same place.
-    static bool searchedBefore(const Place& a, const Place& b);
+    bool searchedBefore(const Place& a, const Place& b) const;
+
+    // One step of the search: a game folder's loose files, or all its archives.
+    struct Layer {
+        qsizetype folder; // its index in folders()
+        bool archives;
+    };
+    // Every folder's two layers, in the order the engine searches them.
+    std::vector<Layer> layers() const;
 
     bool operator==(const SearchPath&) const = default;
 
 private:
     std::vector<GameFolder> searched;
+    bool looseLast = false;
 };

@@ -114,8 +114,12 @@ GameFiles GameFiles::scan(const SearchPath& path, const std::vector<QByteArray>&
     for (const QByteArray& folder : below)
         normalBelow.push_back(normalGamePath(folder));
     GameFiles found;
-    for (const SearchPath::GameFolder& folder : path.folders()) {
-        found.addLooseFiles(folder.searched(), below, stop);
+    for (const SearchPath::Layer& layer : path.layers()) {
+        const SearchPath::GameFolder& folder = path.folders()[std::size_t(layer.folder)];
+        if (!layer.archives) {
+            found.addLooseFiles(folder.searched(), below, stop);
+            continue;
+        }
         std::vector<QString> archives;
         FolderSearch::search(folder.searchRoot, pathIn(folder.name, u"*.pk3"),
                              FolderSearch::Request::AnyEntry,

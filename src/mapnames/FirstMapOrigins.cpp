@@ -18,6 +18,15 @@ bool samePlace(const Placed& a, const Placed& b) {
     return a.source == b.source && a.place.at == b.place.at;
 }
 
+void markInHome(SourcePlaces& places) {
+    for (SourcePlace& place : places.first)
+        place.origin.inHome = true;
+    if (places.firstLoadable)
+        places.firstLoadable->origin.inHome = true;
+    if (places.firstExact)
+        places.firstExact->origin.inHome = true;
+}
+
 } // namespace
 
 FirstOrigins findFirstMapOrigins(const MapSources& sources, const QString& name, qint32 own,
@@ -41,9 +50,12 @@ FirstOrigins findFirstMapOrigins(const MapSources& sources, const QString& name,
     const std::vector<qint32> order = inSearchOrder(sources, std::move(candidates));
     const qsizetype wanted = shown + 1;
     auto read = [&](qint32 source) -> std::optional<SourcePlaces> {
-        if (sources.isLoose(source))
-            return placesIn(sources, source, name, wanted);
-        return placesOf(source, wanted);
+        std::optional<SourcePlaces> places = sources.isLoose(source)
+                                                 ? placesIn(sources, source, name, wanted)
+                                                 : placesOf(source, wanted);
+        if (places && sources.folderOf(source).inHome)
+            markInHome(*places);
+        return places;
     };
 
     FirstOrigins out;

@@ -178,6 +178,7 @@ void listFolderMaps(const QString& workingFolder, const QString& programFolder,
 }
 
 void listMaps(const SearchPath& path, MapListing& out, MapNameCache* cache, int threads) {
+    out.sources.setSearchPath(path);
     for (const SearchPath::GameFolder& folder : path.listedOrder())
         listFolderMaps(folder, out, cache, threads);
 }
@@ -238,7 +239,7 @@ void listFolderMaps(const SearchPath::GameFolder& gameFolder, MapListing& out, M
     const auto archiveCount = qsizetype(names.size());
     const qint32 folderIndex = out.sources.addFolder(
         {folder, at.path, workingFolder, cache ? std::vector<QString>() : std::move(names), cache,
-         archiveCount});
+         archiveCount, gameFolder.inHome});
     names = {}; // each result holds its name
     qsizetype total = 0;
     for (const ArchiveResult& r : results)

@@ -26,6 +26,7 @@ public:
         std::vector<QString> archives; // the archives' file names, when listed without a cache
         const MapNameCache* cache = nullptr; // else where they are
         qsizetype archiveCount = 0;
+        bool inHome = false; // in the player's home folder: what the game downloaded
 
         bool operator==(const Folder&) const = default;
     };
@@ -39,6 +40,9 @@ public:
     // Folders are added as the list shows them, the base game first, and the engine searches the
     // last added first: a folder's index in the search path (SearchPath::folders()).
     qsizetype searchIndexOf(qint32 folder) const { return qsizetype(folders.size()) - 1 - folder; }
+    // The search path the folders came from, for the order of the places in them.
+    const SearchPath& searchPath() const { return path; }
+    void setSearchPath(SearchPath searched) { path = std::move(searched); }
     // Whether source is the index of a source.
     bool contains(qint32 source) const { return source >= 0 && source < size(); }
     // For a source contained: its folder's index, the folder, whether it is the folder's loose
@@ -64,6 +68,7 @@ private:
     };
     std::vector<Source> sources;
     std::vector<Folder> folders;
+    SearchPath path;
 };
 
 struct MapListing {

@@ -147,10 +147,11 @@ std::vector<qint32> inSearchOrder(const MapSources& sources, std::vector<qint32>
                                                         : SearchPath::Place::archiveIn(
                                                               folder, sources.archiveOf(source))});
     }
-    std::sort(keys.begin(), keys.end(), [](const SourceKey& a, const SourceKey& b) {
-        if (SearchPath::searchedBefore(a.place, b.place))
+    const SearchPath& path = sources.searchPath();
+    std::sort(keys.begin(), keys.end(), [&](const SourceKey& a, const SourceKey& b) {
+        if (path.searchedBefore(a.place, b.place))
             return true;
-        if (SearchPath::searchedBefore(b.place, a.place))
+        if (path.searchedBefore(b.place, a.place))
             return false;
         return a.source < b.source;
     });
@@ -182,6 +183,7 @@ std::vector<MapOrigin> findMapOrigins(const MapSources& sources, const QString& 
     for (const qint32 source : inSearchOrder(sources, std::move(candidates))) {
         for (SourcePlace& place : placesIn(sources, source, name).first) {
             place.origin.listed = place.exact && source == own;
+            place.origin.inHome = sources.folderOf(source).inHome;
             place.origin.loaded = place.loadable && !loaded;
             loaded = loaded || place.loadable;
             origins.push_back(std::move(place.origin));

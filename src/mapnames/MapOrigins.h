@@ -19,6 +19,7 @@ struct MapOrigin {
     QString problem;     // why the archive could not be read again; file alone is known then
     bool listed = false; // holds exactly the name asked about, in the source it was listed from
     bool loaded = false; // the copy the game loads for the name
+    bool inHome = false; // in the player's home folder, where the game puts what it downloads
 };
 
 // Whether the game takes the map names for the same map when it looks inside archives: letters
