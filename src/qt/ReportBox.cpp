@@ -53,33 +53,41 @@ ReportBox::ReportBox(const QString& caption, const QString& text, QWidget* owner
     view->setFocusPolicy(Qt::ClickFocus);
     view->setLineWrapMode(QPlainTextEdit::NoWrap);
     view->setPlainText(text);
-    // Sized from the view's own layout of each line, so that every line fits where the screen
-    // lets it; the view then lays out again only the lines it shows.
+    // Measured with the view's own layout of each line, down to the last one the screen lets it
+    // show: the lines of a longer text are laid out as they are scrolled to.
+    const QSize limit = textLimit(owner);
     QAbstractTextDocumentLayout* layout = view->document()->documentLayout();
     qreal widest = 0;
     qreal height = 0;
+    bool measuredAll = true;
     for (QTextBlock line = view->document()->firstBlock(); line.isValid(); line = line.next()) {
+        if (height > limit.height()) {
+            measuredAll = false;
+            break;
+        }
         height += layout->blockBoundingRect(line).height();
         widest = std::max(widest, line.layout()->maximumWidth());
     }
-    const QSize limit = textLimit(owner);
     // A pixel below the last line, or the view takes it for cut. A scroll bar is shown only
     // where the text does not fit: shown where it could, one bar would take the room that then
-    // calls for the other. A text that scrolls one way gets the room of that bar the other way.
+    // calls for the other. A text that scrolls one way gets the room of that bar the other way;
+    // one that scrolls down may hold wider lines further on, and the view, once it has laid its
+    // lines out again, counts each line 8 pixels wider than it is.
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+    constexpr int relaidSlack = 8;
     int tall = qCeil(height) + 1;
     int wide = qCeil(widest) + 1;
-    bool scrollsDown = tall > limit.height();
+    bool scrollsDown = !measuredAll || tall > limit.height();
     const bool scrollsAcross = wide + (scrollsDown ? bar : 0) > limit.width();
-    if (scrollsAcross) {
+    if (scrollsAcross && !scrollsDown) {
         tall += bar;
         scrollsDown = tall > limit.height();
     }
     if (scrollsDown)
-        wide += bar;
+        wide += bar + relaidSlack;
     view->setVerticalScrollBarPolicy(scrollsDown ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    view->setHorizontalScrollBarPolicy(scrollsAcross ? Qt::ScrollBarAsNeeded
-                                                     : Qt::ScrollBarAlwaysOff);
+    view->setHorizontalScrollBarPolicy(scrollsAcross || scrollsDown ? Qt::ScrollBarAsNeeded
+                                                                    : Qt::ScrollBarAlwaysOff);
     view->setFixedSize(std::min(wide, limit.width()), std::min(tall, limit.height()));
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);

@@ -11,6 +11,8 @@ class QPlainTextEdit;
 // opens as soon as a short one, where a message box lays its text out several times over and
 // grows taller than the screen. The text can be selected and copied.
 class ReportBox : public QDialog {
+    Q_OBJECT
+
 public:
     ReportBox(const QString& caption, const QString& text, QWidget* owner);
 
