@@ -5,9 +5,10 @@
 // run, taking turns with it. When some archives cannot be read Get shows its report, which the
 // player closes with Return: that is timed too, from the key to the last tick.
 //
-//     tarvolin_bench_get_window [--runs 7] [--quiet-ms 300] [--keep] [30000 ...]
+//     tarvolin_bench_get_window [--runs 7] [--quiet-ms 300] [--keep] [--program PATH] [30000 ...]
 //
-// --keep leaves the game folder, with the program's copy and what it said, for a profiler.
+// --keep leaves the game folder, with the program's copy and what it said, for a profiler;
+// --program times another build of the program instead of this one's.
 
 #include "CpuWatch.h"
 #include "FloorScan.h"
@@ -50,12 +51,14 @@ struct Options {
     int runs = 7;
     milliseconds quiet{300};
     bool keep = false;
+    // Another build of the program, to compare with.
+    QString program = QStringLiteral(TARVOLIN_PROGRAM);
 };
 
 // The player's game folder over the synthetic one: its folders linked, the program copied in
 // (it reads its cvar catalogue from its own folder) with a catalogue, so that start-up has
 // nothing to say.
-QString layGame(const QString& synthetic, const QString& folder) {
+QString layGame(const QString& synthetic, const QString& folder, const QString& program) {
     const QString game = folder + QStringLiteral("/game");
     if (!QDir().mkpath(game))
         fail(QStringLiteral("cannot make %1").arg(game));
@@ -63,8 +66,8 @@ QString layGame(const QString& synthetic, const QString& folder) {
          {QStringLiteral("baseq3"), QString::fromLatin1(SyntheticGame::modFolder)})
         if (!QFile::link(synthetic + u'/' + sub, game + u'/' + sub))
             fail(QStringLiteral("cannot link %1 into %2").arg(sub, game));
-    if (!QFile::copy(QStringLiteral(TARVOLIN_PROGRAM), game + QStringLiteral("/tarvolin")))
-        fail(QStringLiteral("cannot copy the program %1").arg(QStringLiteral(TARVOLIN_PROGRAM)));
+    if (!QFile::copy(program, game + QStringLiteral("/tarvolin")))
+        fail(QStringLiteral("cannot copy the program %1").arg(program));
     QFile catalogue(game + QStringLiteral("/cvarlist.ini"));
     if (!catalogue.open(QIODevice::WriteOnly) ||
         catalogue.write("[cvars]\r\ncount=1\r\ncvar0=com_maxfps\r\n[com_maxfps]\r\nmin=30\r\n"
@@ -269,7 +272,7 @@ Figures measure(const QString& synthetic, const Options& options) {
     folder.setAutoRemove(!options.keep);
     if (!folder.isValid())
         fail(QStringLiteral("no temporary folder"));
-    const QString game = layGame(synthetic, folder.path());
+    const QString game = layGame(synthetic, folder.path(), options.program);
     if (options.keep)
         std::printf("kept: %s\n", qPrintable(folder.path()));
     PrivateDisplay display;
@@ -324,6 +327,8 @@ int main(int argc, char* argv[]) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
             options.runs = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--program") == 0 && i + 1 < argc)
+            options.program = QString::fromLocal8Bit(argv[++i]);
         else if (std::strcmp(argv[i], "--keep") == 0)
             options.keep = true;
         else if (std::strcmp(argv[i], "--quiet-ms") == 0 && i + 1 < argc)
