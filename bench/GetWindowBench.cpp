@@ -203,11 +203,11 @@ public:
         act([&] { x.movePointer(origin.x() + get.center().x(), origin.y() + get.center().y()); });
     }
 
-    // Seconds from the click on Get to the program's last tick and the X server's; whether Get
+    // Seconds from the click on Get to the program's last tick, once neither it nor the X server
+    // has worked for the quiet time (the server idles in small ticks of its own); whether Get
     // showed its report, which is then left open.
     struct Timed {
         double program = 0;
-        double server = 0;
         bool reported = false;
     };
     Timed clickGet() {
@@ -236,10 +236,7 @@ private:
         const Burst burst = waitForQuiet({&cpu, &server}, start, quiet, deadline);
         if (!burst.ran[0])
             fail(QStringLiteral("the program did nothing for the action"));
-        const auto since = [&](std::size_t i) {
-            return std::chrono::duration<double>(burst.lastGrowth[i] - start).count();
-        };
-        return {since(0), since(1), false};
+        return {std::chrono::duration<double>(burst.lastGrowth[0] - start).count(), false};
     }
 
     XClient& x;
@@ -254,7 +251,7 @@ private:
 };
 
 struct Figures {
-    double floor = 0, first = 0, again = 0, againServer = 0, close = 0, cpu = 0;
+    double floor = 0, first = 0, again = 0, close = 0, cpu = 0, closeCpu = 0;
     bool reported = false;
 };
 
@@ -300,21 +297,22 @@ Figures measure(const QString& synthetic, const Options& options) {
         return timed.reported ? player.closeReport().program : 0.0;
     };
     checkReport(first);
-    std::vector<double> floors, agains, servers, closes, cpus;
+    std::vector<double> floors, agains, closes, cpus, closeCpus;
     for (int i = 0; i < options.runs; ++i) {
         floors.push_back(seconds(floor));
         const double before = cpu.seconds();
         const Player::Timed again = player.clickGet();
         cpus.push_back(cpu.seconds() - before);
         agains.push_back(again.program);
-        servers.push_back(again.server);
+        const double beforeClose = cpu.seconds();
         closes.push_back(checkReport(again));
+        closeCpus.push_back(cpu.seconds() - beforeClose);
     }
     f.floor = median(floors);
     f.again = median(agains);
-    f.againServer = median(servers);
     f.close = median(closes);
     f.cpu = median(cpus);
+    f.closeCpu = median(closeCpus);
     return f;
 }
 
@@ -341,16 +339,16 @@ int main(int argc, char* argv[]) {
     std::printf("median of %d warm runs taking turns with the floor, the program in Xvfb, each "
                 "action timed to the last tick before %lld ms without one\n",
                 options.runs, static_cast<long long>(options.quiet.count()));
-    std::printf("%7s %8s %8s %6s %8s %6s %9s %8s %8s\n", "N", "floor s", "Get s", "ratio",
-                "again s", "ratio", "X again s", "cpu s", "close s");
+    std::printf("%7s %8s %8s %6s %8s %6s %8s %8s %9s\n", "N", "floor s", "Get s", "ratio",
+                "again s", "ratio", "cpu s", "close s", "close cpu");
     try {
         for (int n : sizes) {
             const QString game = SyntheticGame::ensure(QStringLiteral(BENCH_CACHE_DIR), n);
             SyntheticGame::waitUntilSettled(game);
             const Figures f = measure(game, options);
-            std::printf("%7d %8.4f %8.4f %6.2f %8.4f %6.2f %9.4f %8.4f %8.4f\n", n, f.floor,
-                        f.first, f.first / f.floor, f.again, f.again / f.floor, f.againServer,
-                        f.cpu, f.reported ? f.close : 0.0);
+            std::printf("%7d %8.4f %8.4f %6.2f %8.4f %6.2f %8.4f %8.4f %9.4f\n", n, f.floor,
+                        f.first, f.first / f.floor, f.again, f.again / f.floor, f.cpu,
+                        f.reported ? f.close : 0.0, f.reported ? f.closeCpu : 0.0);
             std::fflush(stdout);
         }
     } catch (const std::exception& e) {
@@ -360,8 +358,9 @@ int main(int argc, char* argv[]) {
     std::printf(
         "floor = bare pread() scan of baseq3 and the mod, one thread, in this process; Get = the "
         "run's first\nGet, from the click to the program's last tick; again = Get again with "
-        "nothing changed, the same;\nX again = the same click to the X server's last tick; cpu = "
-        "the program's processor time for it,\nall threads; close = Return on Get's report of "
-        "unreadable archives to the program's last tick\n");
+        "nothing changed, the same;\ncpu = the program's processor time for it,\nall threads; "
+        "close = Return on Get's report of "
+        "unreadable archives to the program's last tick\n(Qt's X platform wakes about 100 ms "
+        "after a window loses the focus); close cpu = the\nprocessor time of it\n");
     return 0;
 }
