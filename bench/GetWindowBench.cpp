@@ -358,9 +358,10 @@ int main(int argc, char* argv[]) {
     std::printf(
         "floor = bare pread() scan of baseq3 and the mod, one thread, in this process; Get = the "
         "run's first\nGet, from the click to the program's last tick; again = Get again with "
-        "nothing changed, the same;\ncpu = the program's processor time for it,\nall threads; "
-        "close = Return on Get's report of "
-        "unreadable archives to the program's last tick\n(Qt's X platform wakes about 100 ms "
-        "after a window loses the focus); close cpu = the\nprocessor time of it\n");
-    return 0;
+        "nothing changed, the same;\ncpu = the program's processor time for it, all threads; "
+        "close = Return on Get's report of\nunreadable archives to the program's last tick (Qt's X "
+        "platform wakes once about 100 ms\nafter a window loses the focus); close cpu = the "
+        "processor time of that\n");
+    close cpu = the\nprocessor time of it\n ");
+        return 0;
 }
