@@ -362,6 +362,5 @@ int main(int argc, char* argv[]) {
         "close = Return on Get's report of\nunreadable archives to the program's last tick (Qt's X "
         "platform wakes once about 100 ms\nafter a window loses the focus); close cpu = the "
         "processor time of that\n");
-    close cpu = the\nprocessor time of it\n ");
-        return 0;
+    return 0;
 }
