@@ -4,8 +4,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
-#include <algorithm>
-#include <csignal>
 #include <stdexcept>
 
 namespace {
