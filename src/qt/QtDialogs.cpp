@@ -1,6 +1,7 @@
 #include "qt/QtDialogs.h"
 
 #include "app/ErrorReport.h"
+#include "qt/ReportBox.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -19,7 +20,9 @@ int showBox(QWidget* owner, QMessageBox::Icon icon, const QString& caption, cons
 } // namespace
 
 void QtDialogs::showError(const QString& text) {
-    showBox(owner, QMessageBox::Critical, ErrorReport::caption, text, QMessageBox::Ok);
+    // An error's text can name every archive that a Get could not read.
+    ReportBox box(ErrorReport::caption, text, owner);
+    box.exec();
 }
 
 void QtDialogs::showMessage(const QString& text, const QString& caption) {
