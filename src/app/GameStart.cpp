@@ -4,10 +4,14 @@
 
 #include "base/Error.h"
 #include "gamefiles/BaseGame.h"
+#include "gamefiles/HomeFolder.h"
+#include "launch/CommandLineSplit.h"
+#include "launch/EngineCommands.h"
 #include "launch/ParameterText.h"
 #include "launch/ShellWords.h"
 #include "launch/StartPlan.h"
 #include "launch/StartTip.h"
+#include "launch/StartupCvars.h"
 #include "mapnames/MapName.h"
 
 #include <optional>
@@ -75,8 +79,35 @@ StartPlan GameStart::plan() const {
 QString GameStart::engineTip(int index) const {
     if (index < 0 || index >= gameOptions.ExecutableBox.count())
         return {};
-    return engines.of(location.inWorkingFolder(gameOptions.ExecutableBox.item(index)))
-        .description();
+    const EngineKind engine =
+        engines.of(location.inWorkingFolder(gameOptions.ExecutableBox.item(index)));
+    const QString home = homeFolderOf(engine);
+    if (home.isEmpty())
+        return engine.description();
+    return engine.description() + QStringLiteral("\nHome folder, searched first: ") + home;
+}
+
+EngineKind GameStart::selectedEngine() const {
+    if (gameOptions.ExecutableBox.itemIndex() < 0 || gameOptions.ExecutableBox.count() == 0)
+        return {};
+    return engines.of(location.inWorkingFolder(gameOptions.ExecutableBox.text()));
+}
+
+QString GameStart::homeFolder() const {
+    return homeFolderOf(selectedEngine());
+}
+
+QString GameStart::homeFolderOf(const EngineKind& engine) const {
+    const EngineCommandLine typed =
+        engineCommands(splitCommandLine(gameOptions.CommandLine.text()));
+    HomeFolderRules rules;
+    rules.family = engine.family;
+    rules.xdgData = engine.xdgData;
+    rules.home = qEnvironmentVariable("HOME");
+    rules.xdgDataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    rules.fsHomepath = startupCvar(typed, u"fs_homepath", engine.family);
+    rules.comHomepath = startupCvar(typed, u"com_homepath", engine.family);
+    return ::homeFolderOf(rules, location.workingFolder);
 }
 
 QString GameStart::preview() const {

@@ -31,7 +31,15 @@ public:
     // index outside the list. Read from the file the first time, and again once it changed.
     QString engineTip(int index) const;
 
+    // The engine selected, and the player's home folder it searches before the game folder, as
+    // that engine works it out from the environment and from what the command line sets; empty
+    // when it has none.
+    EngineKind selectedEngine() const;
+    QString homeFolder() const;
+
 private:
+    QString homeFolderOf(const EngineKind& engine) const;
+
     const GameLocation& location;
     const ModsPage& mods;
     const MapChoice& maps;

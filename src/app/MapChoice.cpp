@@ -64,7 +64,8 @@ void MapChoice::GetButtonClick(const std::optional<QString>& modFolder) {
     const QString base = baseGame;
     // Where the game looks for a file, worked out once: the listing, the titles and pictures and
     // the tips all follow it.
-    const SearchPath path = SearchPath::forGame(WorkingFolder, ProgramFolder, base, modFolder);
+    const SearchPath path = SearchPath::forGame(WorkingFolder, ProgramFolder, base, modFolder,
+                                                searchHome, searchEngine);
     MapListing listing;
     listMaps(path, listing, &MapNames);
     // No mod is selected only when the mod list is empty.
@@ -102,12 +103,25 @@ void MapChoice::GetButtonClick(const std::optional<QString>& modFolder) {
 
 namespace {
 
+// A path in the player's home folder as players write it: "~/.q3a/baseq3/x.pk3".
+QString shortenedHome(const QString& path) {
+    const QString home = qEnvironmentVariable("HOME");
+    if (home.size() > 1 && path.startsWith(home + u'/'))
+        return u'~' + path.mid(home.size());
+    return path;
+}
+
 QString placeOf(const MapOrigin& origin) {
+    // What the game downloaded from servers sits in the home folder; the player should know that
+    // the copy there is not the one installed.
+    const QString file = origin.inHome
+                             ? QStringLiteral("downloaded, in ") + shortenedHome(origin.file)
+                             : origin.file;
     if (!origin.problem.isEmpty())
-        return origin.file + QStringLiteral(" (could not be read again: ") + origin.problem + u')';
+        return file + QStringLiteral(" (could not be read again: ") + origin.problem + u')';
     if (origin.entry.isEmpty())
-        return origin.file;
-    return origin.file + QStringLiteral(": ") + origin.entry;
+        return file;
+    return file + QStringLiteral(": ") + origin.entry;
 }
 
 // A place among several, with the marks of the copy the game loads and of the entry asked about.
@@ -171,13 +185,17 @@ QString MapChoice::mapOrigin(int index, QDeadlineTimer readUntil) const {
     if (found.complete && origins.size() == 1) {
         const MapOrigin& origin = origins.front();
         anyLoaded = origin.loaded;
+        const QString archive = origin.inHome ? QStringLiteral("Downloaded, in the archive")
+                                              : QStringLiteral("In the archive");
+        const QString file = origin.inHome ? shortenedHome(origin.file) : origin.file;
         if (!origin.problem.isEmpty())
-            lines << QStringLiteral("In the archive") << placeOf(origin);
+            lines << archive << placeOf(origin);
         else if (origin.entry.isEmpty())
-            lines << QStringLiteral("Loose file") << origin.file;
+            lines << (origin.inHome ? QStringLiteral("Downloaded, a loose file")
+                                    : QStringLiteral("Loose file"))
+                  << file;
         else
-            lines << QStringLiteral("In the archive") << origin.file
-                  << QStringLiteral("as ") + origin.entry;
+            lines << archive << file << QStringLiteral("as ") + origin.entry;
     } else {
         lines << QStringLiteral("Found %1 times, in the order the game searches:")
                      .arg(countText(found.total));

@@ -31,6 +31,12 @@ public:
     void GetButtonClick(const std::optional<QString>& modFolder);
     // The base game whose maps the next Get lists under the mod's: baseq3 until told otherwise.
     void setBaseGame(const QString& folder) { baseGame = folder; }
+    // The player's home folder the engine searches first, and how that engine orders what it
+    // searches, for the next Get; none and ioquake3's until told.
+    void setEngineSearch(const QString& homeFolder, EngineFamily engine) {
+        searchHome = homeFolder;
+        searchEngine = engine;
+    }
     // Another mod is picked: MapBox holds the placeholder alone until the next Get.
     void forgetMaps();
 
@@ -88,6 +94,8 @@ public:
     static constexpr qsizetype placesShown = 5;
 
 private:
+    QString searchHome;
+    EngineFamily searchEngine = EngineFamily::Ioquake3;
     const QString WorkingFolder;
     const QString ProgramFolder;
     QString baseGame = BaseGame::quake3;

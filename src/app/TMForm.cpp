@@ -54,6 +54,8 @@ TMForm::TMForm(const GameLocation& location, Dialogs& dialogs, ProcessStarter& s
 }
 
 void TMForm::GetButtonClick() {
+    // The engine selected now decides where the game looks: its home folder and its order.
+    maps.setEngineSearch(start.homeFolder(), start.selectedEngine().family);
     maps.GetButtonClick(mods.selectedFolder());
 }
 

@@ -63,7 +63,8 @@ public:
             if (!ignored) {
                 // Most strings are judged by their first byte, without a copy.
                 if (length + (end - at) > longestVersion ||
-                    (length == 0 && end > at && bytes[at] != 'i' && bytes[at] != 'Q')) {
+                    (length == 0 && end > at && bytes[at] != 'i' && bytes[at] != 'Q' &&
+                     bytes[at] != 'X')) {
                     ignored = true;
                 } else {
                     std::memcpy(pending + length, bytes + at, std::size_t(end - at));
@@ -72,21 +73,28 @@ public:
             }
             if (!nul)
                 break;
-            if (std::optional<EngineKind> kind = finish())
-                return kind;
+            if (std::optional<EngineKind> kind = finish(); kind && !first)
+                first = kind;
             at = end + 1;
         }
-        return std::nullopt;
+        return first;
     }
 
     // The string the file ends in.
     std::optional<EngineKind> finish() {
-        std::optional<EngineKind> kind =
-            ignored ? std::nullopt : kindNamedBy(QByteArray::fromRawData(pending, length));
+        const QByteArray text = QByteArray::fromRawData(pending, length);
+        std::optional<EngineKind> kind = ignored ? std::nullopt : kindNamedBy(text);
+        if (!ignored && text == "XDG_DATA_HOME")
+            sawXdg = true;
         length = 0;
         ignored = false;
         return kind;
     }
+
+    // Whether a string of the program named the XDG data folder.
+    bool sawXdg = false;
+    // The first string that named an engine.
+    std::optional<EngineKind> first;
 
 private:
     char pending[longestVersion];
@@ -116,6 +124,7 @@ EngineKind readKind(const QString& path, std::optional<FileIdentity>& identity) 
 
     QByteArray chunk(qsizetype(engineReadChunk), Qt::Uninitialized);
     StringScan scan;
+    std::optional<EngineKind> found;
     qint64 total = 0;
     while (total < engineReadLimit) {
         const qint64 wanted = std::min(engineReadChunk, engineReadLimit - total);
@@ -125,15 +134,28 @@ EngineKind readKind(const QString& path, std::optional<FileIdentity>& identity) 
                 continue;
             return unknownBecause(QStringLiteral("cannot be read: ") + systemReason(errno));
         }
-        if (got == 0)
-            return scan.finish().value_or(EngineKind{});
+        if (got == 0) {
+            if (std::optional<EngineKind> last = scan.finish(); last && !found)
+                found = last;
+            break;
+        }
         // A script names no engine of its own, whatever it starts.
         if (total == 0 && got >= 2 && chunk[0] == '#' && chunk[1] == '!')
             return unknownBecause(QStringLiteral("a script"));
-        if (std::optional<EngineKind> kind = scan.add(chunk.constData(), qsizetype(got)))
-            return *kind;
+        if (std::optional<EngineKind> kind = scan.add(chunk.constData(), qsizetype(got));
+            kind && !found)
+            found = kind;
         total += got;
+        // Only ioquake3's home folder depends on the rest of the file.
+        if (found && (found->family != EngineFamily::Ioquake3 || scan.sawXdg))
+            break;
     }
+    if (found) {
+        found->xdgData = found->family == EngineFamily::Ioquake3 && scan.sawXdg;
+        return *found;
+    }
+    if (total < engineReadLimit)
+        return EngineKind{};
     return unknownBecause(
         QStringLiteral("no version text in its first %1 MiB").arg(engineReadLimit / (1024 * 1024)));
 }

@@ -17,6 +17,9 @@ struct EngineKind {
     // Why the kind is unknown when the file could not be looked into: a script, not a file, a
     // reading error; empty when it was read and simply names no engine.
     QString unknownBecause;
+    // An ioquake3 that knows the XDG folders: its file names XDG_DATA_HOME, where such builds
+    // keep the player's files unless the old ~/.q3a exists.
+    bool xdgData = false;
 
     // One line for the player: "Quake3e (Q3 1.32e)", "unknown engine: taken for ioquake3".
     QString description() const;

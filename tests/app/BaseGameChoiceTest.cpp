@@ -3,6 +3,7 @@
 #include "support/ProgramFiles.h"
 #include "support/TgaPicture.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -174,7 +175,9 @@ TEST_F(BaseGameChoice, EachEngineIsToldTheBaseGameAsItNamesItAndItsTipSaysWhichI
     for (const auto& c : cases) {
         SCOPED_TRACE(c.engine.toStdString());
         const int index = int(form->gameOptions.ExecutableBox.items().indexOf(c.engine));
-        EXPECT_EQ(form->engineTip(index), c.tip);
+        EXPECT_EQ(form->engineTip(index), c.tip +
+                                              QStringLiteral("\nHome folder, searched first: ") +
+                                              QDir::homePath() + QStringLiteral("/.q3a"));
         selectEngine(c.engine);
         const StartPlan plan = form->planStart();
         EXPECT_EQ(plan.engine, c.family);

@@ -148,3 +148,26 @@ TEST(EngineKind, AFileIsReadAgainOnlyOnceItChanged) {
 }
 
 } // namespace
+
+TEST(EngineKind, AnIoquakeThreeThatNamesTheXdgDataFolderKeepsItsFilesThere) {
+    const GameFolder game;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool xdg;
+    } cases[] = {
+        {"after", programWith(nul("ioq3 1.37") + nul("HOME") + nul("XDG_DATA_HOME")), true},
+        {"before", programWith(nul("XDG_DATA_HOME") + nul("ioq3 1.37")), true},
+        {"far after",
+         programWith(nul("ioq3 1.37") + QByteArray(200000, 'a') + '\0' + nul("XDG_DATA_HOME")),
+         true},
+        {"none", programWith(nul("ioq3 1.36") + nul("HOME") + nul(".q3a")), false},
+        {"in a longer text", programWith(nul("ioq3 1.37") + nul("XDG_DATA_HOME is unset")), false},
+        {"quake3e", programWith(nul("Q3 1.32e") + nul("XDG_DATA_HOME")), false},
+    };
+    for (const auto& c : cases) {
+        const EngineKind kind = readEngineKind(game.write(c.name, c.bytes));
+        EXPECT_EQ(kind.xdgData, c.xdg) << c.name;
+        EXPECT_NE(kind.family, EngineFamily::Unknown) << c.name;
+    }
+}

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -54,17 +55,23 @@ TEST_F(BaseGameBox, APickReachesTheModelAndTheModsFollowIt) {
     EXPECT_FALSE(box()->toolTip().isEmpty());
 }
 
+// What the tip adds below the engine: the home folder it searches first, $HOME/.q3a here.
+QString withHome(const QString& engine) {
+    return engine + QStringLiteral("\nHome folder, searched first: ") + QDir::homePath() +
+           QStringLiteral("/.q3a");
+}
+
 TEST_F(BaseGameBox, TheEnginesTipSaysWhichEngineItIs) {
     auto* engines = find<QComboBox>("ExecutableBox");
     const int ioq3 = engines->findText("ioq3ded");
     ASSERT_GE(ioq3, 0);
     EXPECT_EQ(engines->model()->index(ioq3, 0).data(Qt::ToolTipRole).toString(),
-              "ioquake3 (ioq3 1.36)");
+              withHome("ioquake3 (ioq3 1.36)"));
     EXPECT_EQ(engines->model()
                   ->index(engines->findText("quake3.exe"), 0)
                   .data(Qt::ToolTipRole)
                   .toString(),
-              "unknown engine: taken for ioquake3");
+              withHome("unknown engine: taken for ioquake3"));
 
     // The closed box tells the selected one's.
     engines->setCurrentIndex(ioq3);
@@ -72,7 +79,7 @@ TEST_F(BaseGameBox, TheEnginesTipSaysWhichEngineItIs) {
     QHelpEvent help(QEvent::ToolTip, at, engines->mapToGlobal(at));
     QApplication::sendEvent(engines, &help);
     ASSERT_TRUE(QToolTip::isVisible());
-    EXPECT_EQ(QToolTip::text(), "ioquake3 (ioq3 1.36)");
+    EXPECT_EQ(QToolTip::text(), withHome("ioquake3 (ioq3 1.36)"));
     QToolTip::hideText();
 }
 
@@ -84,7 +91,8 @@ TEST_F(BaseGameBox, AVersionTextThatLooksLikeMarkupIsShownAsItIs) {
     QTextDocument shown;
     shown.setHtml(
         engines->model()->index(engines->findText("odd"), 0).data(Qt::ToolTipRole).toString());
-    EXPECT_EQ(shown.toPlainText(), "ioquake3 (ioq3 1<b>x</b>)");
+    EXPECT_EQ(shown.toPlainText().section(QChar(u'\u2028'), 0, 0).section(u'\n', 0, 0),
+              "ioquake3 (ioq3 1<b>x</b>)");
 }
 
 } // namespace
