@@ -72,3 +72,29 @@ TEST_F(HomeFolderMaps, AHomeFolderThatIsMissingOrALinkLoopIsPassedOverSilently) 
 }
 
 } // namespace
+
+namespace {
+
+// A map the game downloaded, started on and remembered: the next run starts on it again, and Get
+// finds it where it is, in the home folder, and keeps it chosen.
+TEST_F(HomeFolderMaps, TheLastMapFoundInTheHomeFolderStaysChosen) {
+    game.writeArchive("home/osp/dl-osp.pk3", {"maps/osp_dl.bsp"});
+    const QString typed = QStringLiteral("+set fs_homepath ") + game.pathOf("home");
+    make();
+    form->gameOptions.CommandLine.setText(typed);
+    clickMod("osp");
+    form->GetButtonClick();
+    form->maps.MapBox.setItemIndex(indexOf("osp_dl"));
+    form->StartButtonClick();
+    ASSERT_TRUE(form->closeRequested());
+    EXPECT_EQ(fileBytes(game.pathOf("osp/createmap.tarvolin")), "map osp_dl");
+
+    make();
+    EXPECT_EQ(form->maps.MapBox.text(), "osp_dl");
+    form->gameOptions.CommandLine.setText(typed);
+    form->GetButtonClick();
+    EXPECT_EQ(form->maps.MapBox.text(), "osp_dl");
+    EXPECT_TRUE(form->maps.mapOrigin(form->maps.MapBox.itemIndex()).startsWith("Downloaded"));
+}
+
+} // namespace
