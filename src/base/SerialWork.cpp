@@ -1,0 +1,64 @@
+#include "base/SerialWork.h"
+
+#include "base/WorkerPool.h"
+
+#include <QThreadPool>
+#include <utility>
+
+SerialWork::SerialWork(std::function<void()> pass) : state(std::make_shared<State>()) {
+    state->pass = std::move(pass);
+}
+
+SerialWork::~SerialWork() {
+    std::unique_lock guard(state->lock);
+    state->pass = nullptr;
+    state->ended.wait(guard, [&] { return !state->running; });
+}
+
+void SerialWork::run() {
+    {
+        const std::lock_guard guard(state->lock);
+        if (state->running) {
+            state->again = true;
+            return;
+        }
+        if (state->queued)
+            return;
+        state->queued = true;
+    }
+    workerPool().start([state = state] { runPasses(state); });
+}
+
+void SerialWork::runPasses(const std::shared_ptr<State>& state) {
+    std::unique_lock guard(state->lock);
+    state->queued = false;
+    if (!state->pass) {
+        state->ended.notify_all();
+        return;
+    }
+    state->running = true;
+    do {
+        state->again = false;
+        // A copy: the owner's destructor drops the function while this pass runs.
+        const std::function<void()> pass = state->pass;
+        guard.unlock();
+        try {
+            pass();
+        } catch (...) {
+            guard.lock();
+            if (!state->failure)
+                state->failure = std::current_exception();
+            guard.unlock();
+        }
+        guard.lock();
+    } while (state->again && state->pass);
+    state->running = false;
+    state->ended.notify_all();
+}
+
+void SerialWork::waitUntilDone() {
+    std::unique_lock guard(state->lock);
+    state->ended.wait(guard, [&] { return !state->queued && !state->running; });
+    if (state->failure)
+        std::rethrow_exception(std::exchange(state->failure, nullptr));
+}
