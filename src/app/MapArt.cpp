@@ -2,13 +2,15 @@
 
 #include "mapart/LevelshotPicture.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
 #include <algorithm>
 #include <exception>
 
 MapArt::MapArt(QString workingFolder, QString programFolder)
-    : workingFolder(std::move(workingFolder)), programFolder(std::move(programFolder)) {}
+    : workingFolder(std::move(workingFolder)), programFolder(std::move(programFolder)) {
+    // Dropped by Qt when this goes first.
+    connect(this, &MapArt::titlesReadyOnWorker, this, &MapArt::titlesReady, Qt::QueuedConnection);
+    connect(this, &MapArt::pictureReadyOnWorker, this, &MapArt::pictureReady, Qt::QueuedConnection);
+}
 
 MapArt::~MapArt() {
     const std::lock_guard guard(lock);
@@ -94,14 +96,6 @@ void MapArt::waitUntilIdle() {
     background.waitUntilDone();
 }
 
-void MapArt::tell(std::function<void()> signal) {
-    // Without an application nothing would ever deliver it.
-    if (!QCoreApplication::instance())
-        return;
-    // Dropped by Qt when this goes first.
-    QMetaObject::invokeMethod(this, std::move(signal), Qt::QueuedConnection);
-}
-
 void MapArt::work() {
     std::unique_lock guard(lock);
     for (;;) {
@@ -127,7 +121,7 @@ void MapArt::work() {
             // An abandoned scan is cut short: only a whole one is kept.
             if (generation == started) {
                 scanned = std::move(result);
-                tell([this] { emit titlesReady(); });
+                emit titlesReadyOnWorker(QPrivateSignal());
             }
         } else if (scanned && !wanted.empty()) {
             const QString map = wanted.front();
@@ -143,7 +137,7 @@ void MapArt::work() {
             guard.lock();
             if (generation == started) {
                 pictures.insert(map, shot);
-                tell([this, map] { emit pictureReady(map); });
+                emit pictureReadyOnWorker(map, QPrivateSignal());
             }
         } else {
             return;

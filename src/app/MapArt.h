@@ -11,7 +11,6 @@
 #include <QStringList>
 #include <atomic>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -63,6 +62,11 @@ signals:
     void titlesReady();
     void pictureReady(const QString& map);
 
+    // Emitted on the worker, each queued to this object's own thread, where it emits the public
+    // signal of the same name: a receiver is then called where it lives, as from any widget.
+    void titlesReadyOnWorker(QPrivateSignal);
+    void pictureReadyOnWorker(const QString& map, QPrivateSignal);
+
 private:
     struct Scanned {
         GameFiles files;
@@ -75,8 +79,6 @@ private:
     void startScan();
     // With lock held: forgets the last rescan and what was asked of it.
     void forget();
-    // Emits a signal on this object's thread, unless this is gone by then.
-    void tell(std::function<void()> signal);
 
     const QString workingFolder;
     const QString programFolder;

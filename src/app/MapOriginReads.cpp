@@ -1,7 +1,5 @@
 #include "app/MapOriginReads.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
 #include <algorithm>
 
 namespace {
@@ -15,7 +13,11 @@ constexpr std::size_t mostWanted = 16;
 
 } // namespace
 
-MapOriginReads::MapOriginReads(MapNameCache::Clock wallClock) : wallClock(std::move(wallClock)) {}
+MapOriginReads::MapOriginReads(MapNameCache::Clock wallClock) : wallClock(std::move(wallClock)) {
+    // Dropped by Qt when this goes first.
+    connect(this, &MapOriginReads::placesReadOnWorker, this, &MapOriginReads::placesRead,
+            Qt::QueuedConnection);
+}
 
 MapOriginReads::~MapOriginReads() {
     const std::lock_guard guard(lock);
@@ -96,15 +98,6 @@ std::optional<SourcePlaces> MapOriginReads::placesIn(const QString& path, const 
     return places;
 }
 
-void MapOriginReads::tell() {
-    // Without an application nothing would ever deliver it.
-    if (!QCoreApplication::instance())
-        return;
-    // On this object's thread; dropped by Qt when this goes first.
-    QMetaObject::invokeMethod(
-        this, [this] { emit placesRead(); }, Qt::QueuedConnection);
-}
-
 void MapOriginReads::work() {
     std::unique_lock guard(lock);
     while (!wanted.empty()) {
@@ -127,6 +120,6 @@ void MapOriginReads::work() {
         }
         reading.reset();
         readDone.notify_all();
-        tell();
+        emit placesReadOnWorker(QPrivateSignal());
     }
 }

@@ -52,6 +52,8 @@ public:
 signals:
     // An archive asked for is read: a tip shown without its places may be shown again.
     void placesRead();
+    // Emitted on the worker, queued to this object's own thread, where it emits placesRead().
+    void placesReadOnWorker(QPrivateSignal);
 
 private:
     using Key = std::pair<QString, QString>; // the archive's path, the name
@@ -70,7 +72,6 @@ private:
     SourcePlaces read(const Key& key, qsizetype keep, bool forNextAsk);
     // Reads the archives wanted, newest first, until none is left.
     void work();
-    void tell();
 
     MapNameCache::Clock wallClock;
     mutable std::mutex lock; // over what follows

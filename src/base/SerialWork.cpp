@@ -2,7 +2,6 @@
 
 #include "base/WorkerPool.h"
 
-#include <QThreadPool>
 #include <utility>
 
 SerialWork::SerialWork(std::function<void()> pass) : state(std::make_shared<State>()) {
@@ -26,7 +25,7 @@ void SerialWork::run() {
             return;
         state->queued = true;
     }
-    workerPool().start([state = state] { runPasses(state); });
+    startOnWorker([state = state] { runPasses(state); });
 }
 
 void SerialWork::runPasses(const std::shared_ptr<State>& state) {

@@ -2,7 +2,6 @@
 
 #include "base/WorkerPool.h"
 
-#include <QThreadPool>
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -77,7 +76,7 @@ void spread(std::size_t count, int threads, const std::function<void(std::size_t
     // Published to the helpers by their first batch taken, which reads what this stored.
     loop->next.store(0, std::memory_order_release);
     for (std::size_t h = 0; h < helpers; ++h)
-        if (!workerPool().tryStart([loop] { loop->help(); }))
+        if (!tryStartOnWorker([loop] { loop->help(); }))
             break;
     loop->run();
     // Every batch is taken or the loop failed: only helpers inside a batch remain to be waited

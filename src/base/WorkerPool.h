@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QThreadPool;
 
 // The program's worker threads: every background task and every parallel loop runs on them, so
@@ -11,3 +13,9 @@ class QThreadPool;
 // would never start. Loops (Spread.h) therefore never wait for a helper that has not started, and
 // owners of background work (SerialWork.h) are waited for only from outside the pool.
 QThreadPool& workerPool();
+
+// Runs task on a worker, queued until one is free. The task must not throw: an exception leaving
+// a worker ends the program.
+void startOnWorker(std::function<void()> task);
+// Runs task on a worker that is free now; false, and nothing runs, when none is.
+bool tryStartOnWorker(std::function<void()> task);

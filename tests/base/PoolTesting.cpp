@@ -43,7 +43,7 @@ bool withEveryWorkerBusy(std::chrono::milliseconds deadline, std::function<void(
     auto state = std::make_shared<Ended>();
     const int threads = workerPool().maxThreadCount();
     for (int t = 0; t < threads; ++t)
-        workerPool().start([state, threads, first = t == 0, work] {
+        startOnWorker([state, threads, first = t == 0, work] {
             std::unique_lock guard(state->lock);
             ++state->busy;
             state->changed.notify_all();
