@@ -4,13 +4,12 @@
 
 #include <utility>
 
-SerialWork::SerialWork(std::function<void()> pass) : state(std::make_shared<State>()) {
-    state->pass = std::move(pass);
-}
+SerialWork::SerialWork(std::function<void()> pass)
+    : state(std::make_shared<State>(std::move(pass))) {}
 
 SerialWork::~SerialWork() {
     std::unique_lock guard(state->lock);
-    state->pass = nullptr;
+    state->closed = true;
     state->ended.wait(guard, [&] { return !state->running; });
 }
 
@@ -25,24 +24,29 @@ void SerialWork::run() {
             return;
         state->queued = true;
     }
-    startOnWorker([state = state] { runPasses(state); });
+    try {
+        startOnWorker([state = state] { runPasses(state); });
+    } catch (...) {
+        // Nothing queued (its memory refused): a wait must not wait for it.
+        const std::lock_guard guard(state->lock);
+        state->queued = false;
+        throw;
+    }
 }
 
 void SerialWork::runPasses(const std::shared_ptr<State>& state) {
     std::unique_lock guard(state->lock);
     state->queued = false;
-    if (!state->pass) {
+    if (state->closed) {
         state->ended.notify_all();
         return;
     }
     state->running = true;
     do {
         state->again = false;
-        // A copy: the owner's destructor drops the function while this pass runs.
-        const std::function<void()> pass = state->pass;
         guard.unlock();
         try {
-            pass();
+            state->pass();
         } catch (...) {
             guard.lock();
             if (!state->failure)
@@ -50,7 +54,7 @@ void SerialWork::runPasses(const std::shared_ptr<State>& state) {
             guard.unlock();
         }
         guard.lock();
-    } while (state->again && state->pass);
+    } while (state->again && !state->closed);
     state->running = false;
     state->ended.notify_all();
 }

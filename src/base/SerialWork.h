@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 // One owner's background work on the worker pool (WorkerPool.h), never two passes at once: run()
 // asks for a pass of the owner's function, which starts on a worker unless one is queued or under
@@ -31,9 +32,11 @@ public:
 
 private:
     struct State {
-        std::mutex lock; // over what follows
+        explicit State(std::function<void()> pass) : pass(std::move(pass)) {}
+        std::mutex lock; // over what follows but pass
         std::condition_variable ended;
-        std::function<void()> pass; // dropped at the end, so that a late start calls nothing
+        const std::function<void()> pass;
+        bool closed = false; // the owner is gone: a pass that starts late calls nothing
         bool queued = false;
         bool running = false;
         bool again = false;

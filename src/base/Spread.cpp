@@ -25,7 +25,8 @@ struct Loop {
     int helpersWorking = 0;
     std::exception_ptr error;
 
-    // Takes batches until none is left or one has failed.
+    // Takes batches until none is left or one has failed. A helper counts itself in before its
+    // first take: the caller, whose take comes later, then sees it there and waits for it.
     void run() {
         try {
             while (!failed.load(std::memory_order_acquire)) {
@@ -73,11 +74,14 @@ void spread(std::size_t count, int threads, const std::function<void(std::size_t
     loop->count = count;
     loop->batch = batch;
     loop->work = &work;
-    // Published to the helpers by their first batch taken, which reads what this stored.
-    loop->next.store(0, std::memory_order_release);
-    for (std::size_t h = 0; h < helpers; ++h)
-        if (!tryStartOnWorker([loop] { loop->help(); }))
-            break;
+    try {
+        for (std::size_t h = 0; h < helpers; ++h)
+            if (!tryStartOnWorker([loop] { loop->help(); }))
+                break;
+    } catch (...) {
+        // A helper whose memory was refused leaves its share to the caller, which must not leave
+        // while helpers already started use the work.
+    }
     loop->run();
     // Every batch is taken or the loop failed: only helpers inside a batch remain to be waited
     // for, and a helper not yet counted here finds nothing left to take.
