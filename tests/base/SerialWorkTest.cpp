@@ -3,10 +3,12 @@
 #include "base/SerialWork.h"
 
 #include "PoolTesting.h"
+#include "base/WorkerPool.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <gtest/gtest.h>
 #include <memory>
@@ -41,9 +43,12 @@ TEST(SerialWork, PassesNeverOverlapAndDoEverythingQueued) {
         guard.unlock();
         --inside;
     });
-    std::vector<std::thread> askers;
+    // The askers are workers too, as in the program, where work is asked for from the window's
+    // thread and from the pool's.
+    std::condition_variable askersEnded;
+    int asking = 4;
     for (int t = 0; t < 4; ++t)
-        askers.emplace_back([&, t] {
+        startOnWorker([&, t] {
             for (int i = 0; i < 500; ++i) {
                 {
                     const std::lock_guard guard(lock);
@@ -51,9 +56,14 @@ TEST(SerialWork, PassesNeverOverlapAndDoEverythingQueued) {
                 }
                 work.run();
             }
+            const std::lock_guard guard(lock);
+            --asking;
+            askersEnded.notify_all();
         });
-    for (std::thread& t : askers)
-        t.join();
+    {
+        std::unique_lock guard(lock);
+        ASSERT_TRUE(askersEnded.wait_for(guard, 60s, [&] { return asking == 0; }));
+    }
     work.waitUntilDone();
     EXPECT_EQ(mostInside, 1);
     const std::lock_guard guard(lock);
