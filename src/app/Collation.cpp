@@ -1,10 +1,10 @@
 #include "app/Collation.h"
 
+#include "base/Spread.h"
+
 #include <algorithm>
 #include <cstring>
-#include <exception>
 #include <stdexcept>
-#include <thread>
 #include <unicode/ucol.h>
 
 namespace {
@@ -115,7 +115,8 @@ std::size_t Collation::appendKey(const UCollator* own, const QString& text,
 
 Collation::Keys Collation::sortKeys(const QStringList& texts, int threads,
                                     const PartDone& partDone) const {
-    // Below this many texts a thread's start and its collator's set-up cost more than they save.
+    // Below this many texts a part's collator's set-up and handing it to a worker cost more than
+    // they save.
     constexpr qsizetype perThread = 1024;
     const auto parts =
         std::size_t(std::clamp<qsizetype>(texts.size() / perThread, 1, std::max(threads, 1)));
@@ -151,26 +152,7 @@ Collation::Keys Collation::sortKeys(const QStringList& texts, int threads,
         if (partDone)
             partDone(out, first, last);
     };
-    std::vector<std::exception_ptr> errors(parts);
-    std::vector<std::thread> running;
-    running.reserve(parts - 1);
-    for (std::size_t part = 1; part < parts; ++part)
-        running.emplace_back([&, part] {
-            try {
-                fill(part);
-            } catch (...) {
-                errors[part] = std::current_exception();
-            }
-        });
-    try {
-        fill(0);
-    } catch (...) {
-        errors[0] = std::current_exception();
-    }
-    for (std::thread& t : running)
-        t.join();
-    for (const std::exception_ptr& e : errors)
-        if (e)
-            std::rethrow_exception(e);
+    // One part for each index: each part has its collator, whichever thread takes it.
+    spread(parts, threads, fill, 1);
     return out;
 }

@@ -44,15 +44,16 @@ public:
     private:
         friend class Collation;
         std::vector<Key> keys;
-        std::vector<std::vector<unsigned char>> blocks; // one per thread that made keys
+        std::vector<std::vector<unsigned char>> blocks; // one per part made on its own
     };
 
     int compare(const QString& a, const QString& b) const;
 
-    // Works out the keys of texts on up to threads threads, each with a collator of its own (one
-    // ICU collator must not be used by two threads at once). Each thread then calls
-    // partDone(keys, first, last) for its texts [first, last), whose keys are final by then, for
-    // the caller to go on with them there (sorting its part, say).
+    // Works out the keys of texts in up to threads parts side by side (base/Spread.h), each with a
+    // collator of its own (one ICU collator must not be used by two threads at once). Each part
+    // then calls partDone(keys, first, last) for its texts [first, last), whose keys are final by
+    // then, on the thread that made them, for the caller to go on with them there (sorting the
+    // part, say). What a part throws reaches the caller once every part has ended.
     using PartDone = std::function<void(const Keys& keys, qsizetype first, qsizetype last)>;
     Keys sortKeys(const QStringList& texts, int threads = 1, const PartDone& partDone = {}) const;
 

@@ -2,24 +2,28 @@
 
 #include "mapart/LevelshotPicture.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
-#include <QPointer>
 #include <algorithm>
 #include <exception>
 
 MapArt::MapArt(QString workingFolder, QString programFolder)
-    : workingFolder(std::move(workingFolder)), programFolder(std::move(programFolder)) {}
+    : workingFolder(std::move(workingFolder)), programFolder(std::move(programFolder)) {
+    // Dropped by Qt when this goes first.
+    connect(this, &MapArt::titlesReadyOnWorker, this, &MapArt::titlesReady, Qt::QueuedConnection);
+    connect(this, &MapArt::pictureReadyOnWorker, this, &MapArt::pictureReady, Qt::QueuedConnection);
+}
 
 MapArt::~MapArt() {
-    {
-        const std::lock_guard guard(lock);
-        stopping = true;
-        abandonScan = true;
-    }
-    wake.notify_all();
-    if (worker.joinable())
-        worker.join();
+    const std::lock_guard guard(lock);
+    forget();
+}
+
+void MapArt::forget() {
+    ++generation;
+    abandonScan = true;
+    folders.reset();
+    scanAsked = false;
+    scanned.reset();
+    wanted.clear();
 }
 
 void MapArt::rescan(const QStringList& folders) {
@@ -29,37 +33,26 @@ void MapArt::rescan(const QStringList& folders) {
 void MapArt::rescan(const SearchPath& path) {
     {
         const std::lock_guard guard(lock);
-        ++generation;
-        abandonScan = true;
-        scanPending = path;
-        scanWanted.reset();
-        scanned.reset();
-        wanted.clear();
+        forget();
+        folders = path;
     }
     pictures.clear();
-}
-
-void MapArt::startScan() {
-    if (!scanPending)
-        return;
-    scanWanted = std::exchange(scanPending, std::nullopt);
-    // Started by the first thing asked: a run that asks nothing starts no thread.
-    if (!worker.joinable())
-        worker = std::thread([this] { work(); });
-    wake.notify_all();
 }
 
 void MapArt::clear() {
     {
         const std::lock_guard guard(lock);
-        ++generation;
-        abandonScan = true;
-        scanPending.reset();
-        scanWanted.reset();
-        scanned.reset();
-        wanted.clear();
+        forget();
     }
     pictures.clear();
+}
+
+void MapArt::startScan() {
+    if (!folders || scanAsked)
+        return;
+    scanAsked = true;
+    // Started by the first thing asked: a Get nobody looks at reads nothing more.
+    background.run();
 }
 
 bool MapArt::hasTitles() const {
@@ -86,7 +79,7 @@ std::optional<QImage> MapArt::picture(const QString& map) {
         return kept;
     {
         const std::lock_guard guard(lock);
-        if (!scanPending && !scanWanted && !scanning && !scanned)
+        if (!folders)
             return std::nullopt;
         startScan();
         std::erase(wanted, map);
@@ -95,42 +88,24 @@ std::optional<QImage> MapArt::picture(const QString& map) {
         if (wanted.size() > 64)
             wanted.pop_back();
     }
-    wake.notify_all();
+    background.run();
     return std::nullopt;
 }
 
 void MapArt::waitUntilIdle() {
-    std::unique_lock guard(lock);
-    startScan();
-    idle.wait(guard, [&] { return !busy && !scanWanted && (wanted.empty() || !scanned); });
-}
-
-void MapArt::tell(std::function<void()> signal) {
-    // Through the application's thread, not this object's: the form, and this with it, may be
-    // made on a thread of its own at start-up, which has no event loop afterwards.
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app)
-        return;
-    QMetaObject::invokeMethod(
-        app,
-        [self = QPointer<MapArt>(this), signal = std::move(signal)] {
-            if (self)
-                signal();
-        },
-        Qt::QueuedConnection);
+    {
+        const std::lock_guard guard(lock);
+        startScan();
+    }
+    background.waitUntilDone();
 }
 
 void MapArt::work() {
     std::unique_lock guard(lock);
     for (;;) {
-        wake.wait(guard, [&] { return stopping || scanWanted || (scanned && !wanted.empty()); });
-        if (stopping)
-            return;
-        busy = true;
         const quint64 started = generation;
-        if (scanWanted) {
-            const SearchPath path = *std::exchange(scanWanted, std::nullopt);
-            scanning = true;
+        if (scanAsked && !scanned) {
+            const SearchPath path = *folders;
             // Under the lock: a rescan from now on abandons this scan.
             abandonScan = false;
             guard.unlock();
@@ -146,13 +121,12 @@ void MapArt::work() {
                 result = std::make_shared<Scanned>();
             }
             guard.lock();
-            scanning = false;
             // An abandoned scan is cut short: only a whole one is kept.
-            if (generation == started && !stopping) {
+            if (generation == started) {
                 scanned = std::move(result);
-                tell([this] { emit titlesReady(); });
+                emit titlesReadyOnWorker(QPrivateSignal());
             }
-        } else {
+        } else if (scanned && !wanted.empty()) {
             const QString map = wanted.front();
             wanted.pop_front();
             const std::shared_ptr<const Scanned> from = scanned;
@@ -166,10 +140,10 @@ void MapArt::work() {
             guard.lock();
             if (generation == started) {
                 pictures.insert(map, shot);
-                tell([this, map] { emit pictureReady(map); });
+                emit pictureReadyOnWorker(map, QPrivateSignal());
             }
+        } else {
+            return;
         }
-        busy = false;
-        idle.notify_all();
     }
 }

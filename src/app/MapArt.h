@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/SerialWork.h"
 #include "mapart/GameFiles.h"
 #include "mapart/MapTitles.h"
 #include "mapart/PictureCache.h"
@@ -9,18 +10,15 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
-#include <condition_variable>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 
-// The titles and pictures of the listed maps, worked out from the game's data off the window's
-// thread: once one is first asked for after a Get, one scan of levelshots/ and scripts/ over the
-// search path and one pass over the script files (about half a second at 30,000 archives), then
-// each picture read on request, one map at a time, and kept in a cache bounded in bytes. The
+// The titles and pictures of the listed maps, worked out from the game's data on the worker pool,
+// one task at a time: once one is first asked for after a Get, one scan of levelshots/ and scripts/
+// over the search path and one pass over the script files (about half a second at 30,000 archives),
+// then each picture read on request, one map at a time, and kept in a cache bounded in bytes. The
 // window asks and is told when what it asked for is there; it never waits for the disk. A Get
 // whose maps are never pointed at or browsed reads nothing more and keeps nothing more.
 class MapArt : public QObject {
@@ -34,7 +32,7 @@ public:
     MapArt& operator=(const MapArt&) = delete;
     // Stops the scan under way after the file at hand, waits for it or for the picture being
     // read, and drops what is queued: closing the window never waits for a scan of a large game.
-    // The thread that reads starts with the first thing asked.
+    // Nothing runs on the pool before the first thing asked.
     ~MapArt() override;
 
     // Starts over for these game folders, searched last to first as the game does ("baseq3", then
@@ -54,6 +52,8 @@ public:
     // The map's picture, at most 256 pixels wide; a null image when it has none (or it was
     // refused). Nothing when it is not read yet: it is then read, and pictureReady(map) is emitted
     // once it is kept. The newest request is read first.
+    //
+    // The signals are emitted on the thread this was made on, from its event loop.
     std::optional<QImage> picture(const QString& map);
 
     // Starts the scan if it waits, then blocks until everything asked for is done; for tests and
@@ -64,37 +64,42 @@ signals:
     void titlesReady();
     void pictureReady(const QString& map);
 
+    // Emitted on the worker, each queued to this object's own thread, where it emits the public
+    // signal of the same name: a receiver is then called where it lives, as from any widget.
+    void titlesReadyOnWorker(QPrivateSignal);
+    void pictureReadyOnWorker(const QString& map, QPrivateSignal);
+
 private:
     struct Scanned {
         GameFiles files;
         MapTitles titles;
     };
+    // The background work: the scan when one is asked for, then the pictures wanted, newest
+    // first, until nothing is left.
     void work();
-    // With lock held: the scan of the folders of the last rescan, unless it is under way or done.
+    // With lock held: the scan of the folders of the last rescan, unless it was asked for.
     void startScan();
-    // Emits a signal on the application's thread, unless this is gone by then.
-    void tell(std::function<void()> signal);
+    // With lock held: forgets the last rescan and what was asked of it.
+    void forget();
 
     const QString workingFolder;
     const QString programFolder;
     PictureCache pictures{pictureCacheBytes};
 
-    mutable std::mutex lock;
-    std::condition_variable wake;
-    std::condition_variable idle;
-    bool stopping = false;
-    // Set to end the scan under way, whose result would be dropped: when this goes, and at a
-    // rescan or a clear.
-    std::atomic<bool> abandonScan{false};
-    bool busy = false;
-    // While the worker scans: what is asked for meanwhile waits for the scan.
-    bool scanning = false;
+    mutable std::mutex lock; // over what follows
     // Counts rescans and clears, so that a result of an earlier one is dropped.
     quint64 generation = 0;
-    // The folders of the last rescan, until something is asked of them.
-    std::optional<SearchPath> scanPending;
-    std::optional<SearchPath> scanWanted;
+    // Set to end the scan under way, whose result would be dropped: when this goes, and at a
+    // rescan or a clear; read by the scan between files.
+    std::atomic<bool> abandonScan{false};
+    // The folders of the last rescan; nothing after a clear.
+    std::optional<SearchPath> folders;
+    // Whether their scan was asked for: it is then queued, under way or done, and a picture
+    // asked for waits for it.
+    bool scanAsked = false;
     std::shared_ptr<const Scanned> scanned;
     std::deque<QString> wanted; // newest first
-    std::thread worker;
+    // Last, so that it goes first: its destructor waits for the task under way, which uses the
+    // rest.
+    SerialWork background{[this] { work(); }};
 };

@@ -1,8 +1,5 @@
 #include "app/MapOriginReads.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
-#include <QPointer>
 #include <algorithm>
 
 namespace {
@@ -16,17 +13,15 @@ constexpr std::size_t mostWanted = 16;
 
 } // namespace
 
-MapOriginReads::MapOriginReads(MapNameCache::Clock wallClock) : wallClock(std::move(wallClock)) {}
+MapOriginReads::MapOriginReads(MapNameCache::Clock wallClock) : wallClock(std::move(wallClock)) {
+    // Dropped by Qt when this goes first.
+    connect(this, &MapOriginReads::placesReadOnWorker, this, &MapOriginReads::placesRead,
+            Qt::QueuedConnection);
+}
 
 MapOriginReads::~MapOriginReads() {
-    {
-        const std::lock_guard guard(lock);
-        stopping = true;
-        wanted.clear();
-    }
-    wake.notify_all();
-    if (worker.joinable())
-        worker.join();
+    const std::lock_guard guard(lock);
+    wanted.clear();
 }
 
 std::size_t MapOriginReads::archivesRead() const {
@@ -41,7 +36,10 @@ std::optional<SourcePlaces> MapOriginReads::takeKept(const Key& key, qsizetype k
         return std::nullopt;
     if (!it->identity) {
         SourcePlaces once = std::move(it->places);
+        const std::exception_ptr failure = it->failure;
         kept.erase(it);
+        if (failure)
+            std::rethrow_exception(failure);
         return once;
     }
     if (now && *now == *it->identity)
@@ -62,7 +60,7 @@ SourcePlaces MapOriginReads::read(const Key& key, qsizetype keep, bool forNextAs
     if (identity || forNextAsk) {
         if (kept.size() >= mostKept)
             kept.clear();
-        kept.insert(key, Kept{keep, places, identity});
+        kept.insert(key, Kept{keep, places, identity, {}});
     }
     return places;
 }
@@ -85,10 +83,8 @@ std::optional<SourcePlaces> MapOriginReads::placesIn(const QString& path, const 
         wanted.push_front({key, keep});
         if (wanted.size() > mostWanted)
             wanted.pop_back();
-        // Started by the first large archive: a run that meets none starts no thread.
-        if (!worker.joinable())
-            worker = std::thread([this] { work(); });
-        wake.notify_all();
+        // Started by the first large archive: a run that meets none takes no thread.
+        background.run();
     }
     std::optional<SourcePlaces> places;
     auto found = [&] {
@@ -102,35 +98,28 @@ std::optional<SourcePlaces> MapOriginReads::placesIn(const QString& path, const 
     return places;
 }
 
-void MapOriginReads::tell() {
-    // Through the application's thread, not this object's: the form, and this with it, may be
-    // made on a thread of its own at start-up, which has no event loop afterwards.
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app)
-        return;
-    QMetaObject::invokeMethod(
-        app,
-        [self = QPointer<MapOriginReads>(this)] {
-            if (self)
-                emit self->placesRead();
-        },
-        Qt::QueuedConnection);
-}
-
 void MapOriginReads::work() {
     std::unique_lock guard(lock);
-    for (;;) {
-        wake.wait(guard, [&] { return stopping || !wanted.empty(); });
-        if (stopping)
-            return;
+    while (!wanted.empty()) {
         reading = wanted.front();
         wanted.pop_front();
         const Wanted next = *reading;
         guard.unlock();
-        read(next.key, next.keep, true);
+        std::exception_ptr failure;
+        try {
+            read(next.key, next.keep, true);
+        } catch (...) {
+            failure = std::current_exception();
+        }
         guard.lock();
+        // The ask waiting for it, or the next one, throws it as a read on the spot would.
+        if (failure) {
+            if (kept.size() >= mostKept)
+                kept.clear();
+            kept.insert(next.key, Kept{next.keep, {}, std::nullopt, failure});
+        }
         reading.reset();
         readDone.notify_all();
-        tell();
+        emit placesReadOnWorker(QPrivateSignal());
     }
 }

@@ -14,6 +14,10 @@
 
 TMForm::TMForm(const GameLocation& location, Dialogs& dialogs, ProcessStarter& starter,
                const QLocale& locale)
+    : TMForm(location, dialogs, starter, locale, [&] { return GameFolderScan::of(location); }) {}
+
+TMForm::TMForm(const GameLocation& location, Dialogs& dialogs, ProcessStarter& starter,
+               const QLocale& locale, const std::function<GameFolderScan()>& scan)
     : location(location), ProgramFolder(location.programFolder()),
       WorkingFolder(location.workingFolder),
       ProgramName(QFileInfo(location.programPath).fileName()), dialogs(dialogs), starter(starter),
@@ -43,14 +47,14 @@ TMForm::TMForm(const GameLocation& location, Dialogs& dialogs, ProcessStarter& s
         gameOptions.CommandLine.items.clear();
     };
 
-    const GameScan::Mods scan = GameScan::scanMods(WorkingFolder, ProgramFolder);
-    unreadableDescriptions = scan.unreadableDescriptions;
-    undecodableFolders = scan.undecodableFolders;
-    mods.listMods(scan.mods);
+    const GameFolderScan found = scan();
+    unreadableDescriptions = found.mods.unreadableDescriptions;
+    undecodableFolders = found.mods.undecodableFolders;
+    mods.listMods(found.mods.mods);
     const QStringList archiveFolders = mods.folders();
     baseGame.list(archiveFolders, BaseGame::defaultFor(WorkingFolder, archiveFolders));
     applyBaseGame();
-    gameOptions.ExecutableBox.addAll(GameScan::scanExecutables(WorkingFolder, ProgramName));
+    gameOptions.ExecutableBox.addAll(found.executables);
 }
 
 void TMForm::GetButtonClick() {

@@ -3,6 +3,7 @@
 #include "app/BaseGameChoice.h"
 #include "app/Collation.h"
 #include "app/Dialogs.h"
+#include "app/GameFolderScan.h"
 #include "app/GameLocation.h"
 #include "app/GameOptions.h"
 #include "app/GameSelection.h"
@@ -20,6 +21,7 @@
 #include <QLocale>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // The main window as plain state: the Start button, the page control and one model per page, each
 // page with its own controls and handlers. Building it scans the game folder; FormCreate then runs
@@ -30,6 +32,10 @@ public:
     // runs the engine through starter.
     TMForm(const GameLocation& location, Dialogs& dialogs, ProcessStarter& starter,
            const QLocale& locale = QLocale::system());
+    // The same with the game folder's scan given by scan, called where the form would read the
+    // folder (once its pages are made): it may have been read elsewhere meanwhile.
+    TMForm(const GameLocation& location, Dialogs& dialogs, ProcessStarter& starter,
+           const QLocale& locale, const std::function<GameFolderScan()>& scan);
     TMForm(const TMForm&) = delete;
     TMForm& operator=(const TMForm&) = delete;
 

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <exception>
 #include <sys/mman.h>
 #include <utility>
 
@@ -54,13 +55,11 @@ MapNameIndexFile::MapNameIndexFile(QString cacheFolder, QString gameFolder)
     : cacheFolder(std::move(cacheFolder)), gameFolder(std::move(gameFolder)) {}
 
 MapNameIndexFile::~MapNameIndexFile() {
-    {
-        const std::scoped_lock locked(lock);
-        stopping = true;
+    try {
+        finishWriting();
+    } catch (...) {
+        // The write is lost, as one refused by the disk; the next run writes the index again.
     }
-    changed.notify_all();
-    if (writer.joinable())
-        writer.join();
 }
 
 QString MapNameIndexFile::path() const {
@@ -118,31 +117,27 @@ void MapNameIndexFile::writeFrom(MapNameCache& cache) {
         cache.setChangedSinceIndexed(false);
         asked = Write{path(), cache.allFolders(), ZipReader::version()};
     }
-    if (!writer.joinable())
-        writer = std::thread([this] { writeWhenAsked(); });
-    changed.notify_all();
+    writer.run();
 }
 
 void MapNameIndexFile::finishWriting() {
-    std::unique_lock locked(lock);
-    changed.wait(locked, [this] { return !asked && !writing; });
+    writer.waitUntilDone();
 }
 
 void MapNameIndexFile::writeWhenAsked() {
     std::unique_lock locked(lock);
-    for (;;) {
-        changed.wait(locked, [this] { return asked || stopping; });
-        if (!asked)
-            return;
+    while (asked) {
         const Write write = std::move(*asked);
         asked.reset();
-        writing = true;
         locked.unlock();
-        const bool written = QDir().mkpath(cacheFolder) &&
-                             writeIndex(write.file, write.folders, gameFolder, write.lister);
+        bool written = false;
+        // Its memory refused, say: the next Get tries again, as after a full disk.
+        try {
+            written = QDir().mkpath(cacheFolder) &&
+                      writeIndex(write.file, write.folders, gameFolder, write.lister);
+        } catch (const std::exception&) {
+        }
         locked.lock();
-        writing = false;
         writeFailed = !written;
-        changed.notify_all();
     }
 }

@@ -1,22 +1,19 @@
 #pragma once
 
+#include "base/SerialWork.h"
 #include "mapnames/MapNameCache.h"
 
 #include <QString>
-#include <condition_variable>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 // Where and when a game folder's map name cache is kept between runs: one file per game folder in
 // the user's cache folder, read at the first Get of a run and written after each Get that changed
 // the cache. Nothing is read before the first Get, so a run without one pays nothing for it.
 //
-// The file is written on a thread of its own from a copy of the cache's folders, which shares
-// their data until a later listing changes them: encoding tens of thousands of entries and
-// waiting for the disk to have them would otherwise hold up the window after Get. The thread
-// lives as long as this object: one started for each write took an arena of glibc's allocator
-// from the listing's threads each time, and Get after Get grew the process by megabytes.
+// The file is written on the worker pool from a copy of the cache's folders, which shares their
+// data until a later listing changes them: encoding tens of thousands of entries and waiting for
+// the disk to have them would otherwise hold up the window after Get.
 class MapNameIndexFile {
 public:
     // Keeps nothing: reads nothing and writes nothing.
@@ -60,11 +57,9 @@ private:
     QString gameFolder;
     mutable std::optional<QString> resolved;
 
-    std::thread writer;
     std::mutex lock; // over what follows
-    std::condition_variable changed;
     std::optional<Write> asked;
-    bool writing = false;
-    bool stopping = false;
     bool writeFailed = false;
+    // Last, so that it goes first: its destructor waits for the write under way.
+    SerialWork writer{[this] { writeWhenAsked(); }};
 };

@@ -10,9 +10,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QToolTip>
 #include <memory>
-#include <thread>
+#include <vector>
 
 namespace {
 
@@ -265,26 +266,38 @@ TEST_F(MapBoxArtOfTwoEntries, TheTipShownAgainWithThePictureDescribesTheEntryPoi
     EXPECT_TRUE(QToolTip::text().contains(marked)) << QToolTip::text().toStdString();
 }
 
-// The form is made on a thread of its own at start-up: what the map art tells must still reach
-// the window, whose thread runs the event loop.
-TEST(MapArtSignals, ReachTheWindowWhenMadeOnAnotherThread) {
+// The art is read on the worker pool; what it tells reaches the window on the window's thread, from
+// its event loop, where the widgets may be touched.
+TEST(MapArtSignals, ArriveOnTheThreadThatMadeTheArt) {
     GameFolder game;
     game.writeFilledArchive("baseq3/pak0.pk3",
                             {{"scripts/arenas.txt", "{ map \"q3dm17\" longname \"Yard\" }"},
                              {"levelshots/q3dm17.tga", tgaPicture(64, 48)}});
-    std::unique_ptr<MapArt> art;
-    std::thread([&] { art = std::make_unique<MapArt>(game.path(), game.path()); }).join();
+    MapArt art(game.path(), game.path());
     bool titles = false;
     QString picture;
-    QObject receiver;
-    QObject::connect(art.get(), &MapArt::titlesReady, &receiver, [&] { titles = true; });
-    QObject::connect(art.get(), &MapArt::pictureReady, &receiver,
-                     [&](const QString& map) { picture = map; });
-    art->rescan({"baseq3"});
-    EXPECT_FALSE(art->title("q3dm17")) << "scanned once asked for";
+    QThread* const window = QThread::currentThread();
+    std::vector<QThread*> emittedOn;
+    QObject::connect(
+        &art, &MapArt::titlesReady, &art,
+        [&] {
+            titles = true;
+            emittedOn.push_back(QThread::currentThread());
+        },
+        Qt::DirectConnection);
+    QObject::connect(
+        &art, &MapArt::pictureReady, &art,
+        [&](const QString& map) {
+            picture = map;
+            emittedOn.push_back(QThread::currentThread());
+        },
+        Qt::DirectConnection);
+    art.rescan({"baseq3"});
+    EXPECT_FALSE(art.title("q3dm17")) << "scanned once asked for";
     EXPECT_TRUE(QTest::qWaitFor([&] { return titles; }, 10'000));
-    EXPECT_FALSE(art->picture("q3dm17"));
+    EXPECT_FALSE(art.picture("q3dm17"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return picture == "q3dm17"; }, 10'000));
+    EXPECT_EQ(emittedOn, std::vector<QThread*>({window, window}));
 }
 
 } // namespace
