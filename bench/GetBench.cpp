@@ -264,8 +264,8 @@ int main(int argc, char* argv[]) {
             const QTemporaryDir cacheFolder;
             Folders folders{SyntheticGame::ensure(QStringLiteral(BENCH_CACHE_DIR), n, size), home,
                             homeArchives.has_value()};
-            // Without one, the home folder typed is one that does not exist, so that the
-            // player's own ~/.q3a does not count in the figures.
+            // Without one, the home folder typed is one that does not exist, so that the ~/.q3a
+            // of whoever runs the bench does not count in the figures.
             if (!folders.hasHome)
                 folders.home = cacheFolder.path() + QStringLiteral("/no-home");
             for (const QString& folder : folders.all())
@@ -286,17 +286,16 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     std::printf(
-        "floor = bare pread() scan of baseq3 and the mod (the home folder's and the game's), one "
-        "thread;\nstat = their archives "
-        "found and each\nlooked up with fstatat(), one thread; Get = click to the filled "
-        "drop-down,\nlisting from scratch (the map name index written meanwhile); kept = the "
-        "first Get of a new\nprocess that finds the index the last Get wrote; again = the same "
-        "click as Get with nothing\nchanged; open = the drop-down's popup shown and painted; tip = "
-        "Start's tip worked out with the\nlast map chosen; "
-        "index = the index file's size;\n1st = the process's peak after the first Get of the "
-        "run; kept = the new process's peak after\nits first Get; peak = the bench's peak so "
-        "far; --cold empties the caches before each timed\nfloor and Get; --large pads every "
-        "map archive past 64 KiB\n");
+        "floor = bare pread() scan of baseq3 and the mod, the home folder's and the game's, one\n"
+        "thread; stat = their archives found and each looked up with fstatat(), one thread;\n"
+        "Get = click to the filled drop-down, listing from scratch (the map name index written\n"
+        "meanwhile); kept = the first Get of a new process that finds the index the last Get\n"
+        "wrote; again = the same click as Get with nothing changed; open = the drop-down's popup\n"
+        "shown and painted; tip = Start's tip worked out with the last map chosen; index = the\n"
+        "index file's size; 1st = the process's peak after the first Get of the run; kept = the\n"
+        "new process's peak after its first Get; peak = the bench's peak so far; --cold empties\n"
+        "the caches before each timed floor and Get; --large pads every map archive past 64 KiB;\n"
+        "--home N adds a home folder of N downloads, typed as fs_homepath\n");
     if (emptied)
         std::printf("cold: %s\n", describe(*emptied));
     return 0;

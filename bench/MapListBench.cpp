@@ -229,13 +229,13 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     std::printf(
-        "floor = bare pread() scan of baseq3 and the mod (the home folder's and the game's), one "
-        "thread;\n1 thr = listMaps for them on one thread; list = the same on the default threads; "
-        "again = listed again with "
-        "its cache, nothing\nchanged; fill = sorted DropDownList addAll; total = list + fill; "
-        "ratio = total / floor;\nagain = again / floor; kept = the next run's first listing, from "
-        "the map name index\n(decoded, the archives looked up); index = the index's size; write, "
-        "read = encoding and\ndecoding it, in memory; peak = the process's peak so far, before the "
-        "index's rounds\n");
+        "floor = bare pread() scan of baseq3 and the mod, the home folder's and the game's, one\n"
+        "thread; 1 thr = listMaps for them on one thread; list = the same on the default\n"
+        "threads; again = listed again with its cache, nothing changed; fill = sorted\n"
+        "DropDownList addAll; total = list + fill; ratio = total / floor; again = again / floor;\n"
+        "kept = the next run's first listing, from the map name index (decoded, the archives\n"
+        "looked up); index = the index's size; write, read = encoding and decoding it, in\n"
+        "memory; peak = the process's peak so far, before the index's rounds; --home N adds a\n"
+        "home folder of N downloads, searched first\n");
     return 0;
 }
