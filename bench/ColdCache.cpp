@@ -33,9 +33,14 @@ void dropFileData(const QString& folder) {
 } // namespace
 
 Emptied emptyCaches(const QString& folder) {
+    return emptyCaches(QStringList{folder});
+}
+
+Emptied emptyCaches(const QStringList& folders) {
     if (dropKernelCaches())
         return Emptied::Everything;
-    dropFileData(folder);
+    for (const QString& folder : folders)
+        dropFileData(folder);
     return Emptied::FileData;
 }
 

@@ -29,10 +29,14 @@ void settle() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-GetWindow::GetWindow(const QString& game, const QString& cacheFolder)
+GetWindow::GetWindow(const QString& game, const QString& cacheFolder, const QString& homeFolder)
     : form(GameLocation(game + QStringLiteral("/tarvolin"), game, cacheFolder), dialogs, starter,
            QLocale(QLocale::English, QLocale::UnitedStates)),
       window(created(form), dialogs) {
+    if (homeFolder.contains(u' ') || homeFolder.contains(u'\t'))
+        throw std::runtime_error("the home folder's path holds a blank: " +
+                                 homeFolder.toStdString());
+    form.gameOptions.CommandLine.setText(QStringLiteral("+set fs_homepath ") + homeFolder);
     window.show();
     form.mods.ModList.setItemIndex(int(form.mods.folders().indexOf(SyntheticGame::modFolder)));
     form.mods.ModListClick();

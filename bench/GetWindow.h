@@ -16,8 +16,11 @@ class QPushButton;
 // map list shown, for the Get bench to press Get in as a player does.
 class GetWindow {
 public:
-    // The map name index is kept in cacheFolder.
-    GetWindow(const QString& game, const QString& cacheFolder);
+    // The map name index is kept in cacheFolder. homeFolder is typed into the command line as
+    // "+set fs_homepath <homeFolder>", which overrides every other home folder: Get searches it
+    // first whatever HOME the bench runs with. It must hold no blank, which the engine's command
+    // line cannot carry.
+    GetWindow(const QString& game, const QString& cacheFolder, const QString& homeFolder);
     GetWindow(const GetWindow&) = delete;
     GetWindow& operator=(const GetWindow&) = delete;
 

@@ -1,5 +1,6 @@
 // Times the Get button's work on large synthetic game folders against a bare central-directory
-// scan measured in the same run, and prints a table of the figures.
+// scan measured in the same run, and prints a table of the figures. With --home, the player's home
+// folder holds downloaded archives too, and the listing and the floor go over both.
 
 #include "FloorScan.h"
 #include "SyntheticGame.h"
@@ -27,6 +28,8 @@
 namespace {
 
 int runs = 9;
+// The player's home folder, searched first; empty for none.
+QString homeFolder;
 
 struct Figures {
     int archives;
@@ -43,27 +46,33 @@ struct Figures {
     qsizetype maps;
     qsizetype failures;
     std::size_t floorMaps;
+    std::size_t floorUnreadable;
 };
 
 MapListing listGame(const QString& game, MapNameCache* cache = nullptr,
                     int threads = defaultListingThreads()) {
     MapListing listing;
-    const QString programFolder = game;
-    for (const QString& folder :
-         {QStringLiteral("baseq3"), QString::fromLatin1(SyntheticGame::modFolder)})
-        listFolderMaps(game, programFolder, folder, listing, cache, threads);
+    // As Get searches them: the base game and the mod, each in the home folder first.
+    listMaps(SearchPath::forGame(game, game, QStringLiteral("baseq3"),
+                                 QString::fromLatin1(SyntheticGame::modFolder), homeFolder),
+             listing, cache, threads);
     return listing;
 }
 
 Figures measure(const QString& game, int archives, const QLocale& locale) {
     Figures f{};
     f.archives = archives;
-    const std::string root = QFile::encodeName(game).toStdString();
+    std::vector<std::string> scanned;
+    for (const QString& root :
+         homeFolder.isEmpty() ? QStringList{game} : QStringList{homeFolder, game})
+        for (const char* name : {"baseq3", SyntheticGame::modFolder})
+            scanned.push_back(QFile::encodeName(root).toStdString() + '/' + name);
     auto floor = [&] {
         FloorCount count;
-        floorScan(root + "/baseq3", count);
-        floorScan(root + '/' + SyntheticGame::modFolder, count);
+        for (const std::string& folder : scanned)
+            floorScan(folder, count);
         f.floorMaps = count.maps;
+        f.floorUnreadable = count.unreadable;
     };
     MapListing listing;
     auto list = [&] { listing = listGame(game); };
@@ -148,6 +157,8 @@ Figures measure(const QString& game, int archives, const QLocale& locale) {
         throw std::runtime_error("the listing from the index differs or read archives");
     if (std::size_t(fresh.names.size()) != f.floorMaps)
         throw std::runtime_error("the listing and the floor found different numbers of maps");
+    if (std::size_t(fresh.failures.size()) != f.floorUnreadable)
+        throw std::runtime_error("the listing and the floor found different archives unreadable");
     return f;
 }
 
@@ -156,6 +167,7 @@ Figures measure(const QString& game, int archives, const QLocale& locale) {
 int main(int argc, char* argv[]) {
     std::vector<int> sizes;
     bool tzUnset = false;
+    std::optional<int> homeArchives;
     // The fill sorts in this locale; the C locale takes another path through the collation.
     QLocale locale(QLocale::English, QLocale::UnitedStates);
     for (int i = 1; i < argc; ++i) {
@@ -165,6 +177,8 @@ int main(int argc, char* argv[]) {
             locale = QLocale(QString::fromLocal8Bit(argv[i] + 9));
         else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
             runs = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--home") == 0 && i + 1 < argc)
+            homeArchives = std::max(0, std::atoi(argv[++i]));
         else
             sizes.push_back(std::atoi(argv[i]));
     }
@@ -181,6 +195,18 @@ int main(int argc, char* argv[]) {
                 "locale %s\n",
                 runs, tz ? "= " : "unset", tz ? tz : "", defaultListingThreads(),
                 qPrintable(locale.name()));
+    try {
+        if (homeArchives) {
+            homeFolder = SyntheticGame::ensureHome(QStringLiteral(BENCH_CACHE_DIR), *homeArchives);
+            SyntheticGame::waitUntilSettled(homeFolder);
+            std::printf("home folder: %d archives in %s, %d in baseq3: %s\n", *homeArchives,
+                        SyntheticGame::modFolder, SyntheticGame::homeBaseArchives,
+                        qPrintable(homeFolder));
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tarvolin_bench_maps: %s\n", e.what());
+        return 1;
+    }
     std::printf("%7s %8s %8s %8s %8s %8s %8s %6s %6s %8s %8s %8s %8s %8s %7s %5s\n", "N", "floor s",
                 "1 thr s", "list s", "again s", "fill s", "total s", "ratio", "again", "kept s",
                 "index KB", "write ms", "read ms", "peak MB", "maps", "bad");
@@ -203,12 +229,13 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     std::printf(
-        "floor = bare pread() scan of baseq3 and the mod, one thread; 1 thr = listFolderMaps for "
-        "both on one\nthread; list = the same on the default threads; again = listed again with "
-        "its cache, nothing\nchanged; fill = sorted DropDownList addAll; total = list + fill; "
-        "ratio = total / floor;\nagain = again / floor; kept = the next run's first listing, from "
-        "the map name index\n(decoded, the archives looked up); index = the index's size; write, "
-        "read = encoding and\ndecoding it, in memory; peak = the process's peak so far, before the "
-        "index's rounds\n");
+        "floor = bare pread() scan of baseq3 and the mod, the home folder's and the game's, one\n"
+        "thread; 1 thr = listMaps for them on one thread; list = the same on the default\n"
+        "threads; again = listed again with its cache, nothing changed; fill = sorted\n"
+        "DropDownList addAll; total = list + fill; ratio = total / floor; again = again / floor;\n"
+        "kept = the next run's first listing, from the map name index (decoded, the archives\n"
+        "looked up); index = the index's size; write, read = encoding and decoding it, in\n"
+        "memory; peak = the process's peak so far, before the index's rounds; --home N adds a\n"
+        "home folder of N downloads, searched first\n");
     return 0;
 }

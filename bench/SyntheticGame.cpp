@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QThread>
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 #include <zip.h>
@@ -63,9 +64,13 @@ std::vector<Entry> basePak() {
     return entries;
 }
 
+QString numbered(const char* prefix, int i) {
+    return QLatin1String(prefix) + QStringLiteral("%1").arg(i, 5, 10, QChar(u'0'));
+}
+
 // The archive of one downloaded map: its name decides letter case, encoding and extra entries.
-std::vector<Entry> mapPak(int i, Size size) {
-    const QByteArray base = QStringLiteral("map%1").arg(i, 5, 10, QChar(u'0')).toLatin1();
+std::vector<Entry> mapPak(const char* prefix, int i, Size size) {
+    const QByteArray base = numbered(prefix, i).toLatin1();
     std::vector<Entry> entries;
     QByteArray map = "maps/" + base + ".bsp";
     if (i % 50 == 7)
@@ -91,18 +96,12 @@ std::vector<Entry> mapPak(int i, Size size) {
     return entries;
 }
 
-} // namespace
-
-void generate(const QString& folder, int archives, Size size) {
-    QDir(folder).removeRecursively();
-    const QString base = folder + QStringLiteral("/baseq3");
-    const QString mod = folder + u'/' + QLatin1String(modFolder);
-    makeFolder(base);
-    makeFolder(mod + QStringLiteral("/maps"));
-    writeZip(base + QStringLiteral("/pak0.pk3"), basePak());
+// Map archives prefix00000.pk3 onwards in folder, a few of them broken as downloads break.
+void writeMapPaks(const QString& folder, const char* prefix, int archives, Size size) {
+    makeFolder(folder);
     for (int i = 0; i < archives; ++i) {
-        const QString path = mod + QStringLiteral("/map%1.pk3").arg(i, 5, 10, QChar(u'0'));
-        const std::vector<Entry> entries = mapPak(i, size);
+        const QString path = folder + u'/' + numbered(prefix, i) + QStringLiteral(".pk3");
+        const std::vector<Entry> entries = mapPak(prefix, i, size);
         if (i % 997 == 500) {
             writeFile(path, "This pk3 was saved by a web browser's error page.\n");
         } else if (i % 997 == 700) {
@@ -114,6 +113,32 @@ void generate(const QString& folder, int archives, Size size) {
             writeZip(path, entries);
         }
     }
+}
+
+// The folder as generate makes it unless a complete one from the same generator is there.
+QString ensureFolder(const QString& folder, const std::function<void(const QString&)>& generate) {
+    const QString stamp = folder + u'/' + QLatin1String(stampName);
+    QFile existing(stamp);
+    if (existing.open(QIODevice::ReadOnly) && existing.readAll() == generatorVersion)
+        return folder;
+    generate(folder);
+    // Written last, so an interrupted generation is redone rather than benchmarked.
+    QSaveFile done(stamp);
+    if (!done.open(QIODevice::WriteOnly) || done.write(generatorVersion) < 0 || !done.commit())
+        fail(QStringLiteral("cannot write %1").arg(stamp));
+    return folder;
+}
+
+} // namespace
+
+void generate(const QString& folder, int archives, Size size) {
+    QDir(folder).removeRecursively();
+    const QString base = folder + QStringLiteral("/baseq3");
+    const QString mod = folder + u'/' + QLatin1String(modFolder);
+    makeFolder(base);
+    makeFolder(mod + QStringLiteral("/maps"));
+    writeZip(base + QStringLiteral("/pak0.pk3"), basePak());
+    writeMapPaks(mod, "map", archives, size);
     for (int i = 0; i < 10; ++i)
         writeFile(mod + QStringLiteral("/maps/loose%1.bsp").arg(i), filler(quint32(i), 64));
 }
@@ -123,16 +148,23 @@ QString ensure(const QString& cacheFolder, int archives, Size size) {
         cacheFolder + QStringLiteral("/game-%1%2")
                           .arg(archives)
                           .arg(size == Size::Large ? QStringLiteral("-large") : QString());
-    const QString stamp = folder + u'/' + QLatin1String(stampName);
-    QFile existing(stamp);
-    if (existing.open(QIODevice::ReadOnly) && existing.readAll() == generatorVersion)
-        return folder;
-    generate(folder, archives, size);
-    // Written last, so an interrupted generation is redone rather than benchmarked.
-    QSaveFile done(stamp);
-    if (!done.open(QIODevice::WriteOnly) || done.write(generatorVersion) < 0 || !done.commit())
-        fail(QStringLiteral("cannot write %1").arg(stamp));
-    return folder;
+    return ensureFolder(folder, [&](const QString& into) { generate(into, archives, size); });
+}
+
+void generateHome(const QString& folder, int archives, Size size) {
+    QDir(folder).removeRecursively();
+    writeMapPaks(folder + u'/' + QLatin1String(modFolder), "dl", archives, size);
+    writeMapPaks(folder + QStringLiteral("/baseq3"), "dlbase", homeBaseArchives, size);
+    // What the game writes there beside the downloads; the listing passes it by.
+    writeFile(folder + QStringLiteral("/baseq3/q3config.cfg"), "seta name \"player\"\n");
+}
+
+QString ensureHome(const QString& cacheFolder, int archives, Size size) {
+    const QString folder =
+        cacheFolder + QStringLiteral("/home-%1%2")
+                          .arg(archives)
+                          .arg(size == Size::Large ? QStringLiteral("-large") : QString());
+    return ensureFolder(folder, [&](const QString& into) { generateHome(into, archives, size); });
 }
 
 void waitUntilSettled(const QString& folder) {

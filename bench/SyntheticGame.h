@@ -25,12 +25,22 @@ enum class Size { Small, Large };
 // from the same generator is already there. Throws std::runtime_error naming what failed.
 QString ensure(const QString& cacheFolder, int archives, Size size = Size::Small);
 
+// The player's home folder for such a game, under cacheFolder in the same way: the mod "arena"
+// with `archives` downloaded map archives (dl00000.pk3 onwards, their maps named as their
+// archives, made and broken as the game's are) and baseq3 with homeBaseArchives more beside the
+// game's q3config.cfg, as a player's downloads look.
+inline constexpr int homeBaseArchives = 8;
+QString ensureHome(const QString& cacheFolder, int archives, Size size = Size::Small);
+
 // Returns once the game's files are old enough for the map-name cache to keep what it reads from
 // them (two seconds; it reads again what changed more recently).
 void waitUntilSettled(const QString& folder);
 
 // Generates into folder, replacing what is there.
 void generate(const QString& folder, int archives, Size size);
+
+// Generates a home folder into folder, replacing what is there.
+void generateHome(const QString& folder, int archives, Size size);
 
 struct Entry {
     QByteArray name; // stored as given: ASCII, or CP437 bytes that are not valid UTF-8
