@@ -3,8 +3,8 @@
 #include "base/Descriptor.h"
 #include "base/PathIn.h"
 #include "base/Spread.h"
+#include "gamefiles/ArchiveDirectory.h"
 #include "gamefiles/FolderSearch.h"
-#include "gamefiles/ZipDirectory.h"
 #include "gamefiles/ZipReader.h"
 #include "mapnames/MapName.h"
 
@@ -14,6 +14,7 @@
 #include <exception>
 #include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
 #include <thread>
@@ -42,27 +43,27 @@ QStringList mapsAmong(const QStringList& entries) {
 // One archive's share of the listing, as the cache keeps it: valid while being listed when its
 // maps may be kept under its identity.
 using ArchiveResult = MapNameCache::Kept;
+using ArtRead = MapNameCache::ArtRead;
 
-void setIdentity(ArchiveResult& result, const std::optional<FileIdentity>& identity) {
-    result.valid = identity.has_value();
-    result.identity = identity.value_or(FileIdentity{});
-}
-
-ArchiveResult readArchive(ZipReader& reader, const QString& folder, const QString& name) {
-    ArchiveResult result{name, {}, {}, false};
-    try {
-        reader.open(folder + name);
-        result.maps.setNames(mapsAmong(reader.mapEntries()));
-        setIdentity(result, reader.identity());
-    } catch (const ArchiveError& e) {
+ArchiveResult resultOf(const QString& name, const ArchiveRead& read) {
+    ArchiveResult result{
+        name, read.identity.value_or(FileIdentity{}), {}, read.identity.has_value()};
+    if (read.failure)
         // One bad download must not hide the other maps; the caller reports all failures once
         // the listing is complete.
-        result.maps.setFailure(e.path() + QStringLiteral(": ") + e.reason());
-        if (e.isLasting())
-            setIdentity(result, reader.identity());
-    }
-    reader.close();
+        result.maps.setFailure(read.failure->path() + QStringLiteral(": ") +
+                               read.failure->reason());
+    else
+        result.maps.setNames(mapsAmong(read.mapEntries));
     return result;
+}
+
+// What the cache keeps of the art: a failure of the art alone has no reason the cache holds, and
+// is left for the map art to read again.
+ArtRead artOf(ArchiveRead& read) {
+    if (read.artState == ArtState::Failed && !read.failure)
+        return {};
+    return {read.artState, std::move(read.art)};
 }
 
 // Where the archives of one folder are, and what an earlier listing kept of them.
@@ -82,35 +83,21 @@ bool isUnchanged(const FolderAt& folder, const MapNameCache::Kept& kept) {
     return now && *now == kept.identity;
 }
 
-// The archive read from its central directory without libzip; nothing when it is not a plain
-// archive or cannot be opened, which ZipReader then reads or reports as it always does.
-std::optional<ArchiveResult> readPlainArchive(const FolderAt& folder, const QString& name) {
-    // Non-blocking, so a named pipe called "x.pk3" cannot hang the listing; no effect on files.
-    constexpr int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
-    const Descriptor file(folder.fd >= 0
-                              ? ::openat(folder.fd, QFile::encodeName(name).constData(), flags)
-                              : ::open(QFile::encodeName(folder.path + name).constData(), flags));
-    struct stat st {};
-    if (file.fd < 0 || fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return std::nullopt;
-    std::optional<QStringList> entries =
-        ZipDirectory::mapEntries(file.fd, std::uint64_t(st.st_size));
-    if (!entries)
-        return std::nullopt;
-    ArchiveResult result{name, FileIdentity::of(st), {}, true};
-    result.maps.setNames(mapsAmong(*entries));
-    return result;
+ArchivePlace placeOf(const FolderAt& folder, const QString& name) {
+    return {folder.path + name, folder.fd, name};
 }
 
-// Lists names[i] into results[i], setting read[i] unless it came from the cache. inPlace: results
+// Lists names[i] into results[i] and the art it holds into art[i], setting read[i] unless it came
+// from the cache. inPlace: results
 // are the cache's own entries for these very archives, and unchanged ones are left as they are.
 // Looking archives up in the cache and reading plain archives are spread over threads; the rest
 // goes through libzip on this thread: libzip converts every entry's date with mktime(), which
 // holds a process-wide lock, and two threads reading archives through it were measured slower
 // than one.
 void listArchives(const FolderAt& folder, const std::vector<QString>& names,
-                  std::vector<ArchiveResult>& results, std::vector<char>& read, bool inPlace,
-                  int threads) {
+                  std::vector<ArchiveResult>& results, std::vector<ArtRead>& art,
+                  std::vector<char>& read, bool inPlace, int threads) {
+    const std::vector<QByteArray>& artFolders = ArchiveDirectory::artFolders();
     auto fromCache = [&](std::size_t i) {
         if (inPlace)
             return isUnchanged(folder, results[i]);
@@ -120,35 +107,55 @@ void listArchives(const FolderAt& folder, const std::vector<QString>& names,
         results[i] = *kept;
         return true;
     };
-    std::vector<char> done(names.size(), 0);
+    // What the threads' own reader left to libzip.
+    std::vector<std::unique_ptr<ArchiveRead>> left(names.size());
     spread(names.size(), threads, [&](std::size_t i) {
-        if (fromCache(i)) {
-            done[i] = 1;
+        if (fromCache(i))
+            return;
+        read[i] = 1;
+        ArchiveRead found = ArchiveDirectory::readPlain(placeOf(folder, names[i]), artFolders);
+        if (ArchiveDirectory::isLeft(found, artFolders)) {
+            left[i] = std::make_unique<ArchiveRead>(std::move(found));
             return;
         }
-        read[i] = 1;
-        if (std::optional<ArchiveResult> found = readPlainArchive(folder, names[i])) {
-            results[i] = std::move(*found);
-            done[i] = 1;
-        }
+        results[i] = resultOf(names[i], found);
+        art[i] = artOf(found);
     });
     ZipReader reader;
     for (std::size_t i = 0; i < names.size(); ++i)
-        if (!done[i])
-            results[i] = readArchive(reader, folder.path, names[i]);
+        if (left[i]) {
+            ArchiveDirectory::finishReading(*left[i], placeOf(folder, names[i]), artFolders,
+                                            reader);
+            results[i] = resultOf(names[i], *left[i]);
+            art[i] = artOf(*left[i]);
+            left[i].reset();
+        }
 }
 
 // Hands what one listing found in a folder to the cache, which keeps the archives it read only
-// when their files have settled.
+// when their files have settled. The art of the others is kept too, as what this listing saw.
 void keep(MapNameCache::Folder& kept, std::vector<ArchiveResult>& results,
-          const std::vector<char>& read, bool inPlace, const timespec& start) {
+          std::vector<ArtRead>& art, const std::vector<char>& read, bool inPlace,
+          const timespec& start) {
     for (std::size_t i = 0; i < results.size(); ++i) {
         ArchiveResult& r = results[i];
-        if (read[i] && r.valid && !MapNameCache::isSettled(r.identity, start))
-            r = ArchiveResult{r.name, {}, {}, false};
+        if (read[i] && r.valid && !MapNameCache::isSettled(r.identity, start)) {
+            r.valid = false;
+            r.identity = {};
+        }
     }
-    if (!inPlace)
-        kept.update(std::move(results));
+    if (!inPlace) {
+        kept.update(std::move(results), std::move(art));
+        return;
+    }
+    bool anyRead = false;
+    for (std::size_t i = 0; i < results.size(); ++i)
+        if (read[i]) {
+            kept.keepArt(i, art[i]);
+            anyRead = true;
+        }
+    if (anyRead)
+        kept.settleArt();
 }
 
 // The folder a search of relative under base reads when it exists as written, and its identity;
@@ -218,7 +225,8 @@ void listFolderMaps(const QString& workingFolder, const QString& programFolder,
         listed.resize(names.size());
     std::vector<ArchiveResult>& results = inPlace ? kept->inOrder() : listed;
     std::vector<char> read(names.size(), 0);
-    listArchives(at, names, results, read, inPlace, threads);
+    std::vector<ArtRead> art(names.size());
+    listArchives(at, names, results, art, read, inPlace, threads);
 
     // A source is only the archive's index, so that recording where each map comes from touches
     // no archive name; the names stay in the cache, or go with the listing when there is none.
@@ -246,7 +254,7 @@ void listFolderMaps(const QString& workingFolder, const QString& programFolder,
     if (kept) {
         const auto archivesRead = std::size_t(std::count(read.begin(), read.end(), 1));
         cache->countReads(archivesRead);
-        keep(*kept, results, read, inPlace, start);
+        keep(*kept, results, art, read, inPlace, start);
         const bool settled = searched && MapNameCache::isSettled(searched->identity, start);
         // What the index file holds is behind once an archive was read, archives came, went or
         // moved, or the folder's identity is kept or dropped; an unchanged folder leaves it be.
