@@ -50,6 +50,8 @@ std::optional<QByteArray> packNames(const std::vector<QByteArray>& names,
     for (std::size_t i = 0; i < names.size(); ++i)
         if (isBelow(names[i], folders))
             packer.add(names[i], qint64(i), std::nullopt);
+    if (packer.failed())
+        return std::nullopt;
     return packer.take();
 }
 
@@ -71,9 +73,12 @@ bool isBelow(QByteArrayView storedName, const std::vector<QByteArray>& folders) 
     });
 }
 
-ArchiveRead readPlain(const ArchivePlace& place, const std::vector<QByteArray>& folders) {
+ArchiveRead readPlain(const ArchivePlace& place, const std::vector<QByteArray>& folders, bool maps,
+                      QByteArray room) {
     ArchiveRead read;
-    read.mapsLeft = true;
+    read.wantsMaps = maps;
+    read.mapsLeft = maps;
+    read.art = std::move(room);
     const bool wantArt = !folders.empty();
     const Descriptor file(openArchive(place));
     struct stat st {};
@@ -90,7 +95,7 @@ ArchiveRead readPlain(const ArchivePlace& place, const std::vector<QByteArray>& 
     if (!S_ISREG(st.st_mode))
         return read;
     read.ownIdentity = FileIdentity::of(st);
-    EntryPacker packer;
+    EntryPacker packer(std::move(read.art));
     ZipDirectory::Visit visit;
     if (wantArt)
         visit = [&](const ZipDirectory::Entry& entry) {
@@ -98,15 +103,15 @@ ArchiveRead readPlain(const ArchivePlace& place, const std::vector<QByteArray>& 
                 packer.add(entry.name, entry.index, locationOf(entry));
         };
     std::optional<ZipDirectory::Walk> walked =
-        ZipDirectory::walk(file.fd, std::uint64_t(st.st_size), visit);
+        ZipDirectory::walk(file.fd, std::uint64_t(st.st_size), visit, maps);
+    if (wantArt && walked && !packer.failed())
+        read.artState = ArtState::Read;
+    read.art = packer.take();
     if (!walked)
         return read;
-    if (wantArt)
-        if (std::optional<QByteArray> packed = packer.take()) {
-            read.art = *std::move(packed);
-            read.artState = ArtState::Read;
-        }
-    if (walked->mapEntries) {
+    if (!maps) {
+        read.identity = read.ownIdentity;
+    } else if (walked->mapEntries) {
         read.mapEntries = *std::move(walked->mapEntries);
         read.mapsLeft = false;
         read.identity = read.ownIdentity;
@@ -126,7 +131,7 @@ void finishReading(ArchiveRead& read, const ArchivePlace& place,
         reader.open(place.path);
         // Changed since this program's reader read it: nothing of that read is this file's.
         if (read.ownIdentity && reader.identity() != read.ownIdentity) {
-            read.mapsLeft = true;
+            read.mapsLeft = read.wantsMaps;
             if (read.artState == ArtState::Read)
                 read.artState = ArtState::Unknown;
         }

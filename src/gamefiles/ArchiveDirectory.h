@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gamefiles/ArchiveArt.h"
 #include "gamefiles/FileIdentity.h"
 #include "gamefiles/ZipReader.h"
 
@@ -24,14 +25,6 @@ struct ArchivePlace {
     QString name;
 };
 
-// What is known of an archive's files below the folders asked for.
-enum class ArtState : std::uint8_t {
-    Unknown, // not read
-    Skipped, // not an archive the game reads: a folder, or nothing by that name
-    Failed,  // the archive cannot be read; its failure says why
-    Read,    // the entries are known
-};
-
 struct ArchiveRead {
     // What a result may be kept under: the identity of the file read, for an archive that was
     // read or whose bytes are at fault; nothing when the system failed to read it.
@@ -46,6 +39,7 @@ struct ArchiveRead {
     // The entries below the folders asked for (PackedEntries), in directory order, when Read.
     QByteArray art;
     // Left for finishReading: what libzip must read.
+    bool wantsMaps = true;
     bool mapsLeft = false;
     std::optional<FileIdentity> ownIdentity; // what this program's own reader read, if anything
 };
@@ -61,9 +55,11 @@ const std::vector<QByteArray>& artFolders();
 bool isBelow(QByteArrayView storedName, const std::vector<QByteArray>& folders);
 
 // Reads what this program's own reader can, without libzip, so that it may run on several
-// threads at once: complete unless mapsLeft, or art is wanted (folders not empty) and still
-// Unknown. folders: those whose files are wanted; none reads no art.
-ArchiveRead readPlain(const ArchivePlace& place, const std::vector<QByteArray>& folders);
+// threads at once: complete unless isLeft. folders: those whose files are wanted; none reads no
+// art. Without maps the map entries are not read at all. The art is packed into room, whose
+// allocation is reused (and handed back in art whatever the art's state).
+ArchiveRead readPlain(const ArchivePlace& place, const std::vector<QByteArray>& folders,
+                      bool maps = true, QByteArray room = {});
 // Reads through reader (libzip) what readPlain left, reporting libzip's failure.
 void finishReading(ArchiveRead& read, const ArchivePlace& place,
                    const std::vector<QByteArray>& folders, ZipReader& reader);

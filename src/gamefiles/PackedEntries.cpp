@@ -90,9 +90,9 @@ void EntryPacker::add(QByteArrayView name, qint64 index, const std::optional<Ent
         if (name.startsWith(commonFolders[f]))
             folder = f;
     const QByteArrayView rest = name.sliced(commonFolders[folder].size());
-    const auto shared = qsizetype(
-        std::mismatch(rest.begin(), rest.end(), previous.cbegin(), previous.cend()).first -
-        rest.begin());
+    const auto shared =
+        qsizetype(std::mismatch(rest.begin(), rest.end(), previous.begin(), previous.end()).first -
+                  rest.begin());
     const std::uint8_t kind = !at ? noLocation : at->deflated ? deflated : stored;
     out.append(char(folder | (kind << locationShift)));
     putNumber(out, std::uint64_t(index - lastIndex - 1));
@@ -107,21 +107,19 @@ void EntryPacker::add(QByteArrayView name, qint64 index, const std::optional<Ent
             putNumber(out, at->compressedSize);
         putFixed32(out, at->crc);
     }
-    previous = rest.toByteArray();
+    previous.resize(rest.size());
+    std::copy(rest.begin(), rest.end(), previous.begin());
     lastIndex = index;
-}
-
-std::optional<QByteArray> EntryPacker::take() {
-    if (bad)
-        return std::nullopt;
-    return std::exchange(out, {});
 }
 
 namespace PackedEntries {
 
-bool forEach(QByteArrayView bytes, const std::function<void(StoredEntry&&)>& each) {
+namespace {
+
+// The one reading of a packing; names are made only for an each that wants them.
+template <bool makeNames, class Each> bool unpack(QByteArrayView bytes, Each&& each) {
     Unpacker in(bytes);
-    QByteArray previous;
+    QVarLengthArray<char, 256> previous;
     qint64 lastIndex = -1;
     while (in.ok() && !in.atEnd()) {
         const std::uint8_t head = in.byte();
@@ -134,12 +132,9 @@ bool forEach(QByteArrayView bytes, const std::function<void(StoredEntry&&)>& eac
             kind > deflated || gap > std::uint64_t(0xFFFFFFFF) ||
             shared > std::uint64_t(previous.size()))
             return false;
-        QByteArray name;
-        name.reserve(commonFolders[folder].size() + qsizetype(shared) + rest.size());
-        name.append(commonFolders[folder]);
-        name.append(QByteArrayView(previous).first(qsizetype(shared)));
-        name.append(rest);
-        if (name.isEmpty() || name.size() > longestName)
+        const qsizetype ownSize = qsizetype(shared) + rest.size();
+        const qsizetype nameSize = commonFolders[folder].size() + ownSize;
+        if (nameSize == 0 || nameSize > longestName)
             return false;
         StoredEntry entry;
         entry.index = lastIndex + 1 + qint64(gap);
@@ -154,17 +149,28 @@ bool forEach(QByteArrayView bytes, const std::function<void(StoredEntry&&)>& eac
                 return false;
             entry.location = at;
         }
-        previous = name.sliced(commonFolders[folder].size());
+        // Only checked, the name is not made: no allocation per entry.
+        previous.resize(ownSize);
+        std::copy(rest.begin(), rest.end(), previous.begin() + shared);
         lastIndex = entry.index;
-        entry.name = std::move(name);
-        if (each)
+        if constexpr (makeNames) {
+            entry.name.reserve(nameSize);
+            entry.name.append(commonFolders[folder]);
+            entry.name.append(QByteArrayView(previous.data(), ownSize));
             each(std::move(entry));
+        }
     }
     return in.ok();
 }
 
+} // namespace
+
+bool forEach(QByteArrayView bytes, const std::function<void(StoredEntry&&)>& each) {
+    return each ? unpack<true>(bytes, each) : unpack<false>(bytes, [](StoredEntry&&) {});
+}
+
 bool isWhole(QByteArrayView bytes) {
-    return forEach(bytes, nullptr);
+    return unpack<false>(bytes, [](StoredEntry&&) {});
 }
 
 } // namespace PackedEntries

@@ -2,10 +2,12 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QVarLengthArray>
 #include <QtGlobal>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 
 // Some entries of one archive (its files below levelshots/ and scripts/), packed into one block of
 // bytes: what a listing keeps of tens of thousands of archives for the map art, where a list of
@@ -36,16 +38,20 @@ struct StoredEntry {
 // the rest, and its location; numbers as LEB128. Entries come in rising index order.
 class EntryPacker {
 public:
+    // Packs into room, whose allocation is reused: a thread reading thousands of archives packs
+    // each without allocating.
+    explicit EntryPacker(QByteArray room = {}) : out(std::move(room)) { out.resize(0); }
+
     // Entries must be added in rising index order; a name longer than any archive stores
     // (65,535 bytes) is not packed and makes the whole packing fail.
     void add(QByteArrayView name, qint64 index, const std::optional<EntryLocation>& location);
     bool failed() const { return bad; }
-    // The packed entries; nothing once one could not be added.
-    std::optional<QByteArray> take();
+    // The packed entries, unless failed(): then only the room.
+    QByteArray take() { return std::exchange(out, {}); }
 
 private:
     QByteArray out;
-    QByteArray previous; // the last name without its common folder
+    QVarLengthArray<char, 256> previous; // the last name without its common folder
     qint64 lastIndex = -1;
     bool bad = false;
 };

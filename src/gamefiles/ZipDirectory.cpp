@@ -160,8 +160,9 @@ bool isPlainEntry(const unsigned char* p, const unsigned char* name, std::size_t
 // decoded while every entry is plain, and each entry handed to visit. Without visit the pass ends
 // at the first entry that is not plain, since only the map entries are wanted.
 std::optional<Walk> walkDirectory(const unsigned char* p, std::size_t size, std::size_t count,
-                                  const Visit& visit) {
+                                  const Visit& visit, bool mapEntries) {
     Decoding decoding;
+    decoding.plain = mapEntries;
     for (std::size_t i = 0; i < count; ++i) {
         if (size < headerSize || std::memcmp(p, headerMagic, 4) != 0)
             return std::nullopt;
@@ -205,7 +206,8 @@ std::optional<Walk> walkDirectory(const unsigned char* p, std::size_t size, std:
 
 } // namespace
 
-std::optional<Walk> walk(std::uint64_t size, const ReadAt& readAt, const Visit& visit) {
+std::optional<Walk> walk(std::uint64_t size, const ReadAt& readAt, const Visit& visit,
+                         bool mapEntries) {
     if (size < endRecordSize)
         return std::nullopt;
     thread_local std::vector<unsigned char> tail;
@@ -251,7 +253,7 @@ std::optional<Walk> walk(std::uint64_t size, const ReadAt& readAt, const Visit& 
 
     if (directoryStart >= tailStart)
         return walkDirectory(first + (directoryStart - tailStart), std::size_t(directorySize),
-                             count, visit);
+                             count, visit, mapEntries);
     // libzip reads a directory entry by entry; one that claims more than any pk3 holds is left to
     // it rather than read whole into memory.
     if (directorySize > largestDirectory)
@@ -259,7 +261,8 @@ std::optional<Walk> walk(std::uint64_t size, const ReadAt& readAt, const Visit& 
     directory.resize(std::size_t(directorySize));
     std::optional<Walk> walked;
     if (readAt(directoryStart, std::size_t(directorySize), directory.data()))
-        walked = walkDirectory(directory.data(), std::size_t(directorySize), count, visit);
+        walked =
+            walkDirectory(directory.data(), std::size_t(directorySize), count, visit, mapEntries);
     // Each listing thread keeps its buffer for the next archive, but not one of megabytes.
     if (directory.capacity() > keptBuffer)
         directory = {};
@@ -285,8 +288,8 @@ ReadAt preadFrom(int fd) {
 
 } // namespace
 
-std::optional<Walk> walk(int fd, std::uint64_t size, const Visit& visit) {
-    return walk(size, preadFrom(fd), visit);
+std::optional<Walk> walk(int fd, std::uint64_t size, const Visit& visit, bool mapEntries) {
+    return walk(size, preadFrom(fd), visit, mapEntries);
 }
 
 std::optional<QStringList> mapEntries(std::uint64_t size, const ReadAt& readAt) {
@@ -302,7 +305,9 @@ std::optional<QStringList> mapEntries(int fd, std::uint64_t size) {
 
 std::optional<std::vector<QByteArray>> storedNames(std::uint64_t size, const ReadAt& readAt) {
     std::vector<QByteArray> names;
-    if (!walk(size, readAt, [&](const Entry& entry) { names.push_back(entry.name.toByteArray()); }))
+    if (!walk(
+            size, readAt, [&](const Entry& entry) { names.push_back(entry.name.toByteArray()); },
+            false))
         return std::nullopt;
     return names;
 }

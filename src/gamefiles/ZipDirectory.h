@@ -48,9 +48,11 @@ struct Walk {
 // Reads the directory of the archive of size bytes once, handing every entry to visit in
 // directory order; nothing when the archive must be left to libzip even for its stored names (its
 // end record, directory or a header is not one this reader is sure of), whatever was handed over
-// before. Without visit the pass ends at the first entry that leaves the map entries to libzip.
-std::optional<Walk> walk(std::uint64_t size, const ReadAt& readAt, const Visit& visit);
-std::optional<Walk> walk(int fd, std::uint64_t size, const Visit& visit);
+// before. Without visit the pass ends at the first entry that leaves the map entries to libzip;
+// without mapEntries it gives none.
+std::optional<Walk> walk(std::uint64_t size, const ReadAt& readAt, const Visit& visit,
+                         bool mapEntries = true);
+std::optional<Walk> walk(int fd, std::uint64_t size, const Visit& visit, bool mapEntries = true);
 
 // The names of the entries ending in ".bsp" in any letter case, in directory order, of the
 // archive of size bytes read through readAt; nothing when the archive must be left to libzip.

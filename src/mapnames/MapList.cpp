@@ -15,10 +15,12 @@
 #include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -43,7 +45,6 @@ QStringList mapsAmong(const QStringList& entries) {
 // One archive's share of the listing, as the cache keeps it: valid while being listed when its
 // maps may be kept under its identity.
 using ArchiveResult = MapNameCache::Kept;
-using ArtRead = MapNameCache::ArtRead;
 
 ArchiveResult resultOf(const QString& name, const ArchiveRead& read) {
     ArchiveResult result{
@@ -58,19 +59,52 @@ ArchiveResult resultOf(const QString& name, const ArchiveRead& read) {
     return result;
 }
 
-// What the cache keeps of the art: a failure of the art alone has no reason the cache holds, and
-// is left for the map art to read again.
-ArtRead artOf(ArchiveRead& read) {
-    if (read.artState == ArtState::Failed && !read.failure)
-        return {};
-    return {read.artState, std::move(read.art)};
-}
+// The art the archives of one listing hold, as records for the cache (see
+// MapNameCache::Folder::appendArtRecord), appended by the listing's threads as they read them:
+// one block for them all, where one per archive would cost an allocation each.
+class ReadArt {
+public:
+    // Room for what most archives hold, so that the block is not moved as it grows: at tens of
+    // thousands of archives each move would leave a hole of a megabyte in the heap.
+    explicit ReadArt(std::size_t archives) : at(archives, 0) {
+        records.reserve(qsizetype(archives) * typicalRecord);
+    }
+
+    // Keeps what read holds of the art of archive i. A failure of the art alone has no reason the
+    // cache holds, and is left for the map art to read again.
+    void add(std::size_t i, const ArchiveRead& read) {
+        if (i >= at.size() || read.artState == ArtState::Unknown ||
+            (read.artState == ArtState::Failed && !read.failure))
+            return;
+        const std::lock_guard<std::mutex> guard(lock);
+        if (records.size() + read.art.size() + 16 > qsizetype(0xFFFFFFF0u))
+            return;
+        at[i] = std::uint32_t(records.size() + 1);
+        MapNameCache::Folder::appendArtRecord(records, read.artState, read.art);
+    }
+    // Where archive i's record starts, plus one; 0 for none.
+    const std::vector<std::uint32_t>& places() const { return at; }
+    MapNameCache::Art of(std::size_t i) const {
+        return at[i] == 0 ? MapNameCache::Art{}
+                          : MapNameCache::Folder::artRecordAt(records, qsizetype(at[i]) - 1);
+    }
+    QByteArray take() { return std::exchange(records, {}); }
+
+private:
+    // A levelshot and a script, the names shared in part: about 36 bytes.
+    static constexpr qsizetype typicalRecord = 48;
+
+    std::mutex lock;
+    QByteArray records;
+    std::vector<std::uint32_t> at;
+};
 
 // Where the archives of one folder are, and what an earlier listing kept of them.
 struct FolderAt {
     QString path; // ends with "/"
     const MapNameCache::Folder* kept = nullptr;
     int fd = -1; // the folder opened, to look archives up without walking the whole path
+    bool keepsArt = false;
 };
 
 // Whether the file of a kept entry is unchanged since it was read.
@@ -87,17 +121,20 @@ ArchivePlace placeOf(const FolderAt& folder, const QString& name) {
     return {folder.path + name, folder.fd, name};
 }
 
-// Lists names[i] into results[i] and the art it holds into art[i], setting read[i] unless it came
-// from the cache. inPlace: results
-// are the cache's own entries for these very archives, and unchanged ones are left as they are.
+// Lists names[i] into results[i] and the art it holds into art, setting read[i] unless it came
+// from the cache. inPlace: results are the cache's own entries for these very archives, and
+// unchanged ones are left as they are.
 // Looking archives up in the cache and reading plain archives are spread over threads; the rest
 // goes through libzip on this thread: libzip converts every entry's date with mktime(), which
 // holds a process-wide lock, and two threads reading archives through it were measured slower
 // than one.
 void listArchives(const FolderAt& folder, const std::vector<QString>& names,
-                  std::vector<ArchiveResult>& results, std::vector<ArtRead>& art,
-                  std::vector<char>& read, bool inPlace, int threads) {
-    const std::vector<QByteArray>& artFolders = ArchiveDirectory::artFolders();
+                  std::vector<ArchiveResult>& results, ReadArt& art, std::vector<char>& read,
+                  bool inPlace, int threads) {
+    // Only a cache keeps the art: a listing without one reads none.
+    static const std::vector<QByteArray> noFolders;
+    const std::vector<QByteArray>& artFolders =
+        folder.keepsArt ? ArchiveDirectory::artFolders() : noFolders;
     auto fromCache = [&](std::size_t i) {
         if (inPlace)
             return isUnchanged(folder, results[i]);
@@ -113,13 +150,17 @@ void listArchives(const FolderAt& folder, const std::vector<QString>& names,
         if (fromCache(i))
             return;
         read[i] = 1;
-        ArchiveRead found = ArchiveDirectory::readPlain(placeOf(folder, names[i]), artFolders);
+        // Each thread packs every archive's art into the same room.
+        thread_local QByteArray room;
+        ArchiveRead found = ArchiveDirectory::readPlain(placeOf(folder, names[i]), artFolders, true,
+                                                        std::move(room));
         if (ArchiveDirectory::isLeft(found, artFolders)) {
             left[i] = std::make_unique<ArchiveRead>(std::move(found));
             return;
         }
         results[i] = resultOf(names[i], found);
-        art[i] = artOf(found);
+        art.add(i, found);
+        room = std::move(found.art);
     });
     ZipReader reader;
     for (std::size_t i = 0; i < names.size(); ++i)
@@ -127,16 +168,15 @@ void listArchives(const FolderAt& folder, const std::vector<QString>& names,
             ArchiveDirectory::finishReading(*left[i], placeOf(folder, names[i]), artFolders,
                                             reader);
             results[i] = resultOf(names[i], *left[i]);
-            art[i] = artOf(*left[i]);
+            art.add(i, *left[i]);
             left[i].reset();
         }
 }
 
 // Hands what one listing found in a folder to the cache, which keeps the archives it read only
 // when their files have settled. The art of the others is kept too, as what this listing saw.
-void keep(MapNameCache::Folder& kept, std::vector<ArchiveResult>& results,
-          std::vector<ArtRead>& art, const std::vector<char>& read, bool inPlace,
-          const timespec& start) {
+void keep(MapNameCache::Folder& kept, std::vector<ArchiveResult>& results, ReadArt& art,
+          const std::vector<char>& read, bool inPlace, const timespec& start) {
     for (std::size_t i = 0; i < results.size(); ++i) {
         ArchiveResult& r = results[i];
         if (read[i] && r.valid && !MapNameCache::isSettled(r.identity, start)) {
@@ -145,13 +185,13 @@ void keep(MapNameCache::Folder& kept, std::vector<ArchiveResult>& results,
         }
     }
     if (!inPlace) {
-        kept.update(std::move(results), std::move(art));
+        kept.update(std::move(results), art.take(), art.places());
         return;
     }
     bool anyRead = false;
     for (std::size_t i = 0; i < results.size(); ++i)
         if (read[i]) {
-            kept.keepArt(i, art[i]);
+            kept.keepArt(i, art.of(i));
             anyRead = true;
         }
     if (anyRead)
@@ -185,6 +225,7 @@ void listFolderMaps(const QString& workingFolder, const QString& programFolder,
     FolderAt at;
     at.path = pathIn(programFolder, folder) + u'/';
     MapNameCache::Folder* kept = cache ? &cache->folder(at.path) : nullptr;
+    at.keepsArt = kept != nullptr;
     // Taken before the folder is read: a change made while reading it changes it again.
     const std::optional<MapNameCache::Folder::ReadFrom> searched =
         kept ? exactFolder(workingFolder, folder) : std::nullopt;
@@ -225,7 +266,7 @@ void listFolderMaps(const QString& workingFolder, const QString& programFolder,
         listed.resize(names.size());
     std::vector<ArchiveResult>& results = inPlace ? kept->inOrder() : listed;
     std::vector<char> read(names.size(), 0);
-    std::vector<ArtRead> art(names.size());
+    ReadArt art(kept ? names.size() : 0);
     listArchives(at, names, results, art, read, inPlace, threads);
 
     // A source is only the archive's index, so that recording where each map comes from touches

@@ -89,19 +89,24 @@ bool MapNameCache::Folder::readArtRecord(QByteArrayView store, qsizetype at, Art
            (art.state != ArtState::Read || PackedEntries::isWhole(art.packed));
 }
 
-MapNameCache::Art MapNameCache::Folder::artOf(const Kept& entry) const {
+MapNameCache::Art MapNameCache::Folder::artRecordAt(QByteArrayView store, qsizetype at) {
     Art art;
     qsizetype end = 0;
-    if (entry.art == 0 || !parseRecord(store, qsizetype(entry.art) - 1, art, end))
+    if (!parseRecord(store, at, art, end))
         return {};
     return art;
 }
 
-void MapNameCache::Folder::keepArt(std::size_t position, const ArtRead& read) {
+MapNameCache::Art MapNameCache::Folder::artOf(const Kept& entry) const {
+    if (entry.art == 0)
+        return {};
+    return artRecordAt(store, qsizetype(entry.art) - 1);
+}
+
+void MapNameCache::Folder::keepArt(std::size_t position, const Art& read) {
     Kept& entry = entries[position];
     entry.art = 0;
-    if (read.state == ArtState::Unknown ||
-        store.size() + recordSize(Art{read.state, read.packed, 0}) > largestStore)
+    if (read.state == ArtState::Unknown || store.size() + recordSize(read) > largestStore)
         return;
     entry.art = std::uint32_t(store.size() + 1);
     appendArtRecord(store, read.state, read.packed);
@@ -155,30 +160,27 @@ bool MapNameCache::Folder::operator==(const Folder& other) const {
     return true;
 }
 
-void MapNameCache::Folder::update(std::vector<Kept>&& listed, std::vector<ArtRead>&& art) {
-    // The art of the entries taken from this folder is in the store about to be replaced.
-    auto artAt = [&](std::size_t i) {
-        return i < art.size() && art[i].state != ArtState::Unknown
-                   ? Art{art[i].state, art[i].packed, 0}
-                   : artOf(listed[i]);
-    };
-    qsizetype size = 0;
-    for (std::size_t i = 0; i < listed.size(); ++i)
-        if (const Art kept = artAt(i); kept.state != ArtState::Unknown)
-            size += recordSize(kept);
-    QByteArray fresh;
-    fresh.reserve(std::min(size, largestStore));
+void MapNameCache::Folder::update(std::vector<Kept>&& listed, QByteArray records,
+                                  const std::vector<std::uint32_t>& recordAt) {
+    // The records of what the listing read become the new store as they are; the art of the
+    // entries taken from this folder is added to them from the store about to be replaced.
+    QByteArray fresh = std::move(records);
     for (std::size_t i = 0; i < listed.size(); ++i) {
-        const Art kept = artAt(i);
-        listed[i].art = 0;
+        Kept& entry = listed[i];
+        if (i < recordAt.size() && recordAt[i] != 0) {
+            entry.art = recordAt[i];
+            continue;
+        }
+        const Art kept = artOf(entry);
+        entry.art = 0;
         if (kept.state == ArtState::Unknown || fresh.size() + recordSize(kept) > largestStore)
             continue;
-        listed[i].art = std::uint32_t(fresh.size() + 1);
+        entry.art = std::uint32_t(fresh.size() + 1);
         appendArtRecord(fresh, kept.state, kept.packed);
     }
-    art = {};
     entries = std::move(listed);
     store = std::move(fresh);
+    settleArt();
     // Worked out when a listing needs it, which an unchanged folder's never does: sorting tens
     // of thousands of names at each first Get would cost more than it saves.
     byName = {};

@@ -76,11 +76,6 @@ public:
         }
     };
 
-    // What a listing read of one archive's art.
-    struct ArtRead {
-        ArtState state = ArtState::Unknown;
-        QByteArray packed; // PackedEntries, when Read
-    };
     // What the cache holds of it: when Failed, the reason is the entry's failure.
     struct Art {
         ArtState state = ArtState::Unknown;
@@ -103,9 +98,11 @@ public:
         // (also for a name away from its position before prepareLookUp).
         const Kept* find(std::size_t position, const QString& name) const;
         // Becomes what one listing found: its archives' entries in the order it found them,
-        // valid for those that may be kept, with the art read of each (Unknown for those taken
-        // from this folder's entries, which keep what they had).
-        void update(std::vector<Kept>&& listed, std::vector<ArtRead>&& art = {});
+        // valid for those that may be kept. The art the listing read is in records (see
+        // appendArtRecord), that of listed[i] at recordAt[i] - 1; an entry without one (0, or
+        // none given) keeps what it had in this folder.
+        void update(std::vector<Kept>&& listed, QByteArray records = {},
+                    const std::vector<std::uint32_t>& recordAt = {});
         // Becomes these entries, whose art is in store (as the index file holds them); false,
         // changing nothing, when an entry's art is not a whole record of the store.
         bool restore(std::vector<Kept>&& listed, QByteArray store);
@@ -121,7 +118,7 @@ public:
         Art artOf(const Kept& entry) const;
         // Keeps what a listing read of the art of the entry at position, in place of what it had;
         // nothing for Unknown.
-        void keepArt(std::size_t position, const ArtRead& read);
+        void keepArt(std::size_t position, const Art& read);
         // After keepArt (or entries changed in place): gives back room the store no longer needs.
         void settleArt();
         // The bytes every Art of this folder points into, to share with a reader that outlives
@@ -133,6 +130,8 @@ public:
         // The record that starts at at in store: false when there is none, or it runs past the
         // end or does not hold whole packed entries; its end is set to the byte after it.
         static bool readArtRecord(QByteArrayView store, qsizetype at, Art& art, qsizetype& end);
+        // The same without looking into the packed entries: for records this program wrote.
+        static Art artRecordAt(QByteArrayView store, qsizetype at);
 
         // The folder whose entries gave the archives' names, with the identity it had just
         // before they were read. Adding, removing or renaming an entry changes a folder's times,

@@ -1,8 +1,12 @@
 #include "mapnames/MapNameIndex.h"
 
+#include "mapnames/MapNameIndexArt.h"
+#include "mapnames/MapNameIndexFile.h"
+
 #include <QStringView>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <zlib.h>
 
 namespace MapNameIndex {
@@ -17,7 +21,10 @@ enum Kind : std::uint8_t { notKept = 0, maps = 1, failure = 2 };
 constexpr std::uint8_t kindMask = 3;
 constexpr std::uint8_t ownDevice = 4;     // its device differs from the entry before it
 constexpr std::uint8_t ownChangeTime = 8; // its change time differs from its modification time
-constexpr std::uint8_t knownFlags = kindMask | ownDevice | ownChangeTime;
+constexpr std::uint8_t ownArt = 16;       // its folder's art holds a record for it
+constexpr std::uint8_t knownFlags = kindMask | ownDevice | ownChangeTime | ownArt;
+// The most a deflated stream unpacks to, per byte of it.
+constexpr qsizetype deflateRatio = 1032;
 
 std::uint32_t checksumOf(QByteArrayView bytes) {
     // zlib takes lengths as unsigned int: a larger index is summed in parts.
@@ -178,8 +185,19 @@ void writeMapName(Writer& out, QStringView stem, const QString& name) {
     out.text(QStringView(name).sliced(shared));
 }
 
-void writeEntry(Writer& out, const MapNameCache::Kept& entry, FileIdentity& previous) {
-    const bool kept = entry.valid && isExact(entry.maps);
+bool isKept(const MapNameCache::Kept& entry) {
+    return entry.valid && isExact(entry.maps);
+}
+
+// Whether the index holds the art of an entry it keeps: only as an earlier listing read it from
+// the archive of that identity.
+bool writesArt(const MapNameCache::Folder& folder, const MapNameCache::Kept& entry) {
+    return isKept(entry) && folder.artOf(entry).state != ArtState::Unknown;
+}
+
+void writeEntry(Writer& out, const MapNameCache::Kept& entry, bool withArt,
+                FileIdentity& previous) {
+    const bool kept = isKept(entry);
     const bool failed = entry.maps.hasFailed();
     std::uint8_t flags = !kept ? notKept : failed ? failure : maps;
     const FileIdentity& id = entry.identity;
@@ -189,6 +207,8 @@ void writeEntry(Writer& out, const MapNameCache::Kept& entry, FileIdentity& prev
         flags |= ownDevice;
     if (kept && !sameChange)
         flags |= ownChangeTime;
+    if (kept && withArt)
+        flags |= ownArt;
     out.byte(flags);
     out.text(entry.name);
     if (!kept)
@@ -216,10 +236,22 @@ void writeEntry(Writer& out, const MapNameCache::Kept& entry, FileIdentity& prev
         writeMapName(out, stem, name);
 }
 
-void writeFolder(Writer& out, const QString& path, const MapNameCache::Folder& folder) {
+// Whether the entry is written at all: an archive whose name cannot be is left out.
+bool isWritten(const MapNameCache::Folder& folder, const MapNameCache::Kept& entry,
+               std::size_t exactNames) {
+    return exactNames == folder.inOrder().size() || isExact(entry.name);
+}
+
+std::size_t exactNamesOf(const MapNameCache::Folder& folder) {
     const std::vector<MapNameCache::Kept>& entries = folder.inOrder();
-    const auto exactNames = std::size_t(std::count_if(
-        entries.cbegin(), entries.cend(), [](const auto& e) { return isExact(e.name); }));
+    return std::size_t(std::count_if(entries.cbegin(), entries.cend(),
+                                     [](const auto& e) { return isExact(e.name); }));
+}
+
+void writeFolder(Writer& out, const QString& path, const MapNameCache::Folder& folder,
+                 const Encoding::FolderArt& art) {
+    const std::vector<MapNameCache::Kept>& entries = folder.inOrder();
+    const std::size_t exactNames = exactNamesOf(folder);
     out.text(path);
     // Without all of its archives' names the folder's own identity proves nothing.
     const auto& source = folder.readFrom();
@@ -233,8 +265,13 @@ void writeFolder(Writer& out, const QString& path, const MapNameCache::Folder& f
     out.number(exactNames);
     FileIdentity previous;
     for (const MapNameCache::Kept& entry : entries)
-        if (exactNames == entries.size() || isExact(entry.name))
-            writeEntry(out, entry, previous);
+        if (isWritten(folder, entry, exactNames))
+            writeEntry(out, entry, writesArt(folder, entry), previous);
+    out.number(std::uint64_t(art.size));
+    if (art.size > 0) {
+        out.number(std::uint64_t(art.deflated.size()));
+        out.put(art.deflated.constData(), std::size_t(art.deflated.size()));
+    }
 }
 
 // Every read checks what is left; after the first failure each read gives zero and the decoder
@@ -279,6 +316,15 @@ public:
         if (!good || n > std::uint64_t(left() / minSize))
             return fail();
         return qsizetype(n);
+    }
+    QByteArrayView bytes(qsizetype size) {
+        if (!good || size > left()) {
+            fail();
+            return {};
+        }
+        const QByteArrayView taken(at, size);
+        at += size;
+        return taken;
     }
     QString text() {
         const QByteArrayView utf8 = textBytes();
@@ -325,7 +371,7 @@ QString joined(QStringView shared, QByteArrayView rest) {
     return name;
 }
 
-std::optional<MapNameCache::Kept> readEntry(Reader& in, FileIdentity& previous) {
+std::optional<MapNameCache::Kept> readEntry(Reader& in, FileIdentity& previous, bool& withArt) {
     const std::uint8_t flags = in.byte();
     const std::uint8_t kind = flags & kindMask;
     MapNameCache::Kept entry;
@@ -335,6 +381,7 @@ std::optional<MapNameCache::Kept> readEntry(Reader& in, FileIdentity& previous) 
         return std::nullopt;
     if (kind == notKept)
         return entry;
+    withArt = flags & ownArt;
     FileIdentity id;
     id.device = (flags & ownDevice) ? in.number() : previous.device;
     id.inode = std::uint64_t(sum(std::int64_t(previous.inode), in.signedNumber()));
@@ -395,16 +442,46 @@ std::optional<MapNameCache::Folder> readFolder(Reader& in) {
     const qsizetype count = in.count(2);
     std::vector<MapNameCache::Kept> entries;
     entries.reserve(std::size_t(count));
+    std::vector<std::size_t> withArt;
     FileIdentity previous;
     for (qsizetype i = 0; i < count && in.ok(); ++i) {
-        std::optional<MapNameCache::Kept> entry = readEntry(in, previous);
+        bool hasArt = false;
+        std::optional<MapNameCache::Kept> entry = readEntry(in, previous, hasArt);
         if (!entry)
             return std::nullopt;
+        if (hasArt)
+            withArt.push_back(entries.size());
         entries.push_back(std::move(*entry));
     }
-    if (!in.ok())
+    // The art: one record for each entry that says it has one, in their order, and nothing more.
+    const std::uint64_t artSize = in.number();
+    if (!in.ok() || withArt.empty() != (artSize == 0))
         return std::nullopt;
-    folder.update(std::move(entries));
+    QByteArray records;
+    if (artSize > 0) {
+        const QByteArrayView packed = in.bytes(in.count(1));
+        if (!in.ok() || artSize > std::uint64_t(MapNameIndexFile::sizeLimit))
+            return std::nullopt;
+        std::optional<QByteArray> unpacked = MapNameIndexArt::inflated(
+            packed, qsizetype(artSize),
+            std::min(MapNameIndexFile::sizeLimit, packed.size() * deflateRatio + 64));
+        if (!unpacked)
+            return std::nullopt;
+        records = *std::move(unpacked);
+    }
+    qsizetype at = 0;
+    for (const std::size_t i : withArt) {
+        const MapNameCache::Art art = MapNameCache::Folder::artRecordAt(records, at);
+        // A listing keeps the art of an archive it read, or the failure of one whose maps failed.
+        if (at >= std::numeric_limits<std::uint32_t>::max() ||
+            !(art.state == ArtState::Read ||
+              (art.state == ArtState::Failed && entries[i].maps.hasFailed())))
+            return std::nullopt;
+        entries[i].art = std::uint32_t(at + 1);
+        at = art.at + art.packed.size();
+    }
+    if (at != records.size() || !folder.restore(std::move(entries), std::move(records)))
+        return std::nullopt;
     return folder;
 }
 
@@ -420,6 +497,19 @@ Encoding::Encoding(const MapNameCache::Folders& folders, const QString& gameFold
         if (isExact(it.key()))
             paths.append(it.key());
     paths.sort();
+    // Deflated before the bytes are counted: their size is known only then.
+    art.reserve(std::size_t(paths.size()));
+    for (const QString& path : paths) {
+        const MapNameCache::Folder& folder = *folders.constFind(path);
+        const std::size_t exactNames = exactNamesOf(folder);
+        QByteArray records;
+        for (const MapNameCache::Kept& entry : folder.inOrder())
+            if (isWritten(folder, entry, exactNames) && writesArt(folder, entry)) {
+                const MapNameCache::Art kept = folder.artOf(entry);
+                MapNameCache::Folder::appendArtRecord(records, kept.state, kept.packed);
+            }
+        art.push_back({records.size(), MapNameIndexArt::deflated(records)});
+    }
     Writer counting;
     writeBody(counting);
     bytes = std::size_t(headerSize) + counting.size();
@@ -429,8 +519,8 @@ void Encoding::writeBody(Writer& body) const {
     body.text(gameFolder);
     body.text(lister);
     body.number(std::uint64_t(paths.size()));
-    for (const QString& path : paths)
-        writeFolder(body, path, *folders.constFind(path));
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        writeFolder(body, paths[i], *folders.constFind(paths[i]), art[std::size_t(i)]);
 }
 
 void Encoding::writeInto(char* to) const {
