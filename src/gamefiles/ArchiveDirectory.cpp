@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -33,13 +34,17 @@ std::optional<EntryLocation> locationOf(const ZipDirectory::Entry& e) {
                          e.method == deflatedMethod};
 }
 
+char asciiUpper(char c) {
+    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+}
+
 int openArchive(const ArchivePlace& place) {
     // Non-blocking, so that a named pipe called "x.pk3" cannot hang the reader; no effect on
     // files.
     constexpr int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
     if (place.folderFd >= 0)
         return ::openat(place.folderFd, QFile::encodeName(place.name).constData(), flags);
-    return ::open(QFile::encodeName(place.path).constData(), flags);
+    return ::open(QFile::encodeName(place.path()).constData(), flags);
 }
 
 // The stored names below folders among names, in their order, without locations: what libzip
@@ -63,7 +68,7 @@ const std::vector<QByteArray>& artFolders() {
 }
 
 bool isBelow(QByteArrayView storedName, const std::vector<QByteArray>& folders) {
-    if (storedName.endsWith('/'))
+    if (storedName.isEmpty() || storedName.endsWith('/'))
         return false;
     return std::any_of(folders.begin(), folders.end(), [&](const QByteArray& folder) {
         return storedName.size() >= folder.size() &&
@@ -95,18 +100,38 @@ ArchiveRead readPlain(const ArchivePlace& place, const std::vector<QByteArray>& 
     if (!S_ISREG(st.st_mode))
         return read;
     read.ownIdentity = FileIdentity::of(st);
-    EntryPacker packer(std::move(read.art));
+    // What the walk hands each entry to, behind one pointer: small enough for std::function to
+    // hold without an allocation per archive.
+    struct Collect {
+        EntryPacker packer;
+        const std::vector<QByteArray>& folders;
+        // Most entries are told apart by their first letter alone.
+        std::array<bool, 256> firsts{};
+    } collect{EntryPacker(std::move(read.art)), folders};
     ZipDirectory::Visit visit;
-    if (wantArt)
-        visit = [&](const ZipDirectory::Entry& entry) {
-            if (isBelow(entry.name, folders))
-                packer.add(entry.name, entry.index, locationOf(entry));
+    if (wantArt) {
+        for (const QByteArray& folder : folders) {
+            if (folder.isEmpty()) {
+                collect.firsts.fill(true);
+                break;
+            }
+            const auto c = std::uint8_t(folder.front());
+            collect.firsts[c] = true;
+            collect.firsts[std::uint8_t(asciiUpper(char(c)))] = true;
+            if (c == '/')
+                collect.firsts[std::uint8_t('\\')] = true;
+        }
+        visit = [c = &collect](const ZipDirectory::Entry& entry) {
+            if (!entry.name.isEmpty() && c->firsts[std::uint8_t(entry.name.front())] &&
+                isBelow(entry.name, c->folders))
+                c->packer.add(entry.name, entry.index, locationOf(entry));
         };
+    }
     std::optional<ZipDirectory::Walk> walked =
         ZipDirectory::walk(file.fd, std::uint64_t(st.st_size), visit, maps);
-    if (wantArt && walked && !packer.failed())
+    if (wantArt && walked && !collect.packer.failed())
         read.artState = ArtState::Read;
-    read.art = packer.take();
+    read.art = collect.packer.take();
     if (!walked)
         return read;
     if (!maps) {
@@ -128,7 +153,7 @@ void finishReading(ArchiveRead& read, const ArchivePlace& place,
     if (!isLeft(read, folders))
         return;
     try {
-        reader.open(place.path);
+        reader.open(place.path());
         // Changed since this program's reader read it: nothing of that read is this file's.
         if (read.ownIdentity && reader.identity() != read.ownIdentity) {
             read.mapsLeft = read.wantsMaps;
@@ -156,7 +181,8 @@ void finishReading(ArchiveRead& read, const ArchivePlace& place,
         try {
             std::optional<QByteArray> packed = packNames(reader.storedEntryNames(), folders);
             if (!packed)
-                throw ArchiveError(place.path, QStringLiteral("Its entries cannot be kept"), false);
+                throw ArchiveError(place.path(), QStringLiteral("Its entries cannot be kept"),
+                                   false);
             read.art = *std::move(packed);
             read.artState = ArtState::Read;
         } catch (const ArchiveError& e) {
@@ -178,7 +204,7 @@ ArchiveRead read(const ArchivePlace& place, const std::vector<QByteArray>& folde
 }
 
 std::optional<std::vector<QByteArray>> storedNames(const QString& path) {
-    const Descriptor file(openArchive(ArchivePlace{path, -1, {}}));
+    const Descriptor file(openArchive(ArchivePlace{{}, path}));
     struct stat st {};
     if (file.fd < 0 || fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;

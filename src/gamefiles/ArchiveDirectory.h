@@ -18,11 +18,12 @@
 // the folders the map art asks for, so a listing reads each archive once for both.
 
 // Where an archive is: a name in an open folder, opened without walking the whole path again, or
-// a path alone.
+// a path alone. The full path is put together only when libzip or a failure needs it.
 struct ArchivePlace {
-    QString path;      // the full path: what libzip opens and what failures name
-    int folderFd = -1; // when an open folder, name is opened in it
-    QString name;
+    QString folder;    // the folder's path, ending with "/"; empty for a path alone
+    QString name;      // the file's name in folder, or its whole path
+    int folderFd = -1; // when folder is open: name is opened in it
+    QString path() const { return folder + name; }
 };
 
 struct ArchiveRead {

@@ -12,15 +12,18 @@ enum Stored : std::uint8_t { noLocation = 0, stored = 1, deflated = 2 };
 constexpr std::uint8_t knownBits = folderMask | (3 << locationShift);
 constexpr qsizetype longestName = 0xFFFF;
 
-void putNumber(QByteArray& out, std::uint64_t v) {
+// Numbers go to a buffer on the stack first: a few appends per entry instead of one per byte.
+char* putNumber(char* to, std::uint64_t v) {
     for (; v >= 0x80; v >>= 7)
-        out.append(char(v | 0x80));
-    out.append(char(v));
+        *to++ = char(v | 0x80);
+    *to++ = char(v);
+    return to;
 }
 
-void putFixed32(QByteArray& out, std::uint32_t v) {
-    const char le[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
-    out.append(le, 4);
+char* putFixed32(char* to, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        *to++ = char(v >> (8 * i));
+    return to;
 }
 
 // Every read checks what is left; after a failure every read gives zero.
@@ -94,18 +97,23 @@ void EntryPacker::add(QByteArrayView name, qint64 index, const std::optional<Ent
         qsizetype(std::mismatch(rest.begin(), rest.end(), previous.begin(), previous.end()).first -
                   rest.begin());
     const std::uint8_t kind = !at ? noLocation : at->deflated ? deflated : stored;
-    out.append(char(folder | (kind << locationShift)));
-    putNumber(out, std::uint64_t(index - lastIndex - 1));
-    putNumber(out, std::uint64_t(shared));
-    putNumber(out, std::uint64_t(rest.size() - shared));
+    char head[1 + 3 * 10];
+    char* to = head;
+    *to++ = char(folder | (kind << locationShift));
+    to = putNumber(to, std::uint64_t(index - lastIndex - 1));
+    to = putNumber(to, std::uint64_t(shared));
+    to = putNumber(to, std::uint64_t(rest.size() - shared));
+    out.append(head, to - head);
     out.append(rest.sliced(shared));
     if (at) {
-        putNumber(out, at->localHeader);
-        putNumber(out, at->uncompressedSize);
+        char location[4 * 5 + 4];
+        to = putNumber(location, at->localHeader);
+        to = putNumber(to, at->uncompressedSize);
         // A stored entry's bytes are its size.
         if (at->deflated)
-            putNumber(out, at->compressedSize);
-        putFixed32(out, at->crc);
+            to = putNumber(to, at->compressedSize);
+        to = putFixed32(to, at->crc);
+        out.append(location, to - location);
     }
     previous.resize(rest.size());
     std::copy(rest.begin(), rest.end(), previous.begin());

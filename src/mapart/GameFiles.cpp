@@ -53,7 +53,7 @@ GameFiles::ArchiveFiles GameFiles::filesOf(const QString& path,
                                            const std::vector<QByteArray>& below) {
     // Straight from the directory for an archive this program's reader takes, which needs no
     // libzip and none of its date conversions; through libzip for any other.
-    const ArchivePlace place{path, -1, {}};
+    const ArchivePlace place{{}, path};
     ArchiveRead read = ArchiveDirectory::readPlain(place, below, false);
     if (read.artState != ArtState::Read && read.artState != ArtState::Skipped) {
         ZipReader reader;

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <exception>
 #include <fcntl.h>
 #include <functional>
@@ -60,43 +61,99 @@ ArchiveResult resultOf(const QString& name, const ArchiveRead& read) {
 }
 
 // The art the archives of one listing hold, as records for the cache (see
-// MapNameCache::Folder::appendArtRecord), appended by the listing's threads as they read them:
-// one block for them all, where one per archive would cost an allocation each.
+// MapNameCache::Folder::appendArtRecord), written by the listing's threads as they read them into
+// one block made large enough for what most archives hold: one allocation per archive would cost
+// tens of thousands of them, and a lock around one growing block kept the threads waiting on each
+// other. Each thread takes room a few kilobytes at a time, so that no two write side by side;
+// what does not fit is kept aside.
 class ReadArt {
 public:
-    // Room for what most archives hold, so that the block is not moved as it grows: at tens of
-    // thousands of archives each move would leave a hole of a megabyte in the heap.
-    explicit ReadArt(std::size_t archives) : at(archives, 0) {
-        records.reserve(qsizetype(archives) * typicalRecord);
-    }
+    explicit ReadArt(std::size_t archives)
+        : at(archives, 0), records(qsizetype(archives) * roomPerArchive, Qt::Uninitialized),
+          room(records.data()), end(records.size()) {}
 
-    // Keeps what read holds of the art of archive i. A failure of the art alone has no reason the
-    // cache holds, and is left for the map art to read again.
+    // Keeps what read holds of the art of archive i; for each i from one thread at most. A
+    // failure of the art alone has no reason the cache holds, and is left for the map art to
+    // read again.
     void add(std::size_t i, const ArchiveRead& read) {
         if (i >= at.size() || read.artState == ArtState::Unknown ||
             (read.artState == ArtState::Failed && !read.failure))
             return;
-        const std::lock_guard<std::mutex> guard(lock);
-        if (records.size() + read.art.size() + 16 > qsizetype(0xFFFFFFF0u))
+        const qsizetype size = MapNameCache::Folder::artRecordSize(read.artState, read.art.size());
+        Chunk& chunk = chunkOfThisThread();
+        if (chunk.end - chunk.at < size) {
+            clear(chunk);
+            const qsizetype want = std::max(size, chunkSize);
+            const qsizetype from = used.fetch_add(want, std::memory_order_relaxed);
+            chunk = {std::min(from, end), std::min(from + want, end)};
+        }
+        if (chunk.end - chunk.at < size) {
+            clear(chunk);
+            const std::lock_guard<std::mutex> guard(lock);
+            aside.push_back({i, {}});
+            MapNameCache::Folder::appendArtRecord(aside.back().second, read.artState, read.art);
             return;
-        at[i] = std::uint32_t(records.size() + 1);
-        MapNameCache::Folder::appendArtRecord(records, read.artState, read.art);
+        }
+        MapNameCache::Folder::writeArtRecord(room + chunk.at, read.artState, read.art);
+        at[i] = std::uint32_t(chunk.at + 1);
+        chunk.at += size;
     }
-    // Where archive i's record starts, plus one; 0 for none.
+    // After every add: the records in one block, room nobody wrote cleared.
+    QByteArray take() {
+        for (Chunk& chunk : chunks)
+            clear(chunk);
+        records.truncate(std::min(used.load(), end));
+        for (auto& [i, record] : aside) {
+            if (records.size() + record.size() > qsizetype(0xFFFFFFF0u))
+                continue;
+            at[i] = std::uint32_t(records.size() + 1);
+            records.append(record);
+        }
+        aside = {};
+        return std::exchange(records, {});
+    }
+    // Where each archive's record starts in the block, plus one; 0 for none.
     const std::vector<std::uint32_t>& places() const { return at; }
-    MapNameCache::Art of(std::size_t i) const {
-        return at[i] == 0 ? MapNameCache::Art{}
-                          : MapNameCache::Folder::artRecordAt(records, qsizetype(at[i]) - 1);
-    }
-    QByteArray take() { return std::exchange(records, {}); }
 
 private:
-    // A levelshot and a script, the names shared in part: about 36 bytes.
-    static constexpr qsizetype typicalRecord = 48;
+    // A levelshot and a script, the names shared in part, take about 36 bytes; room that is
+    // never written costs no memory.
+    static constexpr qsizetype roomPerArchive = 64;
+    static constexpr qsizetype chunkSize = 4096;
 
-    std::mutex lock;
-    QByteArray records;
+    struct Chunk {
+        qsizetype at = 0;
+        qsizetype end = 0;
+    };
+
+    // Zeroes, which read as records of nothing, where the chunk was not written.
+    void clear(Chunk& chunk) {
+        std::fill(room + chunk.at, room + chunk.end, '\0');
+        chunk = {};
+    }
+
+    // The room this thread writes into for this listing.
+    Chunk& chunkOfThisThread() {
+        thread_local std::uint64_t listing = 0;
+        thread_local Chunk* mine = nullptr;
+        if (listing != id) {
+            const std::lock_guard<std::mutex> guard(lock);
+            mine = &chunks.emplace_back();
+            listing = id;
+        }
+        return *mine;
+    }
+
+    static inline std::atomic<std::uint64_t> listings{0};
+    const std::uint64_t id = ++listings;
     std::vector<std::uint32_t> at;
+    QByteArray records;
+    char* room;
+    qsizetype end;
+    std::atomic<qsizetype> used{0};
+    std::mutex lock;          // over chunks and aside
+    std::deque<Chunk> chunks; // one for each thread that wrote
+    std::vector<std::pair<std::size_t, QByteArray>> aside;
 };
 
 // Where the archives of one folder are, and what an earlier listing kept of them.
@@ -118,7 +175,7 @@ bool isUnchanged(const FolderAt& folder, const MapNameCache::Kept& kept) {
 }
 
 ArchivePlace placeOf(const FolderAt& folder, const QString& name) {
-    return {folder.path + name, folder.fd, name};
+    return {folder.path, name, folder.fd};
 }
 
 // Lists names[i] into results[i] and the art it holds into art, setting read[i] unless it came
@@ -184,14 +241,18 @@ void keep(MapNameCache::Folder& kept, std::vector<ArchiveResult>& results, ReadA
             r.identity = {};
         }
     }
+    QByteArray records = art.take();
+    const std::vector<std::uint32_t>& places = art.places();
     if (!inPlace) {
-        kept.update(std::move(results), art.take(), art.places());
+        kept.update(std::move(results), std::move(records), places);
         return;
     }
     bool anyRead = false;
     for (std::size_t i = 0; i < results.size(); ++i)
         if (read[i]) {
-            kept.keepArt(i, art.of(i));
+            kept.keepArt(i, places[i] == 0 ? MapNameCache::Art{}
+                                           : MapNameCache::Folder::artRecordAt(
+                                                 records, qsizetype(places[i]) - 1));
             anyRead = true;
         }
     if (anyRead)

@@ -16,11 +16,7 @@ constexpr qsizetype largestStore = qsizetype(0xFFFFFFF0u);
 constexpr qsizetype unusedToCompact = 64 << 10;
 
 qsizetype recordSize(const MapNameCache::Art& art) {
-    std::uint64_t n = art.state == ArtState::Read ? std::uint64_t(art.packed.size()) + 2 : 0;
-    qsizetype size = 1;
-    for (; n >= 0x80; n >>= 7)
-        ++size;
-    return size + (art.state == ArtState::Read ? art.packed.size() : 0);
+    return MapNameCache::Folder::artRecordSize(art.state, art.packed.size());
 }
 
 // The record at at, checked only to lie within store: what the cache wrote itself.
@@ -72,15 +68,30 @@ bool MapNameCache::Folder::holds(const std::vector<QString>& names) const {
                       [](const QString& name, const Kept& kept) { return name == kept.name; });
 }
 
-void MapNameCache::Folder::appendArtRecord(QByteArray& to, ArtState state, QByteArrayView packed) {
+qsizetype MapNameCache::Folder::artRecordSize(ArtState state, qsizetype packedSize) {
+    std::uint64_t n = state == ArtState::Read ? std::uint64_t(packedSize) + 2 : 0;
+    qsizetype size = 1;
+    for (; n >= 0x80; n >>= 7)
+        ++size;
+    return size + (state == ArtState::Read ? packedSize : 0);
+}
+
+char* MapNameCache::Folder::writeArtRecord(char* to, ArtState state, QByteArrayView packed) {
     std::uint64_t n = state == ArtState::Skipped  ? 0
                       : state == ArtState::Failed ? 1
                                                   : std::uint64_t(packed.size()) + 2;
     for (; n >= 0x80; n >>= 7)
-        to.append(char(n | 0x80));
-    to.append(char(n));
+        *to++ = char(n | 0x80);
+    *to++ = char(n);
     if (state == ArtState::Read)
-        to.append(packed);
+        to = std::copy(packed.begin(), packed.end(), to);
+    return to;
+}
+
+void MapNameCache::Folder::appendArtRecord(QByteArray& to, ArtState state, QByteArrayView packed) {
+    const qsizetype at = to.size();
+    to.resize(at + artRecordSize(state, packed.size()));
+    writeArtRecord(to.data() + at, state, packed);
 }
 
 bool MapNameCache::Folder::readArtRecord(QByteArrayView store, qsizetype at, Art& art,

@@ -127,6 +127,9 @@ public:
         // How a record in the art store holds an archive's art: a number (LEB128) n, 0 for
         // Skipped, 1 for Failed, else n - 2 bytes of packed entries; nothing for Unknown.
         static void appendArtRecord(QByteArray& to, ArtState state, QByteArrayView packed);
+        // The same written at to, which has room for artRecordSize bytes; returns its end.
+        static qsizetype artRecordSize(ArtState state, qsizetype packedSize);
+        static char* writeArtRecord(char* to, ArtState state, QByteArrayView packed);
         // The record that starts at at in store: false when there is none, or it runs past the
         // end or does not hold whole packed entries; its end is set to the byte after it.
         static bool readArtRecord(QByteArrayView store, qsizetype at, Art& art, qsizetype& end);

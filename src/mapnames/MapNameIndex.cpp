@@ -185,6 +185,11 @@ void writeMapName(Writer& out, QStringView stem, const QString& name) {
     out.text(QStringView(name).sliced(shared));
 }
 
+// What a listing keeps of an archive's art: what it read, or that it failed with the maps.
+bool isKeptArt(ArtState art, bool mapsFailed) {
+    return art == ArtState::Read || (art == ArtState::Failed && mapsFailed);
+}
+
 bool isKept(const MapNameCache::Kept& entry) {
     return entry.valid && isExact(entry.maps);
 }
@@ -192,7 +197,8 @@ bool isKept(const MapNameCache::Kept& entry) {
 // Whether the index holds the art of an entry it keeps: only as an earlier listing read it from
 // the archive of that identity.
 bool writesArt(const MapNameCache::Folder& folder, const MapNameCache::Kept& entry) {
-    return isKept(entry) && folder.artOf(entry).state != ArtState::Unknown;
+    const ArtState art = folder.artOf(entry).state;
+    return isKept(entry) && isKeptArt(art, entry.maps.hasFailed());
 }
 
 void writeEntry(Writer& out, const MapNameCache::Kept& entry, bool withArt,
@@ -472,10 +478,8 @@ std::optional<MapNameCache::Folder> readFolder(Reader& in) {
     qsizetype at = 0;
     for (const std::size_t i : withArt) {
         const MapNameCache::Art art = MapNameCache::Folder::artRecordAt(records, at);
-        // A listing keeps the art of an archive it read, or the failure of one whose maps failed.
         if (at >= std::numeric_limits<std::uint32_t>::max() ||
-            !(art.state == ArtState::Read ||
-              (art.state == ArtState::Failed && entries[i].maps.hasFailed())))
+            !isKeptArt(art.state, entries[i].maps.hasFailed()))
             return std::nullopt;
         entries[i].art = std::uint32_t(at + 1);
         at = art.at + art.packed.size();

@@ -30,7 +30,7 @@ namespace {
 // The archive's map entries in directory order, read as the listing reads them; throws
 // ArchiveError for what cannot be read.
 QStringList mapEntriesOf(const QString& path, std::optional<FileIdentity>* identity) {
-    ArchiveRead read = ArchiveDirectory::read(ArchivePlace{path, -1, {}}, {});
+    ArchiveRead read = ArchiveDirectory::read(ArchivePlace{{}, path}, {});
     if (read.failure)
         throw *read.failure;
     if (identity)

@@ -130,10 +130,10 @@ TEST(ArchiveDirectory, ReadsTheMapsAsLibzipAndTheArtAsTheGameSeesIt) {
         const GameFolder game;
         const QString path = c.make(game);
         const Expected expected = libzipRead(path);
-        const Descriptor folder(::open(QFile::encodeName(game.path()).constData(),
-                                       O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        const Descriptor folder(
+            ::open(QFile::encodeName(game.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         for (const ArchivePlace& place :
-             {ArchivePlace{path, -1, {}}, ArchivePlace{path, folder.fd, "a.pk3"}}) {
+             {ArchivePlace{{}, path}, ArchivePlace{game.path() + u'/', "a.pk3", folder.fd}}) {
             const ArchiveRead read = ArchiveDirectory::read(place, ArchiveDirectory::artFolders());
             SCOPED_TRACE(std::string(c.what) + (place.folderFd >= 0 ? ", in its folder" : ""));
             EXPECT_EQ(read.mapEntries, expected.maps);
@@ -167,7 +167,7 @@ TEST(ArchiveDirectory, ReadsTheMapsAsLibzipAndTheArtAsTheGameSeesIt) {
 TEST(ArchiveDirectory, ReadsNoArtWhenNoneIsAskedFor) {
     const GameFolder game;
     const QString path = game.writeArchive("a.pk3", {"maps/a.bsp", "levelshots/a.tga"});
-    const ArchiveRead read = ArchiveDirectory::read({path, -1, {}}, {});
+    const ArchiveRead read = ArchiveDirectory::read({{}, path}, {});
     EXPECT_EQ(read.mapEntries, QStringList({"maps/a.bsp"}));
     EXPECT_EQ(read.artState, ArtState::Unknown);
 }
@@ -177,10 +177,10 @@ TEST(ArchiveDirectory, TakesAStoredNameBelowAFolderAsTheGameCompareThem) {
         QByteArray name;
         bool below;
     } cases[] = {
-        {"levelshots/a.tga", true},   {"LEVELSHOTS/A.TGA", true},  {"levelshots\\a.tga", true},
-        {"Scripts\\sub\\x", true},    {"scripts/", false},         {"levelshots/sub/", false},
-        {"levelshots\\sub\\", true},  {"levelshot/a.tga", false},  {"maps/levelshots/a", false},
-        {"lévelshots/a.tga", false}, {"scripts", false},          {"", false},
+        {"levelshots/a.tga", true},  {"LEVELSHOTS/A.TGA", true}, {"levelshots\\a.tga", true},
+        {"Scripts\\sub\\x", true},   {"scripts/", false},        {"levelshots/sub/", false},
+        {"levelshots\\sub\\", true}, {"levelshot/a.tga", false}, {"maps/levelshots/a", false},
+        {"lévelshots/a.tga", false}, {"scripts", false},         {"", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ArchiveDirectory::isBelow(c.name, ArchiveDirectory::artFolders()), c.below)

@@ -17,7 +17,7 @@ namespace {
 const std::vector<QByteArray> everything = {QByteArray()};
 
 std::vector<StoredEntry> locatedEntries(const QString& path) {
-    const ArchiveRead read = ArchiveDirectory::readPlain({path, -1, {}}, everything);
+    const ArchiveRead read = ArchiveDirectory::readPlain({{}, path}, everything);
     EXPECT_EQ(read.artState, ArtState::Read) << path.toStdString();
     std::vector<StoredEntry> entries;
     PackedEntries::forEach(read.art, [&](StoredEntry&& e) { entries.push_back(std::move(e)); });

@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <unistd.h>
-#include <zip.h>
 #include <vector>
+#include <zip.h>
 
 namespace {
 
@@ -268,8 +268,8 @@ std::optional<ZipDirectory::Walk> walkOf(const QByteArray& bytes,
             return true;
         },
         [&](const ZipDirectory::Entry& e) {
-            handedOver->push_back({e.name.toByteArray(), e.crc, e.compressedSize,
-                                   e.uncompressedSize, e.method});
+            handedOver->push_back(
+                {e.name.toByteArray(), e.crc, e.compressedSize, e.uncompressedSize, e.method});
             // Indexes count the entries handed over.
             EXPECT_EQ(e.index, handedOver->size() - 1);
         });
@@ -281,11 +281,11 @@ std::optional<ZipDirectory::Walk> walkOf(const QByteArray& bytes,
 // it, for every cut and many damaged bytes of archives libzip wrote itself (with real data).
 TEST(ZipDirectory, OnePassHandsOverEveryEntryAsLibzipReadsIt) {
     const GameFolder game;
-    const QString written = game.writeFilledArchive(
-        "filled.pk3", {{"maps/a.bsp", QByteArray(3000, 'a')},
-                       {"levelshots/a.tga", "not much"},
-                       {"scripts/a.arena", QByteArray()},
-                       {"Maps/B.BSP", QByteArray(70000, 'b')}});
+    const QString written =
+        game.writeFilledArchive("filled.pk3", {{"maps/a.bsp", QByteArray(3000, 'a')},
+                                               {"levelshots/a.tga", "not much"},
+                                               {"scripts/a.arena", QByteArray()},
+                                               {"Maps/B.BSP", QByteArray(70000, 'b')}});
     const QByteArray filled = fileBytes(written);
     int handedOver = 0;
     auto check = [&](const QByteArray& bytes, const std::string& what) {

@@ -1,5 +1,4 @@
 #include "mapart/GameFiles.h"
-
 #include "support/GameFolder.h"
 
 #include <gtest/gtest.h>

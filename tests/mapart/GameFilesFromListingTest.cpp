@@ -1,5 +1,4 @@
 #include "mapart/GameFiles.h"
-
 #include "mapart/MapTitles.h"
 #include "mapnames/ListedArt.h"
 #include "mapnames/MapNameIndexFile.h"
@@ -93,7 +92,8 @@ protected:
             game.writeFilledArchive(it.key(), entries);
         }
         for (auto it = GetParam().files.cbegin(); it != GetParam().files.cend(); ++it)
-            it.value() == "/" ? (void)game.makeFolder(it.key()) : (void)game.write(it.key(), it.value());
+            it.value() == "/" ? (void)game.makeFolder(it.key())
+                              : (void)game.write(it.key(), it.value());
     }
     QStringList scanned() const {
         return told(GameFiles::scan(game.path(), game.path(), folders, below), GetParam().asked);
@@ -124,10 +124,10 @@ TEST_P(GameFilesFromListing, FindsExactlyWhatTheScanFinds) {
         [](const auto& file) { return file.first.endsWith(".pk3") && file.second == "/"; });
     EXPECT_EQ(nextRun.archivesRead(), std::size_t(namedLikeArchives));
     // One scan asked for scripts only finds them alone.
-    EXPECT_EQ(told(GameFiles::fromArchives(searchOrder(list(game, &cache)), {"scripts/"}),
-                   GetParam().asked),
-              told(GameFiles::scan(game.path(), game.path(), folders, {"scripts/"}),
-                   GetParam().asked));
+    EXPECT_EQ(
+        told(GameFiles::fromArchives(searchOrder(list(game, &cache)), {"scripts/"}),
+             GetParam().asked),
+        told(GameFiles::scan(game.path(), game.path(), folders, {"scripts/"}), GetParam().asked));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -188,7 +188,8 @@ TEST(GameFilesFromListingAlone, ReadNoArchiveTheListingRead) {
     const GameFiles files = GameFiles::fromArchives(searchOrder(listing), below);
     EXPECT_TRUE(files.failures().isEmpty());
     ASSERT_TRUE(files.find("levelshots/a.tga"));
-    EXPECT_EQ(files.find("scripts/m.arena")->describe(), game.pathOf("mod/m.pk3") + ": scripts/m.arena");
+    EXPECT_EQ(files.find("scripts/m.arena")->describe(),
+              game.pathOf("mod/m.pk3") + ": scripts/m.arena");
     EXPECT_NE(before, told(GameFiles::scan(game.path(), game.path(), folders, below),
                            {"levelshots/a.tga"}));
 }

@@ -36,7 +36,7 @@ QStringList readAgain(const MapListing& listing) {
     std::vector<ListedFolderArt> folders = listedArt(listing);
     for (ListedFolderArt& folder : folders)
         for (ArchiveArt& a : folder.archives) {
-            ArchiveRead read = ArchiveDirectory::read({a.path, -1, {}}, ArchiveDirectory::artFolders());
+            ArchiveRead read = ArchiveDirectory::read({{}, a.path}, ArchiveDirectory::artFolders());
             a.state = read.artState;
             a.failure = read.artState == ArtState::Failed
                             ? read.failure->path() + ": " + read.failure->reason()

@@ -1,7 +1,6 @@
-#include "mapnames/MapNameIndex.h"
-
 #include "gamefiles/ZipReader.h"
 #include "mapnames/MapList.h"
+#include "mapnames/MapNameIndex.h"
 #include "support/ArchiveChanges.h"
 #include "support/GameFolder.h"
 
@@ -40,8 +39,7 @@ void expectSameArt(const MapNameCache::Folder& decoded, const MapNameCache::Fold
     ASSERT_EQ(decoded.inOrder().size(), kept.inOrder().size());
     for (std::size_t i = 0; i < kept.inOrder().size(); ++i) {
         const MapNameCache::Kept& entry = kept.inOrder()[i];
-        const MapNameCache::Art expected =
-            entry.valid ? kept.artOf(entry) : MapNameCache::Art{};
+        const MapNameCache::Art expected = entry.valid ? kept.artOf(entry) : MapNameCache::Art{};
         EXPECT_EQ(decoded.artOf(decoded.inOrder()[i]), expected) << entry.name.toStdString();
     }
 }
