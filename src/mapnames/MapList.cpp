@@ -15,7 +15,6 @@
 #include <exception>
 #include <fcntl.h>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <sys/stat.h>
@@ -68,17 +67,22 @@ ArchiveResult resultOf(const QString& name, const ArchiveRead& read) {
 // what does not fit is kept aside.
 class ReadArt {
 public:
-    explicit ReadArt(std::size_t archives)
-        : at(archives, 0), records(qsizetype(archives) * roomPerArchive, Qt::Uninitialized),
-          room(records.data()), end(records.size()) {}
+    // Nothing is allocated until an archive is read: Get again mostly reads none.
+    explicit ReadArt(std::size_t archives) : archives(archives) {}
 
     // Keeps what read holds of the art of archive i; for each i from one thread at most. A
     // failure of the art alone has no reason the cache holds, and is left for the map art to
     // read again.
     void add(std::size_t i, const ArchiveRead& read) {
-        if (i >= at.size() || read.artState == ArtState::Unknown ||
+        if (i >= archives || read.artState == ArtState::Unknown ||
             (read.artState == ArtState::Failed && !read.failure))
             return;
+        std::call_once(made, [this] {
+            at.assign(archives, 0);
+            records = QByteArray(qsizetype(archives) * roomPerArchive, Qt::Uninitialized);
+            room = records.data();
+            end = records.size();
+        });
         const qsizetype size = MapNameCache::Folder::artRecordSize(read.artState, read.art.size());
         Chunk& chunk = chunkOfThisThread();
         if (chunk.end - chunk.at < size) {
@@ -146,10 +150,12 @@ private:
 
     static inline std::atomic<std::uint64_t> listings{0};
     const std::uint64_t id = ++listings;
+    const std::size_t archives;
+    std::once_flag made;
     std::vector<std::uint32_t> at;
     QByteArray records;
-    char* room;
-    qsizetype end;
+    char* room = nullptr;
+    qsizetype end = 0;
     std::atomic<qsizetype> used{0};
     std::mutex lock;          // over chunks and aside
     std::deque<Chunk> chunks; // one for each thread that wrote
@@ -201,8 +207,9 @@ void listArchives(const FolderAt& folder, const std::vector<QString>& names,
         results[i] = *kept;
         return true;
     };
-    // What the threads' own reader left to libzip.
-    std::vector<std::unique_ptr<ArchiveRead>> left(names.size());
+    // What the threads' own reader left to libzip: few archives, kept aside by index.
+    std::mutex leftLock;
+    std::vector<std::pair<std::size_t, ArchiveRead>> left;
     spread(names.size(), threads, [&](std::size_t i) {
         if (fromCache(i))
             return;
@@ -212,22 +219,24 @@ void listArchives(const FolderAt& folder, const std::vector<QString>& names,
         ArchiveRead found = ArchiveDirectory::readPlain(placeOf(folder, names[i]), artFolders, true,
                                                         std::move(room));
         if (ArchiveDirectory::isLeft(found, artFolders)) {
-            left[i] = std::make_unique<ArchiveRead>(std::move(found));
+            const std::lock_guard<std::mutex> guard(leftLock);
+            left.emplace_back(i, std::move(found));
             return;
         }
         results[i] = resultOf(names[i], found);
         art.add(i, found);
         room = std::move(found.art);
     });
+    // In the listing's order, whatever order the threads left them in.
+    std::sort(left.begin(), left.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
     ZipReader reader;
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (left[i]) {
-            ArchiveDirectory::finishReading(*left[i], placeOf(folder, names[i]), artFolders,
-                                            reader);
-            results[i] = resultOf(names[i], *left[i]);
-            art.add(i, *left[i]);
-            left[i].reset();
-        }
+    for (auto& [i, found] : left) {
+        ArchiveDirectory::finishReading(found, placeOf(folder, names[i]), artFolders, reader);
+        results[i] = resultOf(names[i], found);
+        art.add(i, found);
+        found = {};
+    }
 }
 
 // Hands what one listing found in a folder to the cache, which keeps the archives it read only
@@ -250,9 +259,10 @@ void keep(MapNameCache::Folder& kept, std::vector<ArchiveResult>& results, ReadA
     bool anyRead = false;
     for (std::size_t i = 0; i < results.size(); ++i)
         if (read[i]) {
-            kept.keepArt(i, places[i] == 0 ? MapNameCache::Art{}
-                                           : MapNameCache::Folder::artRecordAt(
-                                                 records, qsizetype(places[i]) - 1));
+            kept.keepArt(
+                i, i >= places.size() || places[i] == 0
+                       ? MapNameCache::Art{}
+                       : MapNameCache::Folder::artRecordAt(records, qsizetype(places[i]) - 1));
             anyRead = true;
         }
     if (anyRead)

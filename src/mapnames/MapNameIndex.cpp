@@ -1,8 +1,5 @@
 #include "mapnames/MapNameIndex.h"
 
-#include "mapnames/MapNameIndexArt.h"
-#include "mapnames/MapNameIndexFile.h"
-
 #include <QStringView>
 #include <algorithm>
 #include <cstring>
@@ -21,10 +18,9 @@ enum Kind : std::uint8_t { notKept = 0, maps = 1, failure = 2 };
 constexpr std::uint8_t kindMask = 3;
 constexpr std::uint8_t ownDevice = 4;     // its device differs from the entry before it
 constexpr std::uint8_t ownChangeTime = 8; // its change time differs from its modification time
-constexpr std::uint8_t ownArt = 16;       // its folder's art holds a record for it
-constexpr std::uint8_t knownFlags = kindMask | ownDevice | ownChangeTime | ownArt;
-// The most a deflated stream unpacks to, per byte of it.
-constexpr qsizetype deflateRatio = 1032;
+constexpr std::uint8_t ownArt = 16;       // its folder's art holds the next record for it
+constexpr std::uint8_t sameArt = 32;      // its art is that of the last entry with art
+constexpr std::uint8_t knownFlags = kindMask | ownDevice | ownChangeTime | ownArt | sameArt;
 
 std::uint32_t checksumOf(QByteArrayView bytes) {
     // zlib takes lengths as unsigned int: a larger index is summed in parts.
@@ -144,6 +140,13 @@ public:
         return to;
     }
 
+    void artRecord(const MapNameCache::Art& art) {
+        const qsizetype size = MapNameCache::Folder::artRecordSize(art.state, art.packed.size());
+        if (to)
+            to = MapNameCache::Folder::writeArtRecord(to, art.state, art.packed);
+        count += std::size_t(size);
+    }
+
     void identity(const FileIdentity& id) {
         number(id.device);
         number(id.inode);
@@ -201,7 +204,10 @@ bool writesArt(const MapNameCache::Folder& folder, const MapNameCache::Kept& ent
     return isKept(entry) && isKeptArt(art, entry.maps.hasFailed());
 }
 
-void writeEntry(Writer& out, const MapNameCache::Kept& entry, bool withArt,
+// What the index says of an entry's art.
+enum class ArtWritten { none, own, same };
+
+void writeEntry(Writer& out, const MapNameCache::Kept& entry, ArtWritten art,
                 FileIdentity& previous) {
     const bool kept = isKept(entry);
     const bool failed = entry.maps.hasFailed();
@@ -213,8 +219,10 @@ void writeEntry(Writer& out, const MapNameCache::Kept& entry, bool withArt,
         flags |= ownDevice;
     if (kept && !sameChange)
         flags |= ownChangeTime;
-    if (kept && withArt)
+    if (kept && art == ArtWritten::own)
         flags |= ownArt;
+    if (kept && art == ArtWritten::same)
+        flags |= sameArt;
     out.byte(flags);
     out.text(entry.name);
     if (!kept)
@@ -254,8 +262,39 @@ std::size_t exactNamesOf(const MapNameCache::Folder& folder) {
                                      [](const auto& e) { return isExact(e.name); }));
 }
 
+// Calls each for every entry written, in order, with what is written of its art: a record of its
+// own, or the same as the last one written (archives packed alike hold the same files), or none.
+template <class Each> void forEachWritten(const MapNameCache::Folder& folder, Each&& each) {
+    const std::size_t exactNames = exactNamesOf(folder);
+    MapNameCache::Art last;
+    for (const MapNameCache::Kept& entry : folder.inOrder()) {
+        if (!isWritten(folder, entry, exactNames))
+            continue;
+        ArtWritten written = ArtWritten::none;
+        MapNameCache::Art art;
+        if (writesArt(folder, entry)) {
+            art = folder.artOf(entry);
+            written =
+                last.state != ArtState::Unknown && art == last ? ArtWritten::same : ArtWritten::own;
+            last = art;
+        }
+        each(entry, written, art);
+    }
+}
+
+// The length of the records of a folder's art written in the index.
+qsizetype artLengthOf(const MapNameCache::Folder& folder) {
+    qsizetype length = 0;
+    forEachWritten(
+        folder, [&](const MapNameCache::Kept&, ArtWritten written, const MapNameCache::Art& art) {
+            if (written == ArtWritten::own)
+                length += MapNameCache::Folder::artRecordSize(art.state, art.packed.size());
+        });
+    return length;
+}
+
 void writeFolder(Writer& out, const QString& path, const MapNameCache::Folder& folder,
-                 const Encoding::FolderArt& art) {
+                 qsizetype artLength) {
     const std::vector<MapNameCache::Kept>& entries = folder.inOrder();
     const std::size_t exactNames = exactNamesOf(folder);
     out.text(path);
@@ -270,14 +309,17 @@ void writeFolder(Writer& out, const QString& path, const MapNameCache::Folder& f
     }
     out.number(exactNames);
     FileIdentity previous;
-    for (const MapNameCache::Kept& entry : entries)
-        if (isWritten(folder, entry, exactNames))
-            writeEntry(out, entry, writesArt(folder, entry), previous);
-    out.number(std::uint64_t(art.size));
-    if (art.size > 0) {
-        out.number(std::uint64_t(art.deflated.size()));
-        out.put(art.deflated.constData(), std::size_t(art.deflated.size()));
-    }
+    forEachWritten(folder,
+                   [&](const MapNameCache::Kept& entry, ArtWritten art, const MapNameCache::Art&) {
+                       writeEntry(out, entry, art, previous);
+                   });
+    // Straight from the cache's own records: no copy of them beside the index.
+    out.number(std::uint64_t(artLength));
+    forEachWritten(
+        folder, [&](const MapNameCache::Kept&, ArtWritten written, const MapNameCache::Art& art) {
+            if (written == ArtWritten::own)
+                out.artRecord(art);
+        });
 }
 
 // Every read checks what is left; after the first failure each read gives zero and the decoder
@@ -377,7 +419,7 @@ QString joined(QStringView shared, QByteArrayView rest) {
     return name;
 }
 
-std::optional<MapNameCache::Kept> readEntry(Reader& in, FileIdentity& previous, bool& withArt) {
+std::optional<MapNameCache::Kept> readEntry(Reader& in, FileIdentity& previous, std::uint8_t& art) {
     const std::uint8_t flags = in.byte();
     const std::uint8_t kind = flags & kindMask;
     MapNameCache::Kept entry;
@@ -387,7 +429,9 @@ std::optional<MapNameCache::Kept> readEntry(Reader& in, FileIdentity& previous, 
         return std::nullopt;
     if (kind == notKept)
         return entry;
-    withArt = flags & ownArt;
+    art = flags & (ownArt | sameArt);
+    if (art == (ownArt | sameArt))
+        return std::nullopt;
     FileIdentity id;
     id.device = (flags & ownDevice) ? in.number() : previous.device;
     id.inode = std::uint64_t(sum(std::int64_t(previous.inode), in.signedNumber()));
@@ -448,42 +492,44 @@ std::optional<MapNameCache::Folder> readFolder(Reader& in) {
     const qsizetype count = in.count(2);
     std::vector<MapNameCache::Kept> entries;
     entries.reserve(std::size_t(count));
-    std::vector<std::size_t> withArt;
+    std::vector<std::pair<std::size_t, std::uint8_t>> withArt;
     FileIdentity previous;
     for (qsizetype i = 0; i < count && in.ok(); ++i) {
-        bool hasArt = false;
-        std::optional<MapNameCache::Kept> entry = readEntry(in, previous, hasArt);
+        std::uint8_t art = 0;
+        std::optional<MapNameCache::Kept> entry = readEntry(in, previous, art);
         if (!entry)
             return std::nullopt;
-        if (hasArt)
-            withArt.push_back(entries.size());
+        if (art != 0)
+            withArt.push_back({entries.size(), art});
         entries.push_back(std::move(*entry));
     }
-    // The art: one record for each entry that says it has one, in their order, and nothing more.
-    const std::uint64_t artSize = in.number();
-    if (!in.ok() || withArt.empty() != (artSize == 0))
+    // The art: one record for each entry with its own, in their order, and nothing more.
+    const QByteArrayView written = in.bytes(in.count(1));
+    if (!in.ok())
         return std::nullopt;
-    QByteArray records;
-    if (artSize > 0) {
-        const QByteArrayView packed = in.bytes(in.count(1));
-        if (!in.ok() || artSize > std::uint64_t(MapNameIndexFile::sizeLimit))
-            return std::nullopt;
-        std::optional<QByteArray> unpacked = MapNameIndexArt::inflated(
-            packed, qsizetype(artSize),
-            std::min(MapNameIndexFile::sizeLimit, packed.size() * deflateRatio + 64));
-        if (!unpacked)
-            return std::nullopt;
-        records = *std::move(unpacked);
-    }
+    QByteArray records = written.toByteArray();
     qsizetype at = 0;
-    for (const std::size_t i : withArt) {
-        const MapNameCache::Art art = MapNameCache::Folder::artRecordAt(records, at);
+    std::uint32_t last = 0;
+    for (const auto& [i, art] : withArt) {
+        if (art == sameArt) {
+            if (last == 0)
+                return std::nullopt;
+            entries[i].art = last;
+            continue;
+        }
+        const MapNameCache::Art record = MapNameCache::Folder::artRecordAt(records, at);
         if (at >= std::numeric_limits<std::uint32_t>::max() ||
-            !isKeptArt(art.state, entries[i].maps.hasFailed()))
+            !isKeptArt(record.state, entries[i].maps.hasFailed()))
             return std::nullopt;
-        entries[i].art = std::uint32_t(at + 1);
-        at = art.at + art.packed.size();
+        last = std::uint32_t(at + 1);
+        entries[i].art = last;
+        at = record.at + record.packed.size();
     }
+    // An entry taking the art of the last one takes what a listing would keep of it.
+    for (const auto& [i, art] : withArt)
+        if (!isKeptArt(MapNameCache::Folder::artRecordAt(records, entries[i].art - 1).state,
+                       entries[i].maps.hasFailed()))
+            return std::nullopt;
     if (at != records.size() || !folder.restore(std::move(entries), std::move(records)))
         return std::nullopt;
     return folder;
@@ -501,19 +547,10 @@ Encoding::Encoding(const MapNameCache::Folders& folders, const QString& gameFold
         if (isExact(it.key()))
             paths.append(it.key());
     paths.sort();
-    // Deflated before the bytes are counted: their size is known only then.
-    art.reserve(std::size_t(paths.size()));
-    for (const QString& path : paths) {
-        const MapNameCache::Folder& folder = *folders.constFind(path);
-        const std::size_t exactNames = exactNamesOf(folder);
-        QByteArray records;
-        for (const MapNameCache::Kept& entry : folder.inOrder())
-            if (isWritten(folder, entry, exactNames) && writesArt(folder, entry)) {
-                const MapNameCache::Art kept = folder.artOf(entry);
-                MapNameCache::Folder::appendArtRecord(records, kept.state, kept.packed);
-            }
-        art.push_back({records.size(), MapNameIndexArt::deflated(records)});
-    }
+    // Worked out once: both passes need the length before the records.
+    artLengths.reserve(std::size_t(paths.size()));
+    for (const QString& path : paths)
+        artLengths.push_back(artLengthOf(*folders.constFind(path)));
     Writer counting;
     writeBody(counting);
     bytes = std::size_t(headerSize) + counting.size();
@@ -524,7 +561,7 @@ void Encoding::writeBody(Writer& body) const {
     body.text(lister);
     body.number(std::uint64_t(paths.size()));
     for (qsizetype i = 0; i < paths.size(); ++i)
-        writeFolder(body, paths[i], *folders.constFind(paths[i]), art[std::size_t(i)]);
+        writeFolder(body, paths[i], *folders.constFind(paths[i]), artLengths[std::size_t(i)]);
 }
 
 void Encoding::writeInto(char* to) const {

@@ -25,13 +25,14 @@
 //   decoded names the index holds); the number of folders; for each folder: its path, whether the
 //   identity of the folder its archive names came from follows (1 byte) and then that path and
 //   identity, the number of archives, each archive's entry, and the art of its archives: the
-//   size of their records (0 for none), then the records deflated, their length first.
+//   length of their records, then the records.
 // An entry is one byte of flags (what it holds, whether the device and the change time are
 // written out), the archive's name and, for an archive that was kept, its identity written as
 // differences from the entry before it (most archives of a folder share a device and were
 // written at nearly the same time) and its map names or its failure. A kept entry may say that
-// the art holds a record for it: its files below levelshots/ and scripts/ (see
-// MapNameCache::Folder::appendArtRecord), or that they failed with its maps. A map name is written
+// the art holds the next record for it: its files below levelshots/ and scripts/ (see
+// MapNameCache::Folder::appendArtRecord), or that they failed with its maps; or that its art is
+// that of the last entry with art, as archives packed alike have. A map name is written
 // as how many leading characters it shares with the archive's name without ".pk3", and the rest.
 // Texts are a length and UTF-8.
 namespace MapNameIndex {
@@ -54,11 +55,6 @@ class Writer;
 // its own. The folders, game folder and lister must outlive it.
 class Encoding {
 public:
-    // A folder's art records, deflated.
-    struct FolderArt {
-        qsizetype size = 0;
-        QByteArray deflated;
-    };
 
     // Counts the bytes: a pass over every entry.
     Encoding(const MapNameCache::Folders& folders, const QString& gameFolder,
@@ -75,7 +71,7 @@ private:
     const QString& gameFolder;
     const QString& lister;
     QStringList paths;
-    std::vector<FolderArt> art; // for each of paths
+    std::vector<qsizetype> artLengths; // of the art records of each of paths
     std::size_t bytes = 0;
 };
 
