@@ -1,10 +1,13 @@
 // Any bytes given as a game folder's map name index either are refused whole or give folders that
 // the index's writer writes back exactly: nothing is taken that the program could not have written.
+// The same bytes read as an archive's art record give entries that packed again give them back.
 #include "FuzzInput.h"
+#include "gamefiles/PackedEntries.h"
 #include "mapnames/MapNameIndex.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 #include <zlib.h>
 
 namespace {
@@ -37,11 +40,33 @@ QByteArray sealed(QByteArray bytes) {
     return bytes;
 }
 
+// What a record that is taken holds is what a packer writes for the same entries.
+void checkArtRecord(const QByteArray& bytes) {
+    MapNameCache::Art art;
+    qsizetype end = 0;
+    if (!MapNameCache::Folder::readArtRecord(bytes, 0, art, end))
+        return;
+    FUZZ_CHECK(end <= bytes.size());
+    std::vector<StoredEntry> entries;
+    FUZZ_CHECK(PackedEntries::forEach(art.packed,
+                                      [&](StoredEntry&& e) { entries.push_back(std::move(e)); }));
+    EntryPacker packer;
+    for (const StoredEntry& e : entries)
+        packer.add(e.name, e.index, e.location);
+    FUZZ_CHECK(!packer.failed());
+    const QByteArray again = packer.take();
+    std::vector<StoredEntry> back;
+    FUZZ_CHECK(
+        PackedEntries::forEach(again, [&](StoredEntry&& e) { back.push_back(std::move(e)); }));
+    FUZZ_CHECK(back == entries);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes = bytesOf(data, size);
     check(bytes);
+    checkArtRecord(bytes);
     if (size >= 16)
         check(sealed(bytes));
     return 0;

@@ -129,77 +129,85 @@ bool plainExtraFields(const unsigned char* p, std::size_t length) {
     return length == 0;
 }
 
-// The map entries of a directory of count headers filling exactly its bytes.
-std::optional<QStringList> listDirectory(const unsigned char* p, std::size_t size,
-                                         std::size_t count) {
+// Whether every entry of the directory up to here is one whose map name this reader decodes as
+// libzip does; the walk goes on past the first that is not only for the stored names.
+struct Decoding {
     QStringList names;
+    bool plain = true;
+};
+
+// The checks of an entry that libzip would refuse, or whose name it would decode otherwise.
+bool isPlainEntry(const unsigned char* p, const unsigned char* name, std::size_t nameLength,
+                  std::size_t extraLength, std::size_t commentLength) {
+    const std::uint16_t flags = get16(p + 8);
+    const std::uint16_t method = get16(p + 10);
+    const std::uint16_t disk = get16(p + 34);
+    if (method == aesMethod || get32(p + 20) == zip64Marker || get32(p + 24) == zip64Marker ||
+        get32(p + 42) == zip64Marker || disk != 0 || nameLength == 0)
+        return false;
+    const unsigned char* extra = name + nameLength;
+    const unsigned char* comment = extra + extraLength;
+    const bool utf8 = flags & utf8Flag;
+    // libzip refuses an entry flagged UTF-8 whose name or comment is not; a NUL would end the
+    // name early.
+    return !std::memchr(name, 0, nameLength) &&
+           !(utf8 && (guessEncoding(name, nameLength) == Encoding::Other ||
+                      guessEncoding(comment, commentLength) == Encoding::Other)) &&
+           plainExtraFields(extra, extraLength);
+}
+
+// One pass over a directory of count headers, which must fill exactly its bytes: the map entries
+// decoded while every entry is plain, and each entry handed to visit. Without visit the pass ends
+// at the first entry that is not plain, since only the map entries are wanted.
+std::optional<Walk> walkDirectory(const unsigned char* p, std::size_t size, std::size_t count,
+                                  const Visit& visit, bool mapEntries) {
+    Decoding decoding;
+    decoding.plain = mapEntries;
     for (std::size_t i = 0; i < count; ++i) {
         if (size < headerSize || std::memcmp(p, headerMagic, 4) != 0)
             return std::nullopt;
-        const std::uint16_t flags = get16(p + 8);
-        const std::uint16_t method = get16(p + 10);
         const std::size_t nameLength = get16(p + 28);
         const std::size_t extraLength = get16(p + 30);
         const std::size_t commentLength = get16(p + 32);
-        const std::uint16_t disk = get16(p + 34);
-        if (method == aesMethod || get32(p + 20) == zip64Marker || get32(p + 24) == zip64Marker ||
-            get32(p + 42) == zip64Marker || disk != 0 || nameLength == 0)
-            return std::nullopt;
         const std::size_t entrySize = headerSize + nameLength + extraLength + commentLength;
         if (entrySize > size)
             return std::nullopt;
         const unsigned char* name = p + headerSize;
-        const unsigned char* extra = name + nameLength;
-        const unsigned char* comment = extra + extraLength;
-        const bool utf8 = flags & utf8Flag;
-        // libzip refuses an entry flagged UTF-8 whose name or comment is not; a NUL would end
-        // the name early.
-        if (std::memchr(name, 0, nameLength) ||
-            (utf8 && (guessEncoding(name, nameLength) == Encoding::Other ||
-                      guessEncoding(comment, commentLength) == Encoding::Other)) ||
-            !plainExtraFields(extra, extraLength))
-            return std::nullopt;
-        if (endsWithBspIgnoringCase(name, nameLength)) {
-            std::optional<QString> decoded = decodeName(name, nameLength, utf8);
-            if (!decoded)
-                return std::nullopt;
-            names.append(std::move(*decoded));
+        if (decoding.plain) {
+            decoding.plain = isPlainEntry(p, name, nameLength, extraLength, commentLength);
+            if (decoding.plain && endsWithBspIgnoringCase(name, nameLength)) {
+                std::optional<QString> decoded =
+                    decodeName(name, nameLength, get16(p + 8) & utf8Flag);
+                if (decoded)
+                    decoding.names.append(std::move(*decoded));
+                else
+                    decoding.plain = false;
+            }
+            if (!decoding.plain) {
+                decoding.names = {};
+                if (!visit)
+                    return Walk{};
+            }
         }
+        if (visit)
+            visit(Entry{QByteArrayView(reinterpret_cast<const char*>(name), qsizetype(nameLength)),
+                        std::uint32_t(i), get16(p + 8), get16(p + 10), get32(p + 16), get32(p + 20),
+                        get32(p + 24), get32(p + 42)});
         p += entrySize;
         size -= entrySize;
     }
     if (size != 0)
         return std::nullopt;
-    return names;
+    Walk walk;
+    if (decoding.plain)
+        walk.mapEntries = std::move(decoding.names);
+    return walk;
 }
 
-// The stored name of every entry of a directory of count headers filling exactly its bytes.
-std::optional<std::vector<QByteArray>> storedNamesOf(const unsigned char* p, std::size_t size,
-                                                     std::size_t count) {
-    std::vector<QByteArray> names;
-    names.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        if (size < headerSize || std::memcmp(p, headerMagic, 4) != 0)
-            return std::nullopt;
-        const std::size_t nameLength = get16(p + 28);
-        const std::size_t entrySize =
-            headerSize + nameLength + get16(p + 30) + std::size_t(get16(p + 32));
-        if (entrySize > size)
-            return std::nullopt;
-        names.emplace_back(reinterpret_cast<const char*>(p + headerSize), qsizetype(nameLength));
-        p += entrySize;
-        size -= entrySize;
-    }
-    if (size != 0)
-        return std::nullopt;
-    return names;
-}
+} // namespace
 
-// What list gives for the directory of the archive of size bytes read through readAt, when the
-// archive is plain; nothing otherwise.
-template <class List>
-auto readDirectory(std::uint64_t size, const ReadAt& readAt, List list)
-    -> decltype(list(nullptr, 0, 0)) {
+std::optional<Walk> walk(std::uint64_t size, const ReadAt& readAt, const Visit& visit,
+                         bool mapEntries) {
     if (size < endRecordSize)
         return std::nullopt;
     thread_local std::vector<unsigned char> tail;
@@ -244,20 +252,24 @@ auto readDirectory(std::uint64_t size, const ReadAt& readAt, List list)
         return std::nullopt;
 
     if (directoryStart >= tailStart)
-        return list(first + (directoryStart - tailStart), std::size_t(directorySize), count);
+        return walkDirectory(first + (directoryStart - tailStart), std::size_t(directorySize),
+                             count, visit, mapEntries);
     // libzip reads a directory entry by entry; one that claims more than any pk3 holds is left to
     // it rather than read whole into memory.
     if (directorySize > largestDirectory)
         return std::nullopt;
     directory.resize(std::size_t(directorySize));
-    decltype(list(nullptr, 0, 0)) names;
+    std::optional<Walk> walked;
     if (readAt(directoryStart, std::size_t(directorySize), directory.data()))
-        names = list(directory.data(), std::size_t(directorySize), count);
+        walked =
+            walkDirectory(directory.data(), std::size_t(directorySize), count, visit, mapEntries);
     // Each listing thread keeps its buffer for the next archive, but not one of megabytes.
     if (directory.capacity() > keptBuffer)
         directory = {};
-    return names;
+    return walked;
 }
+
+namespace {
 
 ReadAt preadFrom(int fd) {
     return [fd](std::uint64_t offset, std::size_t length, unsigned char* into) {
@@ -276,8 +288,15 @@ ReadAt preadFrom(int fd) {
 
 } // namespace
 
+std::optional<Walk> walk(int fd, std::uint64_t size, const Visit& visit, bool mapEntries) {
+    return walk(size, preadFrom(fd), visit, mapEntries);
+}
+
 std::optional<QStringList> mapEntries(std::uint64_t size, const ReadAt& readAt) {
-    return readDirectory(size, readAt, listDirectory);
+    std::optional<Walk> walked = walk(size, readAt, nullptr);
+    if (!walked)
+        return std::nullopt;
+    return std::move(walked->mapEntries);
 }
 
 std::optional<QStringList> mapEntries(int fd, std::uint64_t size) {
@@ -285,7 +304,12 @@ std::optional<QStringList> mapEntries(int fd, std::uint64_t size) {
 }
 
 std::optional<std::vector<QByteArray>> storedNames(std::uint64_t size, const ReadAt& readAt) {
-    return readDirectory(size, readAt, storedNamesOf);
+    std::vector<QByteArray> names;
+    if (!walk(
+            size, readAt, [&](const Entry& entry) { names.push_back(entry.name.toByteArray()); },
+            false))
+        return std::nullopt;
+    return names;
 }
 
 std::optional<std::vector<QByteArray>> storedNames(int fd, std::uint64_t size) {

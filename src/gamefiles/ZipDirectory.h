@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QStringList>
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +23,36 @@ namespace ZipDirectory {
 
 // Reads length bytes at offset of the archive into into; false when they cannot all be read.
 using ReadAt = std::function<bool(std::uint64_t offset, std::size_t length, unsigned char* into)>;
+
+// One entry as the directory stores it, with what it says of the entry's bytes: enough to read
+// them again without reading the directory.
+struct Entry {
+    QByteArrayView name; // undecoded; valid only while the entry is handed over
+    std::uint32_t index; // its place in the directory
+    std::uint16_t flags;
+    std::uint16_t method;
+    std::uint32_t crc;
+    std::uint32_t compressedSize;
+    std::uint32_t uncompressedSize;
+    std::uint32_t localHeader; // the offset of its local header
+};
+using Visit = std::function<void(const Entry&)>;
+
+// What one pass over a directory gives besides the entries it hands over.
+struct Walk {
+    // The names of the entries ending in ".bsp" in any letter case, in directory order, decoded
+    // as libzip decodes them; nothing when some entry must be left to libzip for that.
+    std::optional<QStringList> mapEntries;
+};
+
+// Reads the directory of the archive of size bytes once, handing every entry to visit in
+// directory order; nothing when the archive must be left to libzip even for its stored names (its
+// end record, directory or a header is not one this reader is sure of), whatever was handed over
+// before. Without visit the pass ends at the first entry that leaves the map entries to libzip;
+// without mapEntries it gives none.
+std::optional<Walk> walk(std::uint64_t size, const ReadAt& readAt, const Visit& visit,
+                         bool mapEntries = true);
+std::optional<Walk> walk(int fd, std::uint64_t size, const Visit& visit, bool mapEntries = true);
 
 // The names of the entries ending in ".bsp" in any letter case, in directory order, of the
 // archive of size bytes read through readAt; nothing when the archive must be left to libzip.

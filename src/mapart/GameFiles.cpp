@@ -4,9 +4,10 @@
 #include "base/Descriptor.h"
 #include "base/PathIn.h"
 #include "base/Spread.h"
+#include "gamefiles/ArchiveDirectory.h"
 #include "gamefiles/FolderSearch.h"
+#include "gamefiles/LocatedEntry.h"
 #include "gamefiles/SearchPath.h"
-#include "gamefiles/ZipDirectory.h"
 #include "gamefiles/ZipReader.h"
 
 #include <QDirIterator>
@@ -24,31 +25,6 @@ namespace {
 // Non-blocking, so that a named pipe called like a picture cannot hang the reader.
 int openForReading(const QString& path) {
     return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-}
-
-bool isBelow(const QByteArray& normal, const std::vector<QByteArray>& below) {
-    return std::any_of(below.begin(), below.end(),
-                       [&](const QByteArray& folder) { return normal.startsWith(folder); });
-}
-
-// Every entry's stored name: straight from the directory for a plain archive, which needs no
-// libzip and none of its date conversions; through libzip for any other.
-std::optional<std::vector<QByteArray>> storedNamesOf(const QString& path, QString& problem) {
-    {
-        const Descriptor file(openForReading(path));
-        struct stat st {};
-        if (file.fd >= 0 && fstat(file.fd, &st) == 0 && S_ISREG(st.st_mode))
-            if (auto names = ZipDirectory::storedNames(file.fd, std::uint64_t(st.st_size)))
-                return names;
-    }
-    try {
-        ZipReader reader;
-        reader.open(path);
-        return reader.storedEntryNames();
-    } catch (const ArchiveError& e) {
-        problem = e.reason();
-        return std::nullopt;
-    }
 }
 
 std::optional<QByteArray> readLooseFile(const QString& path, qint64 maxBytes) {
@@ -75,15 +51,51 @@ std::optional<QByteArray> readLooseFile(const QString& path, qint64 maxBytes) {
 
 GameFiles::ArchiveFiles GameFiles::filesOf(const QString& path,
                                            const std::vector<QByteArray>& below) {
+    // Straight from the directory for an archive this program's reader takes, which needs no
+    // libzip and none of its date conversions; through libzip for any other.
+    const ArchivePlace place{{}, path};
+    ArchiveRead read = ArchiveDirectory::readPlain(place, below, false);
+    if (read.artState != ArtState::Read && read.artState != ArtState::Skipped) {
+        ZipReader reader;
+        ArchiveDirectory::finishReading(read, place, below, reader);
+    }
+    ArchiveArt art{path, read.artState, {}, std::move(read.art), 0, 0};
+    art.size = art.store.size();
+    // A folder, or a name gone since the folder was read, is no archive.
+    if (art.state != ArtState::Read && art.state != ArtState::Skipped) {
+        const std::optional<ArchiveError>& failure =
+            read.artFailure ? read.artFailure : read.failure;
+        art.state = ArtState::Failed;
+        art.failure = path + QStringLiteral(": ") + (failure ? failure->reason() : QString());
+    }
+    return filesOf(art, below);
+}
+
+GameFiles::ArchiveFiles GameFiles::filesOf(const ArchiveArt& art,
+                                           const std::vector<QByteArray>& below) {
     ArchiveFiles read;
-    const std::optional<std::vector<QByteArray>> names = storedNamesOf(path, read.problem);
-    if (!names)
+    switch (art.state) {
+    case ArtState::Unknown:
+        return filesOf(art.path, below);
+    case ArtState::Skipped:
+        read.skipped = true;
         return read;
-    read.names.emplace();
-    for (std::size_t i = 0; i < names->size(); ++i) {
-        const QByteArray& name = (*names)[i];
-        if (!name.endsWith('/') && isBelow(normalGamePath(name), below))
-            read.names->emplace_back(qint64(i), name);
+    case ArtState::Failed:
+        read.failure = art.failure;
+        return read;
+    case ArtState::Read:
+        break;
+    }
+    read.entries.emplace();
+    const bool whole = PackedEntries::forEach(art.packed(), [&](StoredEntry&& entry) {
+        if (ArchiveDirectory::isBelow(entry.name, below))
+            read.entries->push_back(std::move(entry));
+    });
+    if (!whole) {
+        // Never written so by a listing; read it again rather than trust part of it.
+        ArchiveArt unknown = art;
+        unknown.state = ArtState::Unknown;
+        return filesOf(unknown, below);
     }
     return read;
 }
@@ -147,15 +159,42 @@ GameFiles GameFiles::scan(const SearchPath& path, const std::vector<QByteArray>&
     return found;
 }
 
+GameFiles GameFiles::fromArchives(const std::vector<SearchedFolder>& folders,
+                                  const std::vector<QByteArray>& below, int threads,
+                                  const std::atomic<bool>* stop) {
+    auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
+    std::vector<QByteArray> normalBelow;
+    for (const QByteArray& folder : below)
+        normalBelow.push_back(normalGamePath(folder));
+    GameFiles found;
+    for (const SearchedFolder& folder : folders) {
+        found.addLooseFiles(folder.looseFolder, below, stop);
+        const std::vector<ArchiveArt>& archives = folder.archives;
+        // Unpacked on the threads, which also read the archives the listing did not.
+        std::vector<ArchiveFiles> read(archives.size());
+        spread(archives.size(), threads, [&](std::size_t i) {
+            if (!stopped())
+                read[i] = filesOf(archives[i], normalBelow);
+        });
+        if (stopped())
+            return found;
+        for (std::size_t i = 0; i < archives.size(); ++i)
+            found.addArchive(archives[i].path, std::move(read[i]));
+    }
+    return found;
+}
+
 void GameFiles::addArchive(const QString& path, ArchiveFiles read) {
-    if (!read.names) {
-        failed.append(path + QStringLiteral(": ") + read.problem);
+    if (read.skipped)
+        return;
+    if (!read.entries) {
+        failed.append(read.failure);
         return;
     }
     const auto place = qint32(places.size());
     places.push_back({path, true});
-    for (auto& [index, name] : *read.names)
-        add(place, index, std::move(name));
+    for (StoredEntry& entry : *read.entries)
+        add(place, entry.index, std::move(entry.name), entry.location);
 }
 
 void GameFiles::addLooseFiles(const QString& folder, const std::vector<QByteArray>& below,
@@ -176,10 +215,11 @@ void GameFiles::addLooseFiles(const QString& folder, const std::vector<QByteArra
     }
 }
 
-void GameFiles::add(qint32 place, qint64 index, QByteArray stored) {
+void GameFiles::add(qint32 place, qint64 index, QByteArray stored,
+                    const std::optional<EntryLocation>& location) {
     const auto at = qint32(files.size());
     std::vector<qint32>& answers = byPath[normalGamePath(stored)];
-    files.push_back({place, index, std::move(stored)});
+    files.push_back({place, index, std::move(stored), location});
     // Of two entries of one archive for the same path the game takes the later: it puts each
     // entry at the head of its hash chain.
     if (index >= 0 && !answers.empty() && files[std::size_t(answers.back())].place == place)
@@ -191,8 +231,8 @@ void GameFiles::add(qint32 place, qint64 index, QByteArray stored) {
 GameFile GameFiles::fileOf(const Found& found) const {
     const Place& place = places[std::size_t(found.place)];
     if (place.archive)
-        return {place.path, found.stored, found.index};
-    return {pathIn(place.path, QFile::decodeName(found.stored)), {}, -1};
+        return {place.path, found.stored, found.index, found.location};
+    return {pathIn(place.path, QFile::decodeName(found.stored)), {}, -1, std::nullopt};
 }
 
 std::optional<GameFile> GameFiles::find(QByteArrayView gamePath) const {
@@ -235,6 +275,48 @@ std::optional<QByteArray> GameFileReader::read(const GameFile& file, qint64 maxB
         return readLooseFile(file.path, maxBytes);
     if (file.path == failedPath)
         return std::nullopt;
+    if (file.location && openFile(file.path)) {
+        LocatedEntry::Result read =
+            LocatedEntry::read(this->file.fd, file.entry, *file.location, maxBytes);
+        if (read.outcome == LocatedEntry::Outcome::Read)
+            return std::move(read.bytes);
+        if (read.outcome == LocatedEntry::Outcome::TooLarge)
+            return std::nullopt;
+    }
+    return readThroughLibzip(file, maxBytes);
+}
+
+bool GameFileReader::openFile(const QString& path) {
+    if (file.fd >= 0 && filePath == path)
+        return true;
+    if (file.fd >= 0)
+        ::close(file.fd);
+    file.fd = -1;
+    filePath = path;
+    // Archives one after another mostly lie in one folder: opened by name in it, each spares the
+    // kernel the walk of the whole path.
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const QString folderPath = slash > 0 ? path.first(slash) : QString();
+    if (folderPath != this->folderPath) {
+        if (folder.fd >= 0)
+            ::close(folder.fd);
+        folder.fd = folderPath.isEmpty() ? -1
+                                         : ::open(QFile::encodeName(folderPath).constData(),
+                                                  O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        this->folderPath = folderPath;
+    }
+    // Not checked to be a regular file, which would cost a sixth of the read: anything else
+    // refuses pread (a pipe, a folder) or gives bytes that are not the local header asked for.
+    file.fd = folder.fd >= 0
+                  ? ::openat(folder.fd, QFile::encodeName(path.sliced(slash + 1)).constData(),
+                             O_RDONLY | O_CLOEXEC | O_NONBLOCK)
+                  : openForReading(path);
+    if (file.fd >= 0)
+        ++opened;
+    return file.fd >= 0;
+}
+
+std::optional<QByteArray> GameFileReader::readThroughLibzip(const GameFile& file, qint64 maxBytes) {
     if (!reader.isOpen() || reader.path() != file.path) {
         try {
             ++opened;

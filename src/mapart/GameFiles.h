@@ -1,5 +1,8 @@
 #pragma once
 
+#include "base/Descriptor.h"
+#include "gamefiles/ArchiveArt.h"
+#include "gamefiles/PackedEntries.h"
 #include "gamefiles/SearchPath.h"
 #include "gamefiles/ZipReader.h"
 
@@ -28,6 +31,9 @@ struct GameFile {
     QString path;      // the archive's full path, or the loose file's
     QByteArray entry;  // the entry's name as the archive stores it; empty for a loose file
     qint64 index = -1; // the entry's place in the archive's directory; -1 for a loose file
+    // Where its bytes lie, when the directory was read by this program's own reader: they are
+    // then read without reading the directory again.
+    std::optional<EntryLocation> location;
 
     bool inArchive() const { return index >= 0; }
     // "<archive>: <entry>" or the loose file's path, for the player.
@@ -52,6 +58,21 @@ public:
     static GameFiles scan(const SearchPath& path, const std::vector<QByteArray>& below,
                           int threads = 2, const std::atomic<bool>* stop = nullptr);
 
+    // The same from what a listing read of the archives (listedArt): for each game folder of
+    // folders, in search order (the mod before baseq3), its loose files below the folders below,
+    // found here, then the files of its archives, in the order given (search order: the last
+    // name first, see compareArchiveNames), without reading them again. Archives whose art is
+    // Unknown are read here, on up to threads threads; Skipped ones are left out, as the scan
+    // leaves out what is not a file. Below must lie within levelshots/ and scripts/, all a
+    // listing reads.
+    struct SearchedFolder {
+        QString looseFolder; // workingFolder/<folder>
+        std::vector<ArchiveArt> archives;
+    };
+    static GameFiles fromArchives(const std::vector<SearchedFolder>& folders,
+                                  const std::vector<QByteArray>& below, int threads = 2,
+                                  const std::atomic<bool>* stop = nullptr);
+
     // The file the game reads for gamePath ("levelshots/q3dm1.tga"), when one was found.
     std::optional<GameFile> find(QByteArrayView gamePath) const;
 
@@ -74,18 +95,22 @@ private:
         qint32 place;
         qint64 index;      // in the archive's directory; -1 for a loose file
         QByteArray stored; // as the archive stores it, or the loose file's path below the folder
+        std::optional<EntryLocation> location;
     };
     // One archive's files below the folders asked for, with their places in its directory;
-    // nothing, and why, when it cannot be read.
+    // nothing, and why ("<path>: <reason>"), when it cannot be read; skipped when it is no file.
     struct ArchiveFiles {
-        std::optional<std::vector<std::pair<qint64, QByteArray>>> names;
-        QString problem;
+        std::optional<std::vector<StoredEntry>> entries;
+        QString failure;
+        bool skipped = false;
     };
     static ArchiveFiles filesOf(const QString& path, const std::vector<QByteArray>& below);
+    static ArchiveFiles filesOf(const ArchiveArt& art, const std::vector<QByteArray>& below);
     void addArchive(const QString& path, ArchiveFiles read);
     void addLooseFiles(const QString& folder, const std::vector<QByteArray>& below,
                        const std::atomic<bool>* stop);
-    void add(qint32 place, qint64 index, QByteArray stored);
+    void add(qint32 place, qint64 index, QByteArray stored,
+             const std::optional<EntryLocation>& location = std::nullopt);
     GameFile fileOf(const Found& found) const;
 
     std::vector<Place> places;
@@ -100,9 +125,11 @@ private:
 // be read or holds more than maxBytes, which is checked before anything is allocated.
 std::optional<QByteArray> readGameFile(const GameFile& file, qint64 maxBytes);
 
-// Reads many game files as readGameFile does, keeping the archive of the last one open: opening
-// an archive reads its whole directory, so files of one archive read one after another open it
-// once, however many there are.
+// Reads many game files as readGameFile does, keeping the archive of the last one open, so that
+// files of one archive read one after another open it once, however many there are. A file whose
+// location is known is read with pread (LocatedEntry) and needs no read of the directory, which
+// libzip reads whole at each opening; any other, and one whose local header is in doubt, through
+// libzip.
 class GameFileReader {
 public:
     std::optional<QByteArray> read(const GameFile& file, qint64 maxBytes);
@@ -110,8 +137,16 @@ public:
     qsizetype archivesOpened() const { return opened; }
 
 private:
+    std::optional<QByteArray> readThroughLibzip(const GameFile& file, qint64 maxBytes);
+    // The archive at path open in file, unless it cannot be opened.
+    bool openFile(const QString& path);
+
     ZipReader reader;
     QString failedPath; // the archive that could not be opened last, not tried again at once
+    Descriptor file;    // the archive read last by its locations
+    QString filePath;
+    Descriptor folder; // the folder it lies in
+    QString folderPath;
     qsizetype opened = 0;
 };
 

@@ -3,21 +3,24 @@
 #include "base/Descriptor.h"
 #include "base/PathIn.h"
 #include "base/Spread.h"
+#include "gamefiles/ArchiveDirectory.h"
 #include "gamefiles/FolderSearch.h"
-#include "gamefiles/ZipDirectory.h"
 #include "gamefiles/ZipReader.h"
 #include "mapnames/MapName.h"
 
 #include <QFile>
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <exception>
 #include <fcntl.h>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -43,33 +46,128 @@ QStringList mapsAmong(const QStringList& entries) {
 // maps may be kept under its identity.
 using ArchiveResult = MapNameCache::Kept;
 
-void setIdentity(ArchiveResult& result, const std::optional<FileIdentity>& identity) {
-    result.valid = identity.has_value();
-    result.identity = identity.value_or(FileIdentity{});
-}
-
-ArchiveResult readArchive(ZipReader& reader, const QString& folder, const QString& name) {
-    ArchiveResult result{name, {}, {}, false};
-    try {
-        reader.open(folder + name);
-        result.maps.setNames(mapsAmong(reader.mapEntries()));
-        setIdentity(result, reader.identity());
-    } catch (const ArchiveError& e) {
+ArchiveResult resultOf(const QString& name, const ArchiveRead& read) {
+    ArchiveResult result{
+        name, read.identity.value_or(FileIdentity{}), {}, read.identity.has_value()};
+    if (read.failure)
         // One bad download must not hide the other maps; the caller reports all failures once
         // the listing is complete.
-        result.maps.setFailure(e.path() + QStringLiteral(": ") + e.reason());
-        if (e.isLasting())
-            setIdentity(result, reader.identity());
-    }
-    reader.close();
+        result.maps.setFailure(read.failure->path() + QStringLiteral(": ") +
+                               read.failure->reason());
+    else
+        result.maps.setNames(mapsAmong(read.mapEntries));
     return result;
 }
+
+// The art the archives of one listing hold, as records for the cache (see
+// MapNameCache::Folder::appendArtRecord), written by the listing's threads as they read them into
+// one block made large enough for what most archives hold: one allocation per archive would cost
+// tens of thousands of them, and a lock around one growing block kept the threads waiting on each
+// other. Each thread takes room a few kilobytes at a time, so that no two write side by side;
+// what does not fit is kept aside.
+class ReadArt {
+public:
+    // Nothing is allocated until an archive is read: Get again mostly reads none.
+    explicit ReadArt(std::size_t archives) : archives(archives) {}
+
+    // Keeps what read holds of the art of archive i; for each i from one thread at most. A
+    // failure of the art alone has no reason the cache holds, and is left for the map art to
+    // read again.
+    void add(std::size_t i, const ArchiveRead& read) {
+        if (i >= archives || read.artState == ArtState::Unknown ||
+            (read.artState == ArtState::Failed && !read.failure))
+            return;
+        std::call_once(made, [this] {
+            at.assign(archives, 0);
+            records = QByteArray(qsizetype(archives) * roomPerArchive, Qt::Uninitialized);
+            room = records.data();
+            end = records.size();
+        });
+        const qsizetype size = MapNameCache::Folder::artRecordSize(read.artState, read.art.size());
+        Chunk& chunk = chunkOfThisThread();
+        if (chunk.end - chunk.at < size) {
+            clear(chunk);
+            const qsizetype want = std::max(size, chunkSize);
+            const qsizetype from = used.fetch_add(want, std::memory_order_relaxed);
+            chunk = {std::min(from, end), std::min(from + want, end)};
+        }
+        if (chunk.end - chunk.at < size) {
+            clear(chunk);
+            const std::lock_guard<std::mutex> guard(lock);
+            aside.push_back({i, {}});
+            MapNameCache::Folder::appendArtRecord(aside.back().second, read.artState, read.art);
+            return;
+        }
+        MapNameCache::Folder::writeArtRecord(room + chunk.at, read.artState, read.art);
+        at[i] = std::uint32_t(chunk.at + 1);
+        chunk.at += size;
+    }
+    // After every add: the records in one block, room nobody wrote cleared.
+    QByteArray take() {
+        for (Chunk& chunk : chunks)
+            clear(chunk);
+        records.truncate(std::min(used.load(), end));
+        for (auto& [i, record] : aside) {
+            if (records.size() + record.size() > qsizetype(0xFFFFFFF0u))
+                continue;
+            at[i] = std::uint32_t(records.size() + 1);
+            records.append(record);
+        }
+        aside = {};
+        return std::exchange(records, {});
+    }
+    // Where each archive's record starts in the block, plus one; 0 for none.
+    const std::vector<std::uint32_t>& places() const { return at; }
+
+private:
+    // A levelshot and a script, the names shared in part, take about 36 bytes; room that is
+    // never written costs no memory.
+    static constexpr qsizetype roomPerArchive = 64;
+    static constexpr qsizetype chunkSize = 4096;
+
+    struct Chunk {
+        qsizetype at = 0;
+        qsizetype end = 0;
+    };
+
+    // Zeroes, which read as records of nothing, where the chunk was not written.
+    void clear(Chunk& chunk) {
+        std::fill(room + chunk.at, room + chunk.end, '\0');
+        chunk = {};
+    }
+
+    // The room this thread writes into for this listing.
+    Chunk& chunkOfThisThread() {
+        thread_local std::uint64_t listing = 0;
+        thread_local Chunk* mine = nullptr;
+        if (listing != id) {
+            const std::lock_guard<std::mutex> guard(lock);
+            mine = &chunks.emplace_back();
+            listing = id;
+        }
+        return *mine;
+    }
+
+    static inline std::atomic<std::uint64_t> listings{0};
+    const std::uint64_t id = ++listings;
+    const std::size_t archives;
+    std::once_flag made;
+    std::vector<std::uint32_t> at;
+    QByteArray records;
+    char* room = nullptr;
+    qsizetype end = 0;
+    std::atomic<qsizetype> used{0};
+    std::mutex lock;          // over chunks and aside
+    std::deque<Chunk> chunks; // one for each thread that wrote
+    std::vector<std::pair<std::size_t, QByteArray>> aside;
+};
 
 // Where the archives of one folder are, and what an earlier listing kept of them.
 struct FolderAt {
     QString path; // ends with "/"
     const MapNameCache::Folder* kept = nullptr;
     int fd = -1; // the folder opened, to look archives up without walking the whole path
+    bool keepsArt = false;
 };
 
 // Whether the file of a kept entry is unchanged since it was read.
@@ -82,35 +180,24 @@ bool isUnchanged(const FolderAt& folder, const MapNameCache::Kept& kept) {
     return now && *now == kept.identity;
 }
 
-// The archive read from its central directory without libzip; nothing when it is not a plain
-// archive or cannot be opened, which ZipReader then reads or reports as it always does.
-std::optional<ArchiveResult> readPlainArchive(const FolderAt& folder, const QString& name) {
-    // Non-blocking, so a named pipe called "x.pk3" cannot hang the listing; no effect on files.
-    constexpr int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
-    const Descriptor file(folder.fd >= 0
-                              ? ::openat(folder.fd, QFile::encodeName(name).constData(), flags)
-                              : ::open(QFile::encodeName(folder.path + name).constData(), flags));
-    struct stat st {};
-    if (file.fd < 0 || fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return std::nullopt;
-    std::optional<QStringList> entries =
-        ZipDirectory::mapEntries(file.fd, std::uint64_t(st.st_size));
-    if (!entries)
-        return std::nullopt;
-    ArchiveResult result{name, FileIdentity::of(st), {}, true};
-    result.maps.setNames(mapsAmong(*entries));
-    return result;
+ArchivePlace placeOf(const FolderAt& folder, const QString& name) {
+    return {folder.path, name, folder.fd};
 }
 
-// Lists names[i] into results[i], setting read[i] unless it came from the cache. inPlace: results
-// are the cache's own entries for these very archives, and unchanged ones are left as they are.
+// Lists names[i] into results[i] and the art it holds into art, setting read[i] unless it came
+// from the cache. inPlace: results are the cache's own entries for these very archives, and
+// unchanged ones are left as they are.
 // Looking archives up in the cache and reading plain archives are spread over threads; the rest
 // goes through libzip on this thread: libzip converts every entry's date with mktime(), which
 // holds a process-wide lock, and two threads reading archives through it were measured slower
 // than one.
 void listArchives(const FolderAt& folder, const std::vector<QString>& names,
-                  std::vector<ArchiveResult>& results, std::vector<char>& read, bool inPlace,
-                  int threads) {
+                  std::vector<ArchiveResult>& results, ReadArt& art, std::vector<char>& read,
+                  bool inPlace, int threads) {
+    // Only a cache keeps the art: a listing without one reads none.
+    static const std::vector<QByteArray> noFolders;
+    const std::vector<QByteArray>& artFolders =
+        folder.keepsArt ? ArchiveDirectory::artFolders() : noFolders;
     auto fromCache = [&](std::size_t i) {
         if (inPlace)
             return isUnchanged(folder, results[i]);
@@ -120,35 +207,66 @@ void listArchives(const FolderAt& folder, const std::vector<QString>& names,
         results[i] = *kept;
         return true;
     };
-    std::vector<char> done(names.size(), 0);
+    // What the threads' own reader left to libzip: few archives, kept aside by index.
+    std::mutex leftLock;
+    std::vector<std::pair<std::size_t, ArchiveRead>> left;
     spread(names.size(), threads, [&](std::size_t i) {
-        if (fromCache(i)) {
-            done[i] = 1;
+        if (fromCache(i))
+            return;
+        read[i] = 1;
+        // Each thread packs every archive's art into the same room.
+        thread_local QByteArray room;
+        ArchiveRead found = ArchiveDirectory::readPlain(placeOf(folder, names[i]), artFolders, true,
+                                                        std::move(room));
+        if (ArchiveDirectory::isLeft(found, artFolders)) {
+            const std::lock_guard<std::mutex> guard(leftLock);
+            left.emplace_back(i, std::move(found));
             return;
         }
-        read[i] = 1;
-        if (std::optional<ArchiveResult> found = readPlainArchive(folder, names[i])) {
-            results[i] = std::move(*found);
-            done[i] = 1;
-        }
+        results[i] = resultOf(names[i], found);
+        art.add(i, found);
+        room = std::move(found.art);
     });
+    // In the listing's order, whatever order the threads left them in.
+    std::sort(left.begin(), left.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
     ZipReader reader;
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (!done[i])
-            results[i] = readArchive(reader, folder.path, names[i]);
+    for (auto& [i, found] : left) {
+        ArchiveDirectory::finishReading(found, placeOf(folder, names[i]), artFolders, reader);
+        results[i] = resultOf(names[i], found);
+        art.add(i, found);
+        found = {};
+    }
 }
 
 // Hands what one listing found in a folder to the cache, which keeps the archives it read only
-// when their files have settled.
-void keep(MapNameCache::Folder& kept, std::vector<ArchiveResult>& results,
+// when their files have settled. The art of the others is kept too, as what this listing saw.
+void keep(MapNameCache::Folder& kept, std::vector<ArchiveResult>& results, ReadArt& art,
           const std::vector<char>& read, bool inPlace, const timespec& start) {
     for (std::size_t i = 0; i < results.size(); ++i) {
         ArchiveResult& r = results[i];
-        if (read[i] && r.valid && !MapNameCache::isSettled(r.identity, start))
-            r = ArchiveResult{r.name, {}, {}, false};
+        if (read[i] && r.valid && !MapNameCache::isSettled(r.identity, start)) {
+            r.valid = false;
+            r.identity = {};
+        }
     }
-    if (!inPlace)
-        kept.update(std::move(results));
+    QByteArray records = art.take();
+    const std::vector<std::uint32_t>& places = art.places();
+    if (!inPlace) {
+        kept.update(std::move(results), std::move(records), places);
+        return;
+    }
+    bool anyRead = false;
+    for (std::size_t i = 0; i < results.size(); ++i)
+        if (read[i]) {
+            kept.keepArt(
+                i, i >= places.size() || places[i] == 0
+                       ? MapNameCache::Art{}
+                       : MapNameCache::Folder::artRecordAt(records, qsizetype(places[i]) - 1));
+            anyRead = true;
+        }
+    if (anyRead)
+        kept.settleArt();
 }
 
 // The folder a search of relative under base reads when it exists as written, and its identity;
@@ -192,6 +310,7 @@ void listFolderMaps(const SearchPath::GameFolder& gameFolder, MapListing& out, M
     FolderAt at;
     at.path = gameFolder.read() + u'/';
     MapNameCache::Folder* kept = cache ? &cache->folder(at.path) : nullptr;
+    at.keepsArt = kept != nullptr;
     // Taken before the folder is read: a change made while reading it changes it again.
     const std::optional<MapNameCache::Folder::ReadFrom> searched =
         kept ? exactFolder(workingFolder, folder) : std::nullopt;
@@ -232,7 +351,8 @@ void listFolderMaps(const SearchPath::GameFolder& gameFolder, MapListing& out, M
         listed.resize(names.size());
     std::vector<ArchiveResult>& results = inPlace ? kept->inOrder() : listed;
     std::vector<char> read(names.size(), 0);
-    listArchives(at, names, results, read, inPlace, threads);
+    ReadArt art(kept ? names.size() : 0);
+    listArchives(at, names, results, art, read, inPlace, threads);
 
     // A source is only the archive's index, so that recording where each map comes from touches
     // no archive name; the names stay in the cache, or go with the listing when there is none.
@@ -260,7 +380,7 @@ void listFolderMaps(const SearchPath::GameFolder& gameFolder, MapListing& out, M
     if (kept) {
         const auto archivesRead = std::size_t(std::count(read.begin(), read.end(), 1));
         cache->countReads(archivesRead);
-        keep(*kept, results, read, inPlace, start);
+        keep(*kept, results, art, read, inPlace, start);
         const bool settled = searched && MapNameCache::isSettled(searched->identity, start);
         // What the index file holds is behind once an archive was read, archives came, went or
         // moved, or the folder's identity is kept or dropped; an unchanged folder leaves it be.

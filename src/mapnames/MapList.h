@@ -43,6 +43,9 @@ public:
     // The search path the folders came from, for the order of the places in them.
     const SearchPath& searchPath() const { return path; }
     void setSearchPath(SearchPath searched) { path = std::move(searched); }
+    // The folders, in the order they were added; a folder may have no source.
+    qint32 folderCount() const { return qint32(folders.size()); }
+    const Folder& folderAt(qint32 folder) const { return folders[std::size_t(folder)]; }
     // Whether source is the index of a source.
     bool contains(qint32 source) const { return source >= 0 && source < size(); }
     // For a source contained: its folder's index, the folder, whether it is the folder's loose

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "gamefiles/ArchiveDirectory.h"
 #include "gamefiles/FileIdentity.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -44,9 +47,10 @@ private:
 };
 
 // The map names of every archive a listing read, kept in memory so that pressing Get again reads
-// only the archives that changed. An archive's names are reused only while the file at its path
-// has the identity it had when it was read; a listing replaces a folder's entries with those it
-// saw, so archives that were removed are forgotten.
+// only the archives that changed; and the files each holds below levelshots/ and scripts/, read
+// with them, so that the map art finds them without reading any archive again. An archive's names
+// are reused only while the file at its path has the identity it had when it was read; a listing
+// replaces a folder's entries with those it saw, so archives that were removed are forgotten.
 //
 // A file changed within the same tick of the file system's clock as it was read could keep its
 // identity, so an archive whose change time is less than two seconds before the listing began is
@@ -61,8 +65,25 @@ public:
         FileIdentity identity;
         ArchiveMaps maps;
         bool valid = false; // false for an archive listed but not kept
+        // Where its folder's art store holds what the listing read of its art, plus one; 0 when
+        // nothing is known. Set by the folder only.
+        std::uint32_t art = 0;
 
-        bool operator==(const Kept&) const = default;
+        // What the entry says of the archive; where its art is stored does not count.
+        bool operator==(const Kept& other) const {
+            return name == other.name && identity == other.identity && maps == other.maps &&
+                   valid == other.valid;
+        }
+    };
+
+    // What the cache holds of it: when Failed, the reason is the entry's failure.
+    struct Art {
+        ArtState state = ArtState::Unknown;
+        QByteArrayView packed; // into the folder's art store, while the folder is unchanged
+        qsizetype at = 0;      // where packed starts in the store
+        bool operator==(const Art& other) const {
+            return state == other.state && packed == other.packed;
+        }
     };
 
     // What a listing kept of one folder's archives, in the order it found them. The next listing
@@ -77,8 +98,14 @@ public:
         // (also for a name away from its position before prepareLookUp).
         const Kept* find(std::size_t position, const QString& name) const;
         // Becomes what one listing found: its archives' entries in the order it found them,
-        // valid for those that may be kept.
-        void update(std::vector<Kept>&& listed);
+        // valid for those that may be kept. The art the listing read is in records (see
+        // appendArtRecord), that of listed[i] at recordAt[i] - 1; an entry without one (0, or
+        // none given) keeps what it had in this folder.
+        void update(std::vector<Kept>&& listed, QByteArray records = {},
+                    const std::vector<std::uint32_t>& recordAt = {});
+        // Becomes these entries, whose art is in store (as the index file holds them); false,
+        // changing nothing, when an entry's art is not a whole record of the store.
+        bool restore(std::vector<Kept>&& listed, QByteArray store);
         bool isEmpty() const { return entries.empty(); }
         // Whether the entries are those of exactly these archives, in this order.
         bool holds(const std::vector<QString>& names) const;
@@ -86,6 +113,28 @@ public:
         // date in place: it leaves each one what it found, valid when it may be kept.
         std::vector<Kept>& inOrder() { return entries; }
         const std::vector<Kept>& inOrder() const { return entries; }
+
+        // What is kept of the art of an entry of this folder.
+        Art artOf(const Kept& entry) const;
+        // Keeps what a listing read of the art of the entry at position, in place of what it had;
+        // nothing for Unknown.
+        void keepArt(std::size_t position, const Art& read);
+        // After keepArt (or entries changed in place): gives back room the store no longer needs.
+        void settleArt();
+        // The bytes every Art of this folder points into, to share with a reader that outlives
+        // the next listing; one record per entry with art, as artRecord gives it.
+        const QByteArray& artStore() const { return store; }
+        // How a record in the art store holds an archive's art: a number (LEB128) n, 0 for
+        // Skipped, 1 for Failed, else n - 2 bytes of packed entries; nothing for Unknown.
+        static void appendArtRecord(QByteArray& to, ArtState state, QByteArrayView packed);
+        // The same written at to, which has room for artRecordSize bytes; returns its end.
+        static qsizetype artRecordSize(ArtState state, qsizetype packedSize);
+        static char* writeArtRecord(char* to, ArtState state, QByteArrayView packed);
+        // The record that starts at at in store: false when there is none, or it runs past the
+        // end or does not hold whole packed entries; its end is set to the byte after it.
+        static bool readArtRecord(QByteArrayView store, qsizetype at, Art& art, qsizetype& end);
+        // The same without looking into the packed entries: for records this program wrote.
+        static Art artRecordAt(QByteArrayView store, qsizetype at);
 
         // The folder whose entries gave the archives' names, with the identity it had just
         // before they were read. Adding, removing or renaming an entry changes a folder's times,
@@ -99,13 +148,16 @@ public:
         const std::optional<ReadFrom>& readFrom() const { return source; }
         void setReadFrom(std::optional<ReadFrom> folder) { source = std::move(folder); }
 
-        // The same entries and source; how look-ups are readied does not count.
-        bool operator==(const Folder& other) const {
-            return entries == other.entries && source == other.source;
-        }
+        // The same entries, art and source; how look-ups are readied and where the art is
+        // stored do not count.
+        bool operator==(const Folder& other) const;
 
     private:
+        // Writes the store again holding only what entries point to, used bytes.
+        void compactArt(qsizetype used);
+
         std::vector<Kept> entries;
+        QByteArray store;
         std::optional<ReadFrom> source;
         // Indexes into entries, sorted by name: a few bytes per archive where a hash takes dozens.
         std::vector<std::uint32_t> byName;

@@ -3,6 +3,7 @@
 #include <QStringView>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <zlib.h>
 
 namespace MapNameIndex {
@@ -17,7 +18,9 @@ enum Kind : std::uint8_t { notKept = 0, maps = 1, failure = 2 };
 constexpr std::uint8_t kindMask = 3;
 constexpr std::uint8_t ownDevice = 4;     // its device differs from the entry before it
 constexpr std::uint8_t ownChangeTime = 8; // its change time differs from its modification time
-constexpr std::uint8_t knownFlags = kindMask | ownDevice | ownChangeTime;
+constexpr std::uint8_t ownArt = 16;       // its folder's art holds the next record for it
+constexpr std::uint8_t sameArt = 32;      // its art is that of the last entry with art
+constexpr std::uint8_t knownFlags = kindMask | ownDevice | ownChangeTime | ownArt | sameArt;
 
 std::uint32_t checksumOf(QByteArrayView bytes) {
     // zlib takes lengths as unsigned int: a larger index is summed in parts.
@@ -137,6 +140,13 @@ public:
         return to;
     }
 
+    void artRecord(const MapNameCache::Art& art) {
+        const qsizetype size = MapNameCache::Folder::artRecordSize(art.state, art.packed.size());
+        if (to)
+            to = MapNameCache::Folder::writeArtRecord(to, art.state, art.packed);
+        count += std::size_t(size);
+    }
+
     void identity(const FileIdentity& id) {
         number(id.device);
         number(id.inode);
@@ -178,8 +188,28 @@ void writeMapName(Writer& out, QStringView stem, const QString& name) {
     out.text(QStringView(name).sliced(shared));
 }
 
-void writeEntry(Writer& out, const MapNameCache::Kept& entry, FileIdentity& previous) {
-    const bool kept = entry.valid && isExact(entry.maps);
+// What a listing keeps of an archive's art: what it read, or that it failed with the maps.
+bool isKeptArt(ArtState art, bool mapsFailed) {
+    return art == ArtState::Read || (art == ArtState::Failed && mapsFailed);
+}
+
+bool isKept(const MapNameCache::Kept& entry) {
+    return entry.valid && isExact(entry.maps);
+}
+
+// Whether the index holds the art of an entry it keeps: only as an earlier listing read it from
+// the archive of that identity.
+bool writesArt(const MapNameCache::Folder& folder, const MapNameCache::Kept& entry) {
+    const ArtState art = folder.artOf(entry).state;
+    return isKept(entry) && isKeptArt(art, entry.maps.hasFailed());
+}
+
+// What the index says of an entry's art.
+enum class ArtWritten { none, own, same };
+
+void writeEntry(Writer& out, const MapNameCache::Kept& entry, ArtWritten art,
+                FileIdentity& previous) {
+    const bool kept = isKept(entry);
     const bool failed = entry.maps.hasFailed();
     std::uint8_t flags = !kept ? notKept : failed ? failure : maps;
     const FileIdentity& id = entry.identity;
@@ -189,6 +219,10 @@ void writeEntry(Writer& out, const MapNameCache::Kept& entry, FileIdentity& prev
         flags |= ownDevice;
     if (kept && !sameChange)
         flags |= ownChangeTime;
+    if (kept && art == ArtWritten::own)
+        flags |= ownArt;
+    if (kept && art == ArtWritten::same)
+        flags |= sameArt;
     out.byte(flags);
     out.text(entry.name);
     if (!kept)
@@ -216,10 +250,53 @@ void writeEntry(Writer& out, const MapNameCache::Kept& entry, FileIdentity& prev
         writeMapName(out, stem, name);
 }
 
-void writeFolder(Writer& out, const QString& path, const MapNameCache::Folder& folder) {
+// Whether the entry is written at all: an archive whose name cannot be is left out.
+bool isWritten(const MapNameCache::Folder& folder, const MapNameCache::Kept& entry,
+               std::size_t exactNames) {
+    return exactNames == folder.inOrder().size() || isExact(entry.name);
+}
+
+std::size_t exactNamesOf(const MapNameCache::Folder& folder) {
     const std::vector<MapNameCache::Kept>& entries = folder.inOrder();
-    const auto exactNames = std::size_t(std::count_if(
-        entries.cbegin(), entries.cend(), [](const auto& e) { return isExact(e.name); }));
+    return std::size_t(std::count_if(entries.cbegin(), entries.cend(),
+                                     [](const auto& e) { return isExact(e.name); }));
+}
+
+// Calls each for every entry written, in order, with what is written of its art: a record of its
+// own, or the same as the last one written (archives packed alike hold the same files), or none.
+template <class Each> void forEachWritten(const MapNameCache::Folder& folder, Each&& each) {
+    const std::size_t exactNames = exactNamesOf(folder);
+    MapNameCache::Art last;
+    for (const MapNameCache::Kept& entry : folder.inOrder()) {
+        if (!isWritten(folder, entry, exactNames))
+            continue;
+        ArtWritten written = ArtWritten::none;
+        MapNameCache::Art art;
+        if (writesArt(folder, entry)) {
+            art = folder.artOf(entry);
+            written =
+                last.state != ArtState::Unknown && art == last ? ArtWritten::same : ArtWritten::own;
+            last = art;
+        }
+        each(entry, written, art);
+    }
+}
+
+// The length of the records of a folder's art written in the index.
+qsizetype artLengthOf(const MapNameCache::Folder& folder) {
+    qsizetype length = 0;
+    forEachWritten(
+        folder, [&](const MapNameCache::Kept&, ArtWritten written, const MapNameCache::Art& art) {
+            if (written == ArtWritten::own)
+                length += MapNameCache::Folder::artRecordSize(art.state, art.packed.size());
+        });
+    return length;
+}
+
+void writeFolder(Writer& out, const QString& path, const MapNameCache::Folder& folder,
+                 qsizetype artLength) {
+    const std::vector<MapNameCache::Kept>& entries = folder.inOrder();
+    const std::size_t exactNames = exactNamesOf(folder);
     out.text(path);
     // Without all of its archives' names the folder's own identity proves nothing.
     const auto& source = folder.readFrom();
@@ -232,9 +309,17 @@ void writeFolder(Writer& out, const QString& path, const MapNameCache::Folder& f
     }
     out.number(exactNames);
     FileIdentity previous;
-    for (const MapNameCache::Kept& entry : entries)
-        if (exactNames == entries.size() || isExact(entry.name))
-            writeEntry(out, entry, previous);
+    forEachWritten(folder,
+                   [&](const MapNameCache::Kept& entry, ArtWritten art, const MapNameCache::Art&) {
+                       writeEntry(out, entry, art, previous);
+                   });
+    // Straight from the cache's own records: no copy of them beside the index.
+    out.number(std::uint64_t(artLength));
+    forEachWritten(
+        folder, [&](const MapNameCache::Kept&, ArtWritten written, const MapNameCache::Art& art) {
+            if (written == ArtWritten::own)
+                out.artRecord(art);
+        });
 }
 
 // Every read checks what is left; after the first failure each read gives zero and the decoder
@@ -279,6 +364,15 @@ public:
         if (!good || n > std::uint64_t(left() / minSize))
             return fail();
         return qsizetype(n);
+    }
+    QByteArrayView bytes(qsizetype size) {
+        if (!good || size > left()) {
+            fail();
+            return {};
+        }
+        const QByteArrayView taken(at, size);
+        at += size;
+        return taken;
     }
     QString text() {
         const QByteArrayView utf8 = textBytes();
@@ -325,7 +419,7 @@ QString joined(QStringView shared, QByteArrayView rest) {
     return name;
 }
 
-std::optional<MapNameCache::Kept> readEntry(Reader& in, FileIdentity& previous) {
+std::optional<MapNameCache::Kept> readEntry(Reader& in, FileIdentity& previous, std::uint8_t& art) {
     const std::uint8_t flags = in.byte();
     const std::uint8_t kind = flags & kindMask;
     MapNameCache::Kept entry;
@@ -335,6 +429,9 @@ std::optional<MapNameCache::Kept> readEntry(Reader& in, FileIdentity& previous) 
         return std::nullopt;
     if (kind == notKept)
         return entry;
+    art = flags & (ownArt | sameArt);
+    if (art == (ownArt | sameArt))
+        return std::nullopt;
     FileIdentity id;
     id.device = (flags & ownDevice) ? in.number() : previous.device;
     id.inode = std::uint64_t(sum(std::int64_t(previous.inode), in.signedNumber()));
@@ -395,16 +492,46 @@ std::optional<MapNameCache::Folder> readFolder(Reader& in) {
     const qsizetype count = in.count(2);
     std::vector<MapNameCache::Kept> entries;
     entries.reserve(std::size_t(count));
+    std::vector<std::pair<std::size_t, std::uint8_t>> withArt;
     FileIdentity previous;
     for (qsizetype i = 0; i < count && in.ok(); ++i) {
-        std::optional<MapNameCache::Kept> entry = readEntry(in, previous);
+        std::uint8_t art = 0;
+        std::optional<MapNameCache::Kept> entry = readEntry(in, previous, art);
         if (!entry)
             return std::nullopt;
+        if (art != 0)
+            withArt.push_back({entries.size(), art});
         entries.push_back(std::move(*entry));
     }
+    // The art: one record for each entry with its own, in their order, and nothing more.
+    const QByteArrayView written = in.bytes(in.count(1));
     if (!in.ok())
         return std::nullopt;
-    folder.update(std::move(entries));
+    QByteArray records = written.toByteArray();
+    qsizetype at = 0;
+    std::uint32_t last = 0;
+    for (const auto& [i, art] : withArt) {
+        if (art == sameArt) {
+            if (last == 0)
+                return std::nullopt;
+            entries[i].art = last;
+            continue;
+        }
+        const MapNameCache::Art record = MapNameCache::Folder::artRecordAt(records, at);
+        if (at >= std::numeric_limits<std::uint32_t>::max() ||
+            !isKeptArt(record.state, entries[i].maps.hasFailed()))
+            return std::nullopt;
+        last = std::uint32_t(at + 1);
+        entries[i].art = last;
+        at = record.at + record.packed.size();
+    }
+    // An entry taking the art of the last one takes what a listing would keep of it.
+    for (const auto& [i, art] : withArt)
+        if (!isKeptArt(MapNameCache::Folder::artRecordAt(records, entries[i].art - 1).state,
+                       entries[i].maps.hasFailed()))
+            return std::nullopt;
+    if (at != records.size() || !folder.restore(std::move(entries), std::move(records)))
+        return std::nullopt;
     return folder;
 }
 
@@ -420,6 +547,10 @@ Encoding::Encoding(const MapNameCache::Folders& folders, const QString& gameFold
         if (isExact(it.key()))
             paths.append(it.key());
     paths.sort();
+    // Worked out once: both passes need the length before the records.
+    artLengths.reserve(std::size_t(paths.size()));
+    for (const QString& path : paths)
+        artLengths.push_back(artLengthOf(*folders.constFind(path)));
     Writer counting;
     writeBody(counting);
     bytes = std::size_t(headerSize) + counting.size();
@@ -429,8 +560,8 @@ void Encoding::writeBody(Writer& body) const {
     body.text(gameFolder);
     body.text(lister);
     body.number(std::uint64_t(paths.size()));
-    for (const QString& path : paths)
-        writeFolder(body, path, *folders.constFind(path));
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        writeFolder(body, paths[i], *folders.constFind(paths[i]), artLengths[std::size_t(i)]);
 }
 
 void Encoding::writeInto(char* to) const {

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <cstddef>
 #include <optional>
+#include <vector>
 
 // The bytes of the file that keeps a game folder's map name cache from one run to the next, so
 // that the first Get of a run looks each archive up instead of reading it.
@@ -23,18 +24,22 @@
 //   the game folder; what listed the archives (the ZIP reader and its version, whose failures and
 //   decoded names the index holds); the number of folders; for each folder: its path, whether the
 //   identity of the folder its archive names came from follows (1 byte) and then that path and
-//   identity, the number of archives and each archive's entry.
+//   identity, the number of archives, each archive's entry, and the art of its archives: the
+//   length of their records, then the records.
 // An entry is one byte of flags (what it holds, whether the device and the change time are
 // written out), the archive's name and, for an archive that was kept, its identity written as
 // differences from the entry before it (most archives of a folder share a device and were
-// written at nearly the same time) and its map names or its failure. A map name is written as
-// how many leading characters it shares with the archive's name without ".pk3", and the rest.
+// written at nearly the same time) and its map names or its failure. A kept entry may say that
+// the art holds the next record for it: its files below levelshots/ and scripts/ (see
+// MapNameCache::Folder::appendArtRecord), or that they failed with its maps; or that its art is
+// that of the last entry with art, as archives packed alike have. A map name is written
+// as how many leading characters it shares with the archive's name without ".pk3", and the rest.
 // Texts are a length and UTF-8.
 namespace MapNameIndex {
 
 // Raised also when what a listing keeps of an archive changes: which entries give map names and
 // how, which archives the program's own reader takes, how failures are worded.
-inline constexpr std::uint32_t formatVersion = 1;
+inline constexpr std::uint32_t formatVersion = 2;
 
 // The index of these folders of a cache, for the game folder as the program addresses it, listed
 // by lister.
@@ -50,6 +55,7 @@ class Writer;
 // its own. The folders, game folder and lister must outlive it.
 class Encoding {
 public:
+
     // Counts the bytes: a pass over every entry.
     Encoding(const MapNameCache::Folders& folders, const QString& gameFolder,
              const QString& lister);
@@ -65,6 +71,7 @@ private:
     const QString& gameFolder;
     const QString& lister;
     QStringList paths;
+    std::vector<qsizetype> artLengths; // of the art records of each of paths
     std::size_t bytes = 0;
 };
 

@@ -1,18 +1,14 @@
 #include "mapnames/MapOrigins.h"
 
-#include "base/Descriptor.h"
 #include "base/PathIn.h"
+#include "gamefiles/ArchiveDirectory.h"
 #include "gamefiles/FolderSearch.h"
 #include "gamefiles/SearchPath.h"
-#include "gamefiles/ZipDirectory.h"
 #include "gamefiles/ZipReader.h"
 #include "mapnames/MapName.h"
 
 #include <QFile>
 #include <algorithm>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 // The order of the game folders and of the archives in each is SearchPath's. Within them, as
 // ioquake3's file system searches (code/qcommon/files.c):
@@ -25,28 +21,15 @@
 
 namespace {
 
-// The archive's map entries in directory order: from its directory when this program's reader
-// takes it, which needs none of libzip's date conversions (a hundred thousand entries cost
-// little), else through libzip, which throws ArchiveError for what it cannot read.
+// The archive's map entries in directory order, read as the listing reads them; throws
+// ArchiveError for what cannot be read.
 QStringList mapEntriesOf(const QString& path, std::optional<FileIdentity>* identity) {
-    {
-        // Non-blocking, so that a named pipe called "x.pk3" cannot hang the window.
-        const Descriptor file(
-            ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-        struct stat st {};
-        if (file.fd >= 0 && fstat(file.fd, &st) == 0 && S_ISREG(st.st_mode))
-            if (std::optional<QStringList> entries =
-                    ZipDirectory::mapEntries(file.fd, std::uint64_t(st.st_size))) {
-                if (identity)
-                    *identity = FileIdentity::of(st);
-                return *std::move(entries);
-            }
-    }
-    ZipReader reader;
-    reader.open(path);
+    ArchiveRead read = ArchiveDirectory::read(ArchivePlace{{}, path}, {});
+    if (read.failure)
+        throw *read.failure;
     if (identity)
-        *identity = reader.identity();
-    return reader.mapEntries();
+        *identity = read.identity;
+    return std::move(read.mapEntries);
 }
 
 void keepPlace(SourcePlaces& places, SourcePlace place, qsizetype keep) {

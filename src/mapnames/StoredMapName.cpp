@@ -1,31 +1,13 @@
 #include "mapnames/StoredMapName.h"
 
 #include "base/Characters.h"
-#include "gamefiles/ZipDirectory.h"
+#include "gamefiles/ArchiveDirectory.h"
 #include "gamefiles/ZipReader.h"
 #include "mapnames/MapName.h"
 
-#include <QFile>
 #include <algorithm>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
-
-// Every entry's stored name, read from the file without libzip: libzip gives an entry's name from
-// its Unicode path field when it has one, and the game never reads that field.
-std::optional<std::vector<QByteArray>> storedNamesAt(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return std::nullopt;
-    std::optional<std::vector<QByteArray>> names;
-    struct stat st {};
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
-        names = ZipDirectory::storedNames(fd, std::uint64_t(st.st_size));
-    ::close(fd);
-    return names;
-}
 
 bool sameLetterIgnoringCase(char a, char b) {
     return asciiLowerByte(a) == asciiLowerByte(b);
@@ -52,7 +34,10 @@ std::optional<QByteArray> storedMapName(const QString& archivePath, const QStrin
     } catch (const ArchiveError&) {
         return std::nullopt;
     }
-    const std::optional<std::vector<QByteArray>> stored = storedNamesAt(archivePath);
+    // Read without libzip: libzip gives an entry's name from its Unicode path field when it has
+    // one, and the game never reads that field.
+    const std::optional<std::vector<QByteArray>> stored =
+        ArchiveDirectory::storedNames(archivePath);
     // Read entry by entry side by side: the same directory gives as many names in the same order.
     if (!stored || qsizetype(stored->size()) != decoded.size())
         return std::nullopt;

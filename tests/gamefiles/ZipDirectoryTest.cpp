@@ -12,6 +12,7 @@
 #include <optional>
 #include <unistd.h>
 #include <vector>
+#include <zip.h>
 
 namespace {
 
@@ -220,3 +221,113 @@ TEST(ZipDirectory, ReadsAnOpenFile) {
 }
 
 } // namespace
+
+namespace {
+
+// What libzip reads of each entry: its stored name and what its directory says of its bytes.
+struct LibzipEntry {
+    QByteArray name;
+    std::uint32_t crc;
+    std::uint64_t compressedSize;
+    std::uint64_t size;
+    std::uint16_t method;
+    bool operator==(const LibzipEntry&) const = default;
+};
+
+std::optional<std::vector<LibzipEntry>> libzipEntriesOf(const GameFolder& game,
+                                                        const QByteArray& bytes) {
+    static int written = 0;
+    const QString path = game.write(QStringLiteral("w%1.pk3").arg(++written), bytes);
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!archive)
+        return std::nullopt;
+    std::vector<LibzipEntry> entries;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        const char* name = zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_RAW);
+        if (!name || zip_stat_index(archive, zip_uint64_t(i), ZIP_FL_UNCHANGED, &st) != 0)
+            ADD_FAILURE() << "libzip cannot tell entry " << i;
+        else
+            entries.push_back({name, st.crc, st.comp_size, st.size, st.comp_method});
+    }
+    zip_discard(archive);
+    return entries;
+}
+
+std::optional<ZipDirectory::Walk> walkOf(const QByteArray& bytes,
+                                         std::vector<LibzipEntry>* handedOver) {
+    return ZipDirectory::walk(
+        std::uint64_t(bytes.size()),
+        [&](std::uint64_t offset, std::size_t length, unsigned char* into) {
+            if (offset > std::uint64_t(bytes.size()) ||
+                length > std::uint64_t(bytes.size()) - offset)
+                return false;
+            std::memcpy(into, bytes.constData() + offset, length);
+            return true;
+        },
+        [&](const ZipDirectory::Entry& e) {
+            handedOver->push_back(
+                {e.name.toByteArray(), e.crc, e.compressedSize, e.uncompressedSize, e.method});
+            // Indexes count the entries handed over.
+            EXPECT_EQ(e.index, handedOver->size() - 1);
+        });
+}
+
+} // namespace
+
+// The one pass gives the map entries as mapEntries does and hands over each entry as libzip reads
+// it, for every cut and many damaged bytes of archives libzip wrote itself (with real data).
+TEST(ZipDirectory, OnePassHandsOverEveryEntryAsLibzipReadsIt) {
+    const GameFolder game;
+    const QString written =
+        game.writeFilledArchive("filled.pk3", {{"maps/a.bsp", QByteArray(3000, 'a')},
+                                               {"levelshots/a.tga", "not much"},
+                                               {"scripts/a.arena", QByteArray()},
+                                               {"Maps/B.BSP", QByteArray(70000, 'b')}});
+    const QByteArray filled = fileBytes(written);
+    int handedOver = 0;
+    auto check = [&](const QByteArray& bytes, const std::string& what) {
+        std::vector<LibzipEntry> entries;
+        const std::optional<ZipDirectory::Walk> walked = walkOf(bytes, &entries);
+        EXPECT_EQ(walked ? walked->mapEntries : std::nullopt, quickEntries(bytes)) << what;
+        if (!walked || !walked->mapEntries)
+            return;
+        ++handedOver;
+        const std::optional<std::vector<LibzipEntry>> libzip = libzipEntriesOf(game, bytes);
+        ASSERT_TRUE(libzip) << what << ": listed, but libzip refuses it";
+        EXPECT_EQ(entries, *libzip) << what;
+    };
+    check(filled, "as written");
+    for (qsizetype length = filled.size() - 400; length < filled.size(); ++length)
+        check(filled.first(length), "cut to " + std::to_string(length));
+    const qsizetype directory = filled.indexOf("PK\x01\x02");
+    for (qsizetype at = directory; at < filled.size(); ++at)
+        for (char value : {'\x00', '\x08', '\xFF'}) {
+            QByteArray bytes = filled;
+            bytes[at] = value;
+            check(bytes, "byte " + std::to_string(at) + " set to " + std::to_string(int(value)));
+        }
+    EXPECT_GT(handedOver, 1);
+}
+
+// An archive whose map names this reader leaves to libzip still has its stored names read, as
+// the game compares them; one whose directory it is not sure of has nothing read.
+TEST(ZipDirectory, OnePassReadsTheStoredNamesOfArchivesWhoseMapsAreLeftToLibzip) {
+    const QByteArray stored("maps/\x81.bsp");
+    const QByteArray unicode =
+        zipBytes({{"levelshots/a.tga"},
+                  {stored, 0, unicodePathField(stored, QStringLiteral("maps/ü.bsp"))}});
+    std::vector<LibzipEntry> entries;
+    const std::optional<ZipDirectory::Walk> walked = walkOf(unicode, &entries);
+    ASSERT_TRUE(walked);
+    EXPECT_FALSE(walked->mapEntries);
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0].name, "levelshots/a.tga");
+    EXPECT_EQ(entries[1].name, stored);
+
+    const QByteArray good = zipBytes({{"maps/a.bsp"}});
+    entries.clear();
+    EXPECT_FALSE(walkOf(withField(good, good.indexOf("PK\x01\x02") + 28, 900, 2), &entries));
+}
