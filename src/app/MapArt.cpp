@@ -21,6 +21,7 @@ void MapArt::forget() {
     ++generation;
     abandonScan = true;
     folders.reset();
+    listedFiles.clear();
     scanAsked = false;
     scanned.reset();
     wanted.clear();
@@ -30,11 +31,12 @@ void MapArt::rescan(const QStringList& folders) {
     rescan(SearchPath::ofFolders(workingFolder, programFolder, folders));
 }
 
-void MapArt::rescan(const SearchPath& path) {
+void MapArt::rescan(const SearchPath& path, std::vector<ListedFolderArt> listed) {
     {
         const std::lock_guard guard(lock);
         forget();
         folders = path;
+        listedFiles = std::move(listed);
     }
     pictures.clear();
 }
@@ -106,6 +108,9 @@ void MapArt::work() {
         const quint64 started = generation;
         if (scanAsked && !scanned) {
             const SearchPath path = *folders;
+            // Handed over: the listing's archives are read once, by this scan.
+            const std::vector<ListedFolderArt> listed = std::move(listedFiles);
+            listedFiles.clear();
             // Under the lock: a rescan from now on abandons this scan.
             abandonScan = false;
             guard.unlock();
@@ -113,9 +118,9 @@ void MapArt::work() {
             // Titles and pictures only add to a map's tip: a scan that fails (its memory refused,
             // say) leaves them out instead of ending the program from this thread.
             try {
-                result->files = GameFiles::scan(
-                    path, {QByteArrayLiteral("levelshots/"), QByteArrayLiteral("scripts/")}, 2,
-                    &abandonScan);
+                result->files = GameFiles::fromListing(
+                    path, listed, {QByteArrayLiteral("levelshots/"), QByteArrayLiteral("scripts/")},
+                    2, &abandonScan);
                 result->titles = MapTitles::read(result->files, &abandonScan);
             } catch (const std::exception&) {
                 result = std::make_shared<Scanned>();

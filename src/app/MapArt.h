@@ -4,6 +4,7 @@
 #include "mapart/GameFiles.h"
 #include "mapart/MapTitles.h"
 #include "mapart/PictureCache.h"
+#include "mapnames/ListedArt.h"
 
 #include <QImage>
 #include <QObject>
@@ -39,8 +40,9 @@ public:
     // the mod); what was known of the last ones is dropped at once. They are scanned once a title
     // or a picture is first asked for.
     void rescan(const QStringList& folders);
-    // The same for the game folders of path, in its order.
-    void rescan(const SearchPath& path);
+    // The same for the game folders of path, in its order; listed, when given, is what the
+    // listing over path has just read of its archives (listedArt), so that none is read again.
+    void rescan(const SearchPath& path, std::vector<ListedFolderArt> listed = {});
     // Knows nothing until the next rescan.
     void clear();
 
@@ -94,6 +96,7 @@ private:
     std::atomic<bool> abandonScan{false};
     // The folders of the last rescan; nothing after a clear.
     std::optional<SearchPath> folders;
+    std::vector<ListedFolderArt> listedFiles;
     // Whether their scan was asked for: it is then queued, under way or done, and a picture
     // asked for waits for it.
     bool scanAsked = false;

@@ -3,6 +3,7 @@
 
 #include "base/Error.h"
 #include "mapnames/FirstMapOrigins.h"
+#include "mapnames/ListedArt.h"
 #include "mapnames/MapList.h"
 #include "mapnames/MapName.h"
 #include "mapnames/MapOrigins.h"
@@ -87,7 +88,9 @@ void MapChoice::GetButtonClick(const std::optional<QString>& modFolder) {
         // Moved, not copied: a copy would touch each of tens of thousands of archive names.
         shownMaps = std::move(listing);
         shownItems = MapBox.items();
-        art.rescan(path);
+        // What the listing read of levelshots/ and scripts/, taken now: the next Get changes the
+        // cache it comes from.
+        art.rescan(path, listedArt(shownMaps));
     }
     listedByGet = true;
     if (keep)

@@ -109,7 +109,7 @@ int SearchPath::compareArchiveNames(const QString& a, const QString& b) {
     return compareNameBytes(QFile::encodeName(a), QFile::encodeName(b));
 }
 
-void SearchPath::sortArchives(std::vector<QString>& names) {
+std::vector<std::size_t> SearchPath::archiveSearchOrder(const std::vector<QString>& names) {
     // Each name encoded once: a folder may hold tens of thousands.
     std::vector<QByteArray> bytes;
     bytes.reserve(names.size());
@@ -120,9 +120,13 @@ void SearchPath::sortArchives(std::vector<QString>& names) {
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         return compareNameBytes(bytes[a], bytes[b]) > 0;
     });
+    return order;
+}
+
+void SearchPath::sortArchives(std::vector<QString>& names) {
     std::vector<QString> sorted;
     sorted.reserve(names.size());
-    for (const std::size_t i : order)
+    for (const std::size_t i : archiveSearchOrder(names))
         sorted.push_back(std::move(names[i]));
     names = std::move(sorted);
 }

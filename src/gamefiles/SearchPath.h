@@ -64,6 +64,8 @@ public:
     // Puts a folder's archive names in the order the engine searches them; names it takes for the
     // same keep the order they were given in.
     static void sortArchives(std::vector<QString>& names);
+    // The same as the positions of the names, for what goes with each name.
+    static std::vector<std::size_t> archiveSearchOrder(const std::vector<QString>& names);
 
     // One place of the path: a game folder's loose files or one of its archives.
     struct Place {

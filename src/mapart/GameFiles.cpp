@@ -121,10 +121,17 @@ GameFiles GameFiles::scan(const QString& workingFolder, const QString& programFo
 
 GameFiles GameFiles::scan(const SearchPath& path, const std::vector<QByteArray>& below, int threads,
                           const std::atomic<bool>* stop) {
+    return fromListing(path, {}, below, threads, stop);
+}
+
+GameFiles GameFiles::fromListing(const SearchPath& path, const std::vector<ListedFolderArt>& listed,
+                                 const std::vector<QByteArray>& below, int threads,
+                                 const std::atomic<bool>* stop) {
     auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
     std::vector<QByteArray> normalBelow;
     for (const QByteArray& folder : below)
         normalBelow.push_back(normalGamePath(folder));
+    const auto folderCount = qsizetype(path.folders().size());
     GameFiles found;
     for (const SearchPath::Layer& layer : path.layers()) {
         const SearchPath::GameFolder& folder = path.folders()[std::size_t(layer.folder)];
@@ -132,20 +139,37 @@ GameFiles GameFiles::scan(const SearchPath& path, const std::vector<QByteArray>&
             found.addLooseFiles(folder.searched(), below, stop);
             continue;
         }
-        std::vector<QString> archives;
-        FolderSearch::search(folder.searchRoot, pathIn(folder.name, u"*.pk3"),
-                             FolderSearch::Request::AnyEntry,
-                             [&](const FolderSearch::Entry& entry) {
-                                 if (!entry.isFolder && entry.exactName)
-                                     archives.push_back(entry.name);
-                                 return true;
-                             });
-        SearchPath::sortArchives(archives);
-        const QString archiveFolder = folder.read();
-        for (QString& archive : archives)
-            archive = pathIn(archiveFolder, archive);
-        // Reading the directories is nearly all system calls, which two cores do twice as fast;
-        // the files are then added in search order whatever the order they were read in.
+        // The listing went through the folders as the list shows them, the last searched first.
+        const qsizetype listedAt = folderCount - 1 - layer.folder;
+        const bool known =
+            qsizetype(listed.size()) == folderCount && listed[std::size_t(listedAt)].known;
+        std::vector<ArchiveArt> archives;
+        if (known) {
+            const std::vector<ArchiveArt>& art = listed[std::size_t(listedAt)].archives;
+            std::vector<QString> names;
+            names.reserve(art.size());
+            for (const ArchiveArt& one : art)
+                names.push_back(one.path.mid(one.path.lastIndexOf(u'/') + 1));
+            archives.reserve(art.size());
+            for (const std::size_t i : SearchPath::archiveSearchOrder(names))
+                archives.push_back(art[i]);
+        } else {
+            std::vector<QString> names;
+            FolderSearch::search(folder.searchRoot, pathIn(folder.name, u"*.pk3"),
+                                 FolderSearch::Request::AnyEntry,
+                                 [&](const FolderSearch::Entry& entry) {
+                                     if (!entry.isFolder && entry.exactName)
+                                         names.push_back(entry.name);
+                                     return true;
+                                 });
+            SearchPath::sortArchives(names);
+            const QString archiveFolder = folder.read();
+            for (const QString& name : names)
+                archives.push_back({pathIn(archiveFolder, name), ArtState::Unknown, {}, {}, 0, 0});
+        }
+        // Reading the directories left unread is nearly all system calls, which two cores do
+        // twice as fast; the files are then added in search order whatever the order they were
+        // read in.
         std::vector<ArchiveFiles> read(archives.size());
         spread(archives.size(), threads, [&](std::size_t i) {
             if (!stopped())
@@ -154,7 +178,7 @@ GameFiles GameFiles::scan(const SearchPath& path, const std::vector<QByteArray>&
         if (stopped())
             return found;
         for (std::size_t i = 0; i < archives.size(); ++i)
-            found.addArchive(archives[i], std::move(read[i]));
+            found.addArchive(archives[i].path, std::move(read[i]));
     }
     return found;
 }

@@ -5,6 +5,7 @@
 #include "gamefiles/PackedEntries.h"
 #include "gamefiles/SearchPath.h"
 #include "gamefiles/ZipReader.h"
+#include "mapnames/ListedArt.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -72,6 +73,13 @@ public:
     static GameFiles fromArchives(const std::vector<SearchedFolder>& folders,
                                   const std::vector<QByteArray>& below, int threads = 2,
                                   const std::atomic<bool>* stop = nullptr);
+
+    // The same over the game folders of path, in its order, from what the listing of them read
+    // (listed: listedArt of a listing over path, right after it): no archive it read is read
+    // again. A folder whose archives the listing no longer tells is scanned as scan does.
+    static GameFiles fromListing(const SearchPath& path, const std::vector<ListedFolderArt>& listed,
+                                 const std::vector<QByteArray>& below, int threads = 2,
+                                 const std::atomic<bool>* stop = nullptr);
 
     // The file the game reads for gamePath ("levelshots/q3dm1.tga"), when one was found.
     std::optional<GameFile> find(QByteArrayView gamePath) const;

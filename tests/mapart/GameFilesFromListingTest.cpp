@@ -99,7 +99,15 @@ protected:
         return told(GameFiles::scan(game.path(), game.path(), folders, below), GetParam().asked);
     }
     QStringList fromListing(const MapListing& listing) const {
-        return told(GameFiles::fromArchives(searchOrder(listing), below), GetParam().asked);
+        const QStringList byFolders =
+            told(GameFiles::fromArchives(searchOrder(listing), below), GetParam().asked);
+        // The same through the search path the listing followed, as the map art is given it.
+        EXPECT_EQ(
+            told(GameFiles::fromListing(SearchPath::ofFolders(game.path(), game.path(), folders),
+                                        listedArt(listing), below),
+                 GetParam().asked),
+            byFolders);
+        return byFolders;
     }
     GameFolder game;
 };
@@ -222,3 +230,32 @@ TEST(GameFilesFromListingAlone, GiveTheTitlesTheScanGives) {
 }
 
 } // namespace
+
+// Over a home folder and in Quake3e's order, every archive before any loose file, the listing's
+// archives give what the scan of the same path finds.
+TEST(GameFilesFromListingAlone, FollowTheSearchPathOfEachEngine) {
+    const GameFolder game;
+    const GameFolder home;
+    game.writeFilledArchive("baseq3/pak0.pk3",
+                            {{"levelshots/a.tga", "game a"}, {"scripts/s.arena", "s"}});
+    home.write("mod/levelshots/a.tga", "loose a");
+    game.write("mod/levelshots/b.tga", "loose b");
+    game.writeFilledArchive("mod/m.pk3", {{"levelshots/b.tga", "game b"}});
+    home.writeFilledArchive("mod/dl.pk3",
+                            {{"levelshots/a.tga", "home a"}, {"levelshots/b.tga", "home b"}});
+    home.write("baseq3/levelshots/c.tga", "loose c");
+    for (const EngineFamily engine : {EngineFamily::Ioquake3, EngineFamily::Quake3e}) {
+        const SearchPath path = SearchPath::forGame(game.path(), game.path(), "baseq3",
+                                                    QStringLiteral("mod"), home.path(), engine);
+        MapNameCache cache(farFuture);
+        MapListing listing;
+        listMaps(path, listing, &cache);
+        const QByteArrayList asked{"levelshots/a.tga", "levelshots/b.tga", "levelshots/c.tga",
+                                   "scripts/s.arena"};
+        const QStringList scanned = told(GameFiles::scan(path, below), asked);
+        EXPECT_EQ(told(GameFiles::fromListing(path, listedArt(listing), below), asked), scanned);
+        // ioquake3 takes the home folder's loose picture; Quake3e the downloaded archive's.
+        EXPECT_EQ(readGameFile(*GameFiles::scan(path, below).find("levelshots/a.tga"), 100),
+                  engine == EngineFamily::Quake3e ? "home a" : "loose a");
+    }
+}
