@@ -42,22 +42,25 @@ QByteArray sealed(QByteArray bytes) {
 
 // What a record that is taken holds is what a packer writes for the same entries.
 void checkArtRecord(const QByteArray& bytes) {
+    // The archive the seed's record was written for.
+    const QString archive = QStringLiteral("map01.pk3");
+    const QByteArray stem = PackedEntries::stemOf(archive);
     MapNameCache::Art art;
     qsizetype end = 0;
-    if (!MapNameCache::Folder::readArtRecord(bytes, 0, art, end))
+    if (!MapNameCache::Folder::readArtRecord(bytes, 0, archive, art, end))
         return;
     FUZZ_CHECK(end <= bytes.size());
     std::vector<StoredEntry> entries;
-    FUZZ_CHECK(PackedEntries::forEach(art.packed,
+    FUZZ_CHECK(PackedEntries::forEach(art.packed, stem,
                                       [&](StoredEntry&& e) { entries.push_back(std::move(e)); }));
-    EntryPacker packer;
+    EntryPacker packer({}, stem);
     for (const StoredEntry& e : entries)
         packer.add(e.name, e.index, e.location);
     FUZZ_CHECK(!packer.failed());
     const QByteArray again = packer.take();
     std::vector<StoredEntry> back;
-    FUZZ_CHECK(
-        PackedEntries::forEach(again, [&](StoredEntry&& e) { back.push_back(std::move(e)); }));
+    FUZZ_CHECK(PackedEntries::forEach(again, stem,
+                                      [&](StoredEntry&& e) { back.push_back(std::move(e)); }));
     FUZZ_CHECK(back == entries);
 }
 

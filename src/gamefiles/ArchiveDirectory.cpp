@@ -38,20 +38,25 @@ char asciiUpper(char c) {
     return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
 }
 
-int openArchive(const ArchivePlace& place) {
+// The name the archive is opened by: its name in its open folder, or its whole path.
+QByteArray openedName(const ArchivePlace& place) {
+    return QFile::encodeName(place.folderFd >= 0 ? place.name : place.path());
+}
+
+int openArchive(const ArchivePlace& place, const QByteArray& name) {
     // Non-blocking, so that a named pipe called "x.pk3" cannot hang the reader; no effect on
     // files.
     constexpr int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
     if (place.folderFd >= 0)
-        return ::openat(place.folderFd, QFile::encodeName(place.name).constData(), flags);
-    return ::open(QFile::encodeName(place.path()).constData(), flags);
+        return ::openat(place.folderFd, name.constData(), flags);
+    return ::open(name.constData(), flags);
 }
 
 // The stored names below folders among names, in their order, without locations: what libzip
 // tells of an archive.
 std::optional<QByteArray> packNames(const std::vector<QByteArray>& names,
-                                    const std::vector<QByteArray>& folders) {
-    EntryPacker packer;
+                                    const std::vector<QByteArray>& folders, QByteArrayView stem) {
+    EntryPacker packer({}, stem);
     for (std::size_t i = 0; i < names.size(); ++i)
         if (isBelow(names[i], folders))
             packer.add(names[i], qint64(i), std::nullopt);
@@ -85,7 +90,8 @@ ArchiveRead readPlain(const ArchivePlace& place, const std::vector<QByteArray>& 
     read.mapsLeft = maps;
     read.art = std::move(room);
     const bool wantArt = !folders.empty();
-    const Descriptor file(openArchive(place));
+    const QByteArray name = openedName(place);
+    const Descriptor file(openArchive(place, name));
     struct stat st {};
     if (file.fd < 0) {
         // Also what a name that is not valid in the file system's encoding comes to.
@@ -107,7 +113,7 @@ ArchiveRead readPlain(const ArchivePlace& place, const std::vector<QByteArray>& 
         const std::vector<QByteArray>& folders;
         // Most entries are told apart by their first letter alone.
         std::array<bool, 256> firsts{};
-    } collect{EntryPacker(std::move(read.art)), folders};
+    } collect{EntryPacker(std::move(read.art), PackedEntries::stemOfBytes(name)), folders};
     ZipDirectory::Visit visit;
     if (wantArt) {
         for (const QByteArray& folder : folders) {
@@ -179,7 +185,8 @@ void finishReading(ArchiveRead& read, const ArchivePlace& place,
     }
     if (read.artState == ArtState::Unknown && !folders.empty()) {
         try {
-            std::optional<QByteArray> packed = packNames(reader.storedEntryNames(), folders);
+            std::optional<QByteArray> packed =
+                packNames(reader.storedEntryNames(), folders, PackedEntries::stemOf(place.name));
             if (!packed)
                 throw ArchiveError(place.path(), QStringLiteral("Its entries cannot be kept"),
                                    false);
@@ -204,7 +211,7 @@ ArchiveRead read(const ArchivePlace& place, const std::vector<QByteArray>& folde
 }
 
 std::optional<std::vector<QByteArray>> storedNames(const QString& path) {
-    const Descriptor file(openArchive(ArchivePlace{{}, path}));
+    const Descriptor file(openArchive(ArchivePlace{{}, path}, QFile::encodeName(path)));
     struct stat st {};
     if (file.fd < 0 || fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;

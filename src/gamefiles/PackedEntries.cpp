@@ -124,10 +124,15 @@ namespace PackedEntries {
 
 namespace {
 
-// The one reading of a packing; names are made only for an each that wants them.
-template <bool makeNames, class Each> bool unpack(QByteArrayView bytes, Each&& each) {
+// The one reading of a packing; without makeNames only the names' lengths are followed (the
+// stem's too), and nothing is made.
+template <bool makeNames, class Each>
+bool unpack(QByteArrayView bytes, QByteArrayView stem, qsizetype stemSize, Each&& each) {
     Unpacker in(bytes);
     QVarLengthArray<char, 256> previous;
+    if constexpr (makeNames)
+        previous.append(stem.data(), stem.size());
+    qsizetype previousSize = stemSize;
     qint64 lastIndex = -1;
     while (in.ok() && !in.atEnd()) {
         const std::uint8_t head = in.byte();
@@ -138,7 +143,7 @@ template <bool makeNames, class Each> bool unpack(QByteArrayView bytes, Each&& e
         const QByteArrayView rest = in.bytes(in.number());
         if (!in.ok() || (head & ~knownBits) != 0 || folder >= std::size(commonFolders) ||
             kind > deflated || gap > std::uint64_t(0xFFFFFFFF) ||
-            shared > std::uint64_t(previous.size()))
+            shared > std::uint64_t(previousSize))
             return false;
         const qsizetype ownSize = qsizetype(shared) + rest.size();
         const qsizetype nameSize = commonFolders[folder].size() + ownSize;
@@ -157,11 +162,11 @@ template <bool makeNames, class Each> bool unpack(QByteArrayView bytes, Each&& e
                 return false;
             entry.location = at;
         }
-        // Only checked, the name is not made: no allocation per entry.
-        previous.resize(ownSize);
-        std::copy(rest.begin(), rest.end(), previous.begin() + shared);
+        previousSize = ownSize;
         lastIndex = entry.index;
         if constexpr (makeNames) {
+            previous.resize(ownSize);
+            std::copy(rest.begin(), rest.end(), previous.begin() + qsizetype(shared));
             entry.name.reserve(nameSize);
             entry.name.append(commonFolders[folder]);
             entry.name.append(QByteArrayView(previous.data(), ownSize));
@@ -173,12 +178,46 @@ template <bool makeNames, class Each> bool unpack(QByteArrayView bytes, Each&& e
 
 } // namespace
 
-bool forEach(QByteArrayView bytes, const std::function<void(StoredEntry&&)>& each) {
-    return each ? unpack<true>(bytes, each) : unpack<false>(bytes, [](StoredEntry&&) {});
+QByteArrayView stemOfBytes(QByteArrayView path) {
+    QByteArrayView name = path.sliced(path.lastIndexOf('/') + 1);
+    const qsizetype dot = name.lastIndexOf('.');
+    return dot > 0 ? name.first(dot) : name;
 }
 
-bool isWhole(QByteArrayView bytes) {
-    return unpack<false>(bytes, [](StoredEntry&&) {});
+QByteArray stemOf(QStringView path) {
+    return stemOfBytes(path.toUtf8()).toByteArray();
+}
+
+qsizetype stemSizeOf(QStringView path) {
+    QStringView name = path.sliced(path.lastIndexOf(u'/') + 1);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot > 0)
+        name = name.first(dot);
+    // Its UTF-8, as the file system holds the name, counted without being made.
+    qsizetype size = 0;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        if (c < 0x80)
+            size += 1;
+        else if (c < 0x800)
+            size += 2;
+        else if (QChar::isHighSurrogate(c) && i + 1 < name.size() &&
+                 QChar::isLowSurrogate(name[i + 1].unicode()))
+            size += 4, ++i;
+        else
+            size += 3;
+    }
+    return size;
+}
+
+bool forEach(QByteArrayView bytes, QByteArrayView stem,
+             const std::function<void(StoredEntry&&)>& each) {
+    return each ? unpack<true>(bytes, stem, stem.size(), each)
+                : unpack<false>(bytes, stem, stem.size(), [](StoredEntry&&) {});
+}
+
+bool isWhole(QByteArrayView bytes, qsizetype stemSize) {
+    return unpack<false>(bytes, {}, stemSize, [](StoredEntry&&) {});
 }
 
 } // namespace PackedEntries

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QStringView>
 #include <QVarLengthArray>
 #include <QtGlobal>
 #include <cstdint>
@@ -35,12 +36,18 @@ struct StoredEntry {
 
 // Each entry is a byte saying which common folder its name starts with and how it is stored, its
 // index as the gap from the entry before, its name as the bytes it shares with the name before and
-// the rest, and its location; numbers as LEB128. Entries come in rising index order.
+// the rest, and its location; numbers as LEB128. Entries come in rising index order. The first
+// name shares bytes with the archive's stem (its file name without the extension), as most
+// downloaded maps name their pictures and scripts after their archive: the same stem must be
+// given to read them back.
 class EntryPacker {
 public:
     // Packs into room, whose allocation is reused: a thread reading thousands of archives packs
     // each without allocating.
-    explicit EntryPacker(QByteArray room = {}) : out(std::move(room)) { out.resize(0); }
+    explicit EntryPacker(QByteArray room = {}, QByteArrayView stem = {}) : out(std::move(room)) {
+        out.resize(0);
+        previous.append(stem.data(), stem.size());
+    }
 
     // Entries must be added in rising index order; a name longer than any archive stores
     // (65,535 bytes) is not packed and makes the whole packing fail.
@@ -58,11 +65,21 @@ private:
 
 namespace PackedEntries {
 
-// Calls each with every entry of bytes, in order. False, having stopped where they go wrong, when
-// the bytes are not a whole packing.
-bool forEach(QByteArrayView bytes, const std::function<void(StoredEntry&&)>& each);
+// The stem of the archive at path (or of the file name): the bytes of its name on disk up to
+// its last ".".
+QByteArray stemOf(QStringView path);
+// Its length in bytes, without making it.
+qsizetype stemSizeOf(QStringView path);
+// The same for a name already in bytes.
+QByteArrayView stemOfBytes(QByteArrayView path);
 
-// Whether bytes are a whole packing, so that forEach will hand over all of them.
-bool isWhole(QByteArrayView bytes);
+// Calls each with every entry of bytes, packed with stem, in order. False, having stopped where
+// they go wrong, when the bytes are not a whole packing.
+bool forEach(QByteArrayView bytes, QByteArrayView stem,
+             const std::function<void(StoredEntry&&)>& each);
+
+// Whether bytes are a whole packing with a stem of that many bytes, so that forEach will hand
+// over all of them.
+bool isWhole(QByteArrayView bytes, qsizetype stemSize);
 
 } // namespace PackedEntries

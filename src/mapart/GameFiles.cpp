@@ -87,7 +87,8 @@ GameFiles::ArchiveFiles GameFiles::filesOf(const ArchiveArt& art,
         break;
     }
     read.entries.emplace();
-    const bool whole = PackedEntries::forEach(art.packed(), [&](StoredEntry&& entry) {
+    const QByteArray stem = PackedEntries::stemOf(art.path);
+    const bool whole = PackedEntries::forEach(art.packed(), stem, [&](StoredEntry&& entry) {
         if (ArchiveDirectory::isBelow(entry.name, below))
             read.entries->push_back(std::move(entry));
     });

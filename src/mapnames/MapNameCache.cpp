@@ -94,10 +94,11 @@ void MapNameCache::Folder::appendArtRecord(QByteArray& to, ArtState state, QByte
     writeArtRecord(to.data() + at, state, packed);
 }
 
-bool MapNameCache::Folder::readArtRecord(QByteArrayView store, qsizetype at, Art& art,
-                                         qsizetype& end) {
+bool MapNameCache::Folder::readArtRecord(QByteArrayView store, qsizetype at, const QString& name,
+                                         Art& art, qsizetype& end) {
     return parseRecord(store, at, art, end) &&
-           (art.state != ArtState::Read || PackedEntries::isWhole(art.packed));
+           (art.state != ArtState::Read ||
+            PackedEntries::isWhole(art.packed, PackedEntries::stemSizeOf(name)));
 }
 
 MapNameCache::Art MapNameCache::Folder::artRecordAt(QByteArrayView store, qsizetype at) {
@@ -153,7 +154,7 @@ bool MapNameCache::Folder::restore(std::vector<Kept>&& listed, QByteArray kept) 
     for (const Kept& entry : listed) {
         Art art;
         qsizetype end = 0;
-        if (entry.art != 0 && !readArtRecord(kept, qsizetype(entry.art) - 1, art, end))
+        if (entry.art != 0 && !readArtRecord(kept, qsizetype(entry.art) - 1, entry.name, art, end))
             return false;
     }
     entries = std::move(listed);

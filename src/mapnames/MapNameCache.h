@@ -130,9 +130,11 @@ public:
         // The same written at to, which has room for artRecordSize bytes; returns its end.
         static qsizetype artRecordSize(ArtState state, qsizetype packedSize);
         static char* writeArtRecord(char* to, ArtState state, QByteArrayView packed);
-        // The record that starts at at in store: false when there is none, or it runs past the
-        // end or does not hold whole packed entries; its end is set to the byte after it.
-        static bool readArtRecord(QByteArrayView store, qsizetype at, Art& art, qsizetype& end);
+        // The record that starts at at in store, of the archive name: false when there is none,
+        // or it runs past the end or does not hold whole packed entries; its end is set to the
+        // byte after it.
+        static bool readArtRecord(QByteArrayView store, qsizetype at, const QString& name, Art& art,
+                                  qsizetype& end);
         // The same without looking into the packed entries: for records this program wrote.
         static Art artRecordAt(QByteArrayView store, qsizetype at);
 

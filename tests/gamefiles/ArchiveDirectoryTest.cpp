@@ -38,9 +38,9 @@ Expected libzipRead(const QString& path) {
     return expected;
 }
 
-std::vector<StoredEntry> artOf(const ArchiveRead& read) {
+std::vector<StoredEntry> artOf(const ArchiveRead& read, const QString& path) {
     std::vector<StoredEntry> entries;
-    EXPECT_TRUE(PackedEntries::forEach(read.art,
+    EXPECT_TRUE(PackedEntries::forEach(read.art, PackedEntries::stemOf(path),
                                        [&](StoredEntry&& e) { entries.push_back(std::move(e)); }));
     return entries;
 }
@@ -146,7 +146,7 @@ TEST(ArchiveDirectory, ReadsTheMapsAsLibzipAndTheArtAsTheGameSeesIt) {
             ASSERT_EQ(read.artState, c.art);
             if (c.art != ArtState::Read)
                 continue;
-            const std::vector<StoredEntry> art = artOf(read);
+            const std::vector<StoredEntry> art = artOf(read, path);
             ASSERT_EQ(art.size(), expected.art.size());
             for (std::size_t i = 0; i < art.size(); ++i) {
                 EXPECT_EQ(art[i].index, expected.art[i].first);

@@ -20,7 +20,8 @@ std::vector<StoredEntry> locatedEntries(const QString& path) {
     const ArchiveRead read = ArchiveDirectory::readPlain({{}, path}, everything);
     EXPECT_EQ(read.artState, ArtState::Read) << path.toStdString();
     std::vector<StoredEntry> entries;
-    PackedEntries::forEach(read.art, [&](StoredEntry&& e) { entries.push_back(std::move(e)); });
+    PackedEntries::forEach(read.art, PackedEntries::stemOf(path),
+                           [&](StoredEntry&& e) { entries.push_back(std::move(e)); });
     return entries;
 }
 

@@ -10,8 +10,12 @@ void PrintTo(const StoredEntry& e, std::ostream* out) {
 
 namespace {
 
-std::optional<QByteArray> packed(const std::vector<StoredEntry>& entries) {
-    EntryPacker packer;
+// The stem the entries are packed with: what most of their names begin with below their folder.
+const QByteArray stem = "q3dm1";
+
+std::optional<QByteArray> packed(const std::vector<StoredEntry>& entries,
+                                 QByteArrayView with = stem) {
+    EntryPacker packer({}, with);
     for (const StoredEntry& e : entries)
         packer.add(e.name, e.index, e.location);
     if (packer.failed())
@@ -19,9 +23,10 @@ std::optional<QByteArray> packed(const std::vector<StoredEntry>& entries) {
     return packer.take();
 }
 
-std::optional<std::vector<StoredEntry>> unpacked(QByteArrayView bytes) {
+std::optional<std::vector<StoredEntry>> unpacked(QByteArrayView bytes, QByteArrayView with = stem) {
     std::vector<StoredEntry> entries;
-    if (!PackedEntries::forEach(bytes, [&](StoredEntry&& e) { entries.push_back(std::move(e)); }))
+    if (!PackedEntries::forEach(bytes, with,
+                                [&](StoredEntry&& e) { entries.push_back(std::move(e)); }))
         return std::nullopt;
     return entries;
 }
@@ -50,11 +55,38 @@ TEST(PackedEntries, GiveBackEveryEntryAsItWasPacked) {
     for (const std::vector<StoredEntry>& entries : packings) {
         const std::optional<QByteArray> bytes = packed(entries);
         ASSERT_TRUE(bytes);
-        EXPECT_TRUE(PackedEntries::isWhole(*bytes));
+        EXPECT_TRUE(PackedEntries::isWhole(*bytes, stem.size()));
         EXPECT_EQ(unpacked(*bytes), entries);
+        // Packed without a stem they read back the same, and read with another they do not.
+        EXPECT_EQ(unpacked(*packed(entries, {}), {}), entries);
+        if (!entries.empty() && entries.front().name.contains(stem)) {
+            EXPECT_NE(unpacked(*bytes, "q3dm2"), entries);
+        }
     }
-    // A stored entry's sizes are one number: the packing of the usual pk3 entry stays small.
-    EXPECT_LE(packed({{"levelshots/map01.jpg", 2, stored}})->size(), 20);
+    // The stem is not repeated; a stored entry's sizes are one number.
+    const std::vector<StoredEntry> usual = {{"levelshots/q3dm1.jpg", 2, stored}};
+    EXPECT_EQ(packed(usual, {})->size() - packed(usual)->size(), stem.size());
+    EXPECT_EQ(packed(usual)->size(), 14);
+}
+
+TEST(PackedEntries, TakeTheStemOfAnArchivesFileName) {
+    const struct {
+        QString path;
+        QByteArray stem;
+    } cases[] = {
+        {"/game/mod/map-q3dm1.pk3", "map-q3dm1"},
+        {"a.b.PK3", "a.b"},
+        {"noextension", "noextension"},
+        {".pk3", ".pk3"},
+        {"/x.y/zz", "zz"},
+        {u"/g/\u00e9t\u00e9.pk3"_qs, "\xc3\xa9t\xc3\xa9"},
+        {u"\U0001F600.pk3"_qs, "\xf0\x9f\x98\x80"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PackedEntries::stemOf(c.path), c.stem) << c.path.toStdString();
+        EXPECT_EQ(PackedEntries::stemSizeOf(c.path), c.stem.size()) << c.path.toStdString();
+        EXPECT_EQ(PackedEntries::stemOfBytes(c.path.toUtf8()), c.stem) << c.path.toStdString();
+    }
 }
 
 TEST(PackedEntries, RefuseWhatNoDirectoryHolds) {
@@ -74,7 +106,7 @@ TEST(PackedEntries, ACutOrChangedPackingIsRefusedOrGivesWellFormedEntries) {
     const QByteArray good = *packed(packings[2]);
     auto check = [](QByteArrayView bytes) {
         const std::optional<std::vector<StoredEntry>> entries = unpacked(bytes);
-        EXPECT_EQ(entries.has_value(), PackedEntries::isWhole(bytes));
+        EXPECT_EQ(entries.has_value(), PackedEntries::isWhole(bytes, stem.size()));
         if (!entries)
             return;
         qint64 last = -1;
@@ -91,7 +123,7 @@ TEST(PackedEntries, ACutOrChangedPackingIsRefusedOrGivesWellFormedEntries) {
     int whole = 0;
     for (qsizetype size = 0; size < good.size(); ++size) {
         check(good.first(size));
-        whole += PackedEntries::isWhole(good.first(size));
+        whole += PackedEntries::isWhole(good.first(size), stem.size());
         // A cut between entries leaves the entries before it.
         if (const auto entries = unpacked(good.first(size))) {
             EXPECT_EQ(*entries, std::vector(packings[2].begin(),
