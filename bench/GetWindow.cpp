@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
 #include <QPushButton>
@@ -99,4 +100,23 @@ QStringList GetWindow::items() const {
 
 int GetWindow::selected() const {
     return box->currentIndex();
+}
+
+GetWindow::ArtTimes GetWindow::firstArt(int index) {
+    const QString map = form.maps.MapBox.item(index);
+    QElapsedTimer clock;
+    clock.start();
+    std::optional<double> title;
+    std::optional<double> picture;
+    form.maps.art.title(map);
+    form.maps.art.picture(map);
+    while (!title || !picture) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        if (!title && form.maps.art.hasTitles())
+            title = double(clock.nsecsElapsed()) / 1e9;
+        // Asked again as the tip asks again once told: a picture is read only after the scan.
+        if (!picture && form.maps.art.picture(map))
+            picture = double(clock.nsecsElapsed()) / 1e9;
+    }
+    return {*title, *picture};
 }

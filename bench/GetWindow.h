@@ -38,6 +38,14 @@ public:
     // chosen (the median of a few); the placeholder is chosen again afterwards.
     double startTip();
 
+    // Seconds from asking the title and the picture of the map at index, as the map's tip asks
+    // them right after a Get, until each is known (the title's scan included).
+    struct ArtTimes {
+        double title;
+        double picture;
+    };
+    ArtTimes firstArt(int index);
+
     QStringList items() const;
     int selected() const;
     std::size_t archivesRead() const { return form.maps.MapNames.archivesRead(); }

@@ -23,7 +23,8 @@ void MapArt::forget() {
     folders.reset();
     listedFiles.clear();
     scanAsked = false;
-    scanned.reset();
+    found.reset();
+    titles.reset();
     wanted.clear();
 }
 
@@ -59,20 +60,20 @@ void MapArt::startScan() {
 
 bool MapArt::hasTitles() const {
     const std::lock_guard guard(lock);
-    return scanned != nullptr;
+    return titles != nullptr;
 }
 
 std::optional<MapTitle> MapArt::title(const QString& map) {
-    std::shared_ptr<const Scanned> now;
+    std::shared_ptr<const MapTitles> now;
     {
         const std::lock_guard guard(lock);
         startScan();
-        now = scanned;
+        now = titles;
     }
     if (!now)
         return std::nullopt;
-    if (const MapTitle* found = now->titles.find(map.toUtf8()))
-        return *found;
+    if (const MapTitle* title = now->find(map.toUtf8()))
+        return *title;
     return std::nullopt;
 }
 
@@ -103,10 +104,12 @@ void MapArt::waitUntilIdle() {
 }
 
 void MapArt::work() {
+    const std::vector<QByteArray> below{QByteArrayLiteral("levelshots/"),
+                                        QByteArrayLiteral("scripts/")};
     std::unique_lock guard(lock);
     for (;;) {
         const quint64 started = generation;
-        if (scanAsked && !scanned) {
+        if (scanAsked && !found) {
             const SearchPath path = *folders;
             // Handed over: the listing's archives are read once, by this scan.
             const std::vector<ListedFolderArt> listed = std::move(listedFiles);
@@ -114,31 +117,29 @@ void MapArt::work() {
             // Under the lock: a rescan from now on abandons this scan.
             abandonScan = false;
             guard.unlock();
-            auto result = std::make_shared<Scanned>();
             // Titles and pictures only add to a map's tip: a scan that fails (its memory refused,
             // say) leaves them out instead of ending the program from this thread.
+            auto result = std::make_shared<GameFiles>();
             try {
-                result->files = GameFiles::fromListing(
-                    path, listed, {QByteArrayLiteral("levelshots/"), QByteArrayLiteral("scripts/")},
-                    2, &abandonScan);
-                result->titles = MapTitles::read(result->files, &abandonScan);
+                *result = GameFiles::fromListing(path, listed, below, MapTitles::readingThreads,
+                                                 &abandonScan);
             } catch (const std::exception&) {
-                result = std::make_shared<Scanned>();
+                *result = GameFiles();
             }
             guard.lock();
             // An abandoned scan is cut short: only a whole one is kept.
-            if (generation == started) {
-                scanned = std::move(result);
-                emit titlesReadyOnWorker(QPrivateSignal());
-            }
-        } else if (scanned && !wanted.empty()) {
+            if (generation == started && !abandonScan)
+                found = std::move(result);
+            else if (generation == started)
+                return;
+        } else if (found && !wanted.empty()) {
             const QString map = wanted.front();
             wanted.pop_front();
-            const std::shared_ptr<const Scanned> from = scanned;
+            const std::shared_ptr<const GameFiles> from = found;
             guard.unlock();
             QImage shot;
             try {
-                shot = readLevelshot(from->files, map.toUtf8());
+                shot = readLevelshot(*from, map.toUtf8());
             } catch (const std::exception&) {
                 // The tip shows the map without its picture, as for a damaged one.
             }
@@ -146,6 +147,22 @@ void MapArt::work() {
             if (generation == started) {
                 pictures.insert(map, shot);
                 emit pictureReadyOnWorker(map, QPrivateSignal());
+            }
+        } else if (found && !titles) {
+            const std::shared_ptr<const GameFiles> from = found;
+            guard.unlock();
+            auto result = std::make_shared<MapTitles>();
+            try {
+                *result = MapTitles::read(*from, &abandonScan);
+            } catch (const std::exception&) {
+                *result = MapTitles();
+            }
+            guard.lock();
+            if (generation == started && !abandonScan) {
+                titles = std::move(result);
+                emit titlesReadyOnWorker(QPrivateSignal());
+            } else if (generation == started) {
+                return;
             }
         } else {
             return;

@@ -72,10 +72,6 @@ signals:
     void pictureReadyOnWorker(const QString& map, QPrivateSignal);
 
 private:
-    struct Scanned {
-        GameFiles files;
-        MapTitles titles;
-    };
     // The background work: the scan when one is asked for, then the pictures wanted, newest
     // first, until nothing is left.
     void work();
@@ -100,7 +96,10 @@ private:
     // Whether their scan was asked for: it is then queued, under way or done, and a picture
     // asked for waits for it.
     bool scanAsked = false;
-    std::shared_ptr<const Scanned> scanned;
+    // The files of the search path, once found: pictures are read from them while the titles,
+    // which take most of the scan, are still being read.
+    std::shared_ptr<const GameFiles> found;
+    std::shared_ptr<const MapTitles> titles;
     std::deque<QString> wanted; // newest first
     // Last, so that it goes first: its destructor waits for the task under way, which uses the
     // rest.
