@@ -1,5 +1,6 @@
 // Times what the map browser's lower layer does: one scan of levelshots/ and scripts/ over the
-// search path, the titles from one pass over the scripts, and each levelshot found, read and
+// search path (or the same found in what Get's listing read), the titles from one pass over the
+// scripts, and each levelshot found, read and
 // decoded, with this project's TGA reader and with Qt's TGA plugin when it is installed. Runs on
 // OpenArena's data when given its folder, and on a synthetic game folder of many archives.
 //
@@ -14,11 +15,14 @@
 #include "mapart/MapTitles.h"
 #include "mapart/PictureCache.h"
 #include "mapart/TgaImage.h"
+#include "mapnames/ListedArt.h"
 #include "mapnames/MapList.h"
+#include "mapnames/MapOrigins.h"
 
 #include <QBuffer>
 #include <QImageReader>
 #include <QSet>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -160,16 +164,42 @@ void openArena(const QString& root) {
                 cache.count() ? double(cache.bytes()) / 1024 / double(cache.count()) : 0.0);
 }
 
+// What a listing read, in the game's search order: the mod before baseq3, in each folder the
+// last archive name first.
+std::vector<GameFiles::SearchedFolder> searchOrder(const MapListing& listing) {
+    std::vector<GameFiles::SearchedFolder> out;
+    const std::vector<ListedFolderArt> listed = listedArt(listing);
+    for (auto folder = listed.crbegin(); folder != listed.crend(); ++folder) {
+        // Sorted by name, not by path: taking the name out of a path in each comparison would
+        // cost more than the rest of the work.
+        std::vector<std::pair<QString, std::size_t>> names;
+        for (std::size_t i = 0; i < folder->archives.size(); ++i)
+            names.emplace_back(folder->archives[i].path.section(u'/', -1), i);
+        std::stable_sort(names.begin(), names.end(), [](const auto& a, const auto& b) {
+            return compareArchiveNames(a.first, b.first) > 0;
+        });
+        GameFiles::SearchedFolder searched{folder->looseFolder, {}};
+        searched.archives.reserve(names.size());
+        for (const auto& [name, i] : names)
+            searched.archives.push_back(folder->archives[i]);
+        out.push_back(std::move(searched));
+    }
+    return out;
+}
+
 void synthetic(int archives) {
     const QString game = SyntheticGame::ensure(QStringLiteral(BENCH_CACHE_DIR), archives);
     const QStringList folders = {QStringLiteral("baseq3"),
                                  QString::fromLatin1(SyntheticGame::modFolder)};
-    std::vector<double> scanTimes, oneThreadTimes, titleTimes, findTimes;
+    std::vector<double> scanTimes, oneThreadTimes, orderTimes, listedTimes, titleTimes,
+        twoThreadTitleTimes, findTimes;
     GameFiles files;
     MapTitles titles;
+    // Listed as Get lists, with the cache that keeps each archive's art.
+    MapNameCache cache;
     MapListing listing;
-    listFolderMaps(game, game + u'/', folders[0], listing);
-    listFolderMaps(game, game + u'/', folders[1], listing);
+    listFolderMaps(game, game + u'/', folders[0], listing, &cache);
+    listFolderMaps(game, game + u'/', folders[1], listing, &cache);
     int found = 0;
     for (int r = 0; r < runs; ++r) {
         // One thread and the default taking turns, so that a slow spell of the machine hits both.
@@ -177,6 +207,11 @@ void synthetic(int archives) {
             seconds([&] { files = GameFiles::scan(game, game + u'/', folders, below, 1); }));
         scanTimes.push_back(
             seconds([&] { files = GameFiles::scan(game, game + u'/', folders, below); }));
+        std::vector<GameFiles::SearchedFolder> ordered;
+        orderTimes.push_back(seconds([&] { ordered = searchOrder(listing); }));
+        listedTimes.push_back(seconds([&] { files = GameFiles::fromArchives(ordered, below, 2); }));
+        twoThreadTitleTimes.push_back(
+            seconds([&] { titles = MapTitles::read(files, nullptr, 2); }));
         titleTimes.push_back(seconds([&] { titles = MapTitles::read(files); }));
         findTimes.push_back(seconds([&] {
             found = 0;
@@ -188,8 +223,13 @@ void synthetic(int archives) {
                 archives, qlonglong(listing.names.size()), qlonglong(files.size()));
     std::printf("  scan of the search path      %8.1f ms (on one thread %.1f ms)\n",
                 1000 * median(scanTimes), 1000 * median(oneThreadTimes));
-    std::printf("  titles, one pass             %8.1f ms (%lld script files)\n",
-                1000 * median(titleTimes), qlonglong(titles.filesRead()));
+    std::printf("  from the listing's archives  %8.1f ms (no archive read; their search order "
+                "%.1f ms more)\n",
+                1000 * median(listedTimes), 1000 * median(orderTimes));
+    std::printf("  titles, one pass             %8.1f ms (on two threads %.1f ms; %lld script "
+                "files)\n",
+                1000 * median(titleTimes), 1000 * median(twoThreadTitleTimes),
+                qlonglong(titles.filesRead()));
     std::printf("  levelshot of every map found %8.1f ms (%d found)\n", 1000 * median(findTimes),
                 found);
     std::printf("  peak memory                  %8.1f MiB\n", peakMegabytes());

@@ -1,8 +1,11 @@
 #include "mapart/MapTitles.h"
 
+#include "base/Spread.h"
 #include "files/TextFile.h"
 
 #include <algorithm>
+#include <memory>
+#include <mutex>
 #include <numeric>
 #include <vector>
 
@@ -56,7 +59,7 @@ QString MapTitle::author() const {
     return infoText(defi.value("author"));
 }
 
-MapTitles MapTitles::read(const GameFiles& files, const std::atomic<bool>* stop) {
+MapTitles MapTitles::read(const GameFiles& files, const std::atomic<bool>* stop, int threads) {
     // Every file to read, in the order the game reads them: where two arena blocks name one map,
     // the one read first by that order wins, whatever order the files are read in here.
     struct Script {
@@ -87,25 +90,15 @@ MapTitles MapTitles::read(const GameFiles& files, const std::atomic<bool>* stop)
     MapTitles out;
     QHash<QByteArray, std::size_t> arenaFrom; // each titled map's arena block: its file's place
     std::vector<std::size_t> failed;
-    GameFileReader reader;
-    for (const std::size_t at : readOrder) {
-        if (stop && stop->load(std::memory_order_relaxed))
-            break;
+    auto merge = [&](std::size_t at, const std::vector<InfoBlock>& blocks) {
         const Script& script = scripts[at];
-        ++out.readCount;
-        const std::optional<QByteArray> bytes = reader.read(script.file, largestInfoFile);
-        if (!bytes) {
-            failed.push_back(at);
-            continue;
-        }
-        const std::vector<InfoBlock> blocks = parseInfoBlocks(*bytes);
         if (!script.defiOf.isEmpty()) {
             if (std::optional<InfoBlock> block = defiBlockFor(blocks, script.defiOf)) {
                 MapTitle& title = out.titles[normalGamePath(script.defiOf)];
                 title.defi = *std::move(block);
                 title.defiFile = script.file;
             }
-            continue;
+            return;
         }
         for (const InfoBlock& block : blocks) {
             const QByteArray map = block.value("map");
@@ -121,8 +114,73 @@ MapTitles MapTitles::read(const GameFiles& files, const std::atomic<bool>* stop)
             title.arena = block;
             title.arenaFile = script.file;
         }
+    };
+
+    // The files of one archive are read by one thread, one after another: each archive is opened
+    // once. Archives are shared out a batch at a time and what a batch read is taken in on this
+    // thread, so that only a batch's parsed files are held at once.
+    std::vector<std::size_t> archiveStarts; // into readOrder
+    for (std::size_t i = 0; i < readOrder.size(); ++i)
+        if (i == 0 || scripts[readOrder[i]].file.path != scripts[readOrder[i - 1]].file.path)
+            archiveStarts.push_back(i);
+    archiveStarts.push_back(readOrder.size());
+    auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
+    struct Parsed {
+        bool tried = false;
+        std::optional<std::vector<InfoBlock>> blocks; // nothing when it could not be read
+    };
+    constexpr std::size_t batchFiles = 1024;
+    // Readers handed from one archive to the next, so that each keeps its folder open: at most
+    // one for each thread.
+    std::mutex readersLock;
+    std::vector<std::unique_ptr<GameFileReader>> readers;
+    std::vector<GameFileReader*> idle;
+    auto takeReader = [&] {
+        const std::lock_guard<std::mutex> guard(readersLock);
+        if (idle.empty())
+            return readers.emplace_back(std::make_unique<GameFileReader>()).get();
+        GameFileReader* reader = idle.back();
+        idle.pop_back();
+        return reader;
+    };
+    auto giveBack = [&](GameFileReader* reader) {
+        const std::lock_guard<std::mutex> guard(readersLock);
+        idle.push_back(reader);
+    };
+    for (std::size_t first = 0; first + 1 < archiveStarts.size() && !stopped();) {
+        std::size_t last = first;
+        while (last + 1 < archiveStarts.size() &&
+               archiveStarts[last] - archiveStarts[first] < batchFiles)
+            ++last;
+        const std::size_t from = archiveStarts[first];
+        std::vector<Parsed> parsed(archiveStarts[last] - from);
+        spread(last - first, threads, [&](std::size_t k) {
+            GameFileReader* reader = takeReader();
+            for (std::size_t i = archiveStarts[first + k]; i < archiveStarts[first + k + 1]; ++i) {
+                if (stopped())
+                    break;
+                Parsed& p = parsed[i - from];
+                p.tried = true;
+                if (const std::optional<QByteArray> bytes =
+                        reader->read(scripts[readOrder[i]].file, largestInfoFile))
+                    p.blocks = parseInfoBlocks(*bytes);
+            }
+            giveBack(reader);
+        });
+        for (std::size_t i = from; i < archiveStarts[last]; ++i) {
+            Parsed& p = parsed[i - from];
+            if (!p.tried)
+                continue;
+            ++out.readCount;
+            if (p.blocks)
+                merge(readOrder[i], *p.blocks);
+            else
+                failed.push_back(readOrder[i]);
+        }
+        first = last;
     }
-    out.opened = reader.archivesOpened();
+    for (const std::unique_ptr<GameFileReader>& reader : readers)
+        out.opened += reader->archivesOpened();
     std::sort(failed.begin(), failed.end());
     for (const std::size_t at : failed)
         out.notRead.append(scripts[at].file.describe());

@@ -50,9 +50,11 @@ constexpr qint64 largestInfoFile = 8192 - 1;
 class MapTitles {
 public:
     // Every map's title from one pass over the scripts/ files of files, each archive opened once
-    // for all the files read from it. Once stop is set the pass ends after the file at hand, with
-    // what it read so far.
-    static MapTitles read(const GameFiles& files, const std::atomic<bool>* stop = nullptr);
+    // for all the files read from it, the archives read on up to threads threads; the result does
+    // not depend on how many. Once stop is set the pass ends after the files at hand, with what
+    // it read so far.
+    static MapTitles read(const GameFiles& files, const std::atomic<bool>* stop = nullptr,
+                          int threads = 1);
 
     // The title of map, when the data gives one.
     const MapTitle* find(QByteArrayView map) const;

@@ -22,6 +22,9 @@ constexpr std::uint8_t ownArt = 16;       // its folder's art holds the next rec
 constexpr std::uint8_t sameArt = 32;      // its art is that of the last entry with art
 constexpr std::uint8_t knownFlags = kindMask | ownDevice | ownChangeTime | ownArt | sameArt;
 
+// What the index says of an entry's art.
+enum class ArtWritten : std::uint8_t { none, own, same };
+
 std::uint32_t checksumOf(QByteArrayView bytes) {
     // zlib takes lengths as unsigned int: a larger index is summed in parts.
     uLong sum = crc32(0, nullptr, 0);
@@ -199,13 +202,6 @@ bool isKept(const MapNameCache::Kept& entry) {
 
 // Whether the index holds the art of an entry it keeps: only as an earlier listing read it from
 // the archive of that identity.
-bool writesArt(const MapNameCache::Folder& folder, const MapNameCache::Kept& entry) {
-    const ArtState art = folder.artOf(entry).state;
-    return isKept(entry) && isKeptArt(art, entry.maps.hasFailed());
-}
-
-// What the index says of an entry's art.
-enum class ArtWritten { none, own, same };
 
 void writeEntry(Writer& out, const MapNameCache::Kept& entry, ArtWritten art,
                 FileIdentity& previous) {
@@ -262,41 +258,40 @@ std::size_t exactNamesOf(const MapNameCache::Folder& folder) {
                                      [](const auto& e) { return isExact(e.name); }));
 }
 
-// Calls each for every entry written, in order, with what is written of its art: a record of its
-// own, or the same as the last one written (archives packed alike hold the same files), or none.
-template <class Each> void forEachWritten(const MapNameCache::Folder& folder, Each&& each) {
-    const std::size_t exactNames = exactNamesOf(folder);
+} // namespace
+
+// What is written of each entry's art: a record of its own, or the same as the last one written
+// (archives packed alike hold the same files), or none. Worked out once for the passes that count
+// and write the bytes.
+Encoding::FolderPlan Encoding::planOf(const MapNameCache::Folder& folder) {
+    FolderPlan plan;
+    plan.exactNames = exactNamesOf(folder);
+    plan.art.reserve(folder.inOrder().size());
     MapNameCache::Art last;
     for (const MapNameCache::Kept& entry : folder.inOrder()) {
-        if (!isWritten(folder, entry, exactNames))
-            continue;
         ArtWritten written = ArtWritten::none;
-        MapNameCache::Art art;
-        if (writesArt(folder, entry)) {
-            art = folder.artOf(entry);
-            written =
-                last.state != ArtState::Unknown && art == last ? ArtWritten::same : ArtWritten::own;
-            last = art;
+        if (isWritten(folder, entry, plan.exactNames) && isKept(entry)) {
+            const MapNameCache::Art art = folder.artOf(entry);
+            if (isKeptArt(art.state, entry.maps.hasFailed())) {
+                written = last.state != ArtState::Unknown && art == last ? ArtWritten::same
+                                                                         : ArtWritten::own;
+                if (written == ArtWritten::own)
+                    plan.artLength +=
+                        MapNameCache::Folder::artRecordSize(art.state, art.packed.size());
+                last = art;
+            }
         }
-        each(entry, written, art);
+        plan.art.push_back(std::uint8_t(written));
     }
+    return plan;
 }
 
-// The length of the records of a folder's art written in the index.
-qsizetype artLengthOf(const MapNameCache::Folder& folder) {
-    qsizetype length = 0;
-    forEachWritten(
-        folder, [&](const MapNameCache::Kept&, ArtWritten written, const MapNameCache::Art& art) {
-            if (written == ArtWritten::own)
-                length += MapNameCache::Folder::artRecordSize(art.state, art.packed.size());
-        });
-    return length;
-}
+namespace {
 
 void writeFolder(Writer& out, const QString& path, const MapNameCache::Folder& folder,
-                 qsizetype artLength) {
+                 const Encoding::FolderPlan& plan) {
     const std::vector<MapNameCache::Kept>& entries = folder.inOrder();
-    const std::size_t exactNames = exactNamesOf(folder);
+    const std::size_t exactNames = plan.exactNames;
     out.text(path);
     // Without all of its archives' names the folder's own identity proves nothing.
     const auto& source = folder.readFrom();
@@ -309,17 +304,14 @@ void writeFolder(Writer& out, const QString& path, const MapNameCache::Folder& f
     }
     out.number(exactNames);
     FileIdentity previous;
-    forEachWritten(folder,
-                   [&](const MapNameCache::Kept& entry, ArtWritten art, const MapNameCache::Art&) {
-                       writeEntry(out, entry, art, previous);
-                   });
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (isWritten(folder, entries[i], exactNames))
+            writeEntry(out, entries[i], ArtWritten(plan.art[i]), previous);
     // Straight from the cache's own records: no copy of them beside the index.
-    out.number(std::uint64_t(artLength));
-    forEachWritten(
-        folder, [&](const MapNameCache::Kept&, ArtWritten written, const MapNameCache::Art& art) {
-            if (written == ArtWritten::own)
-                out.artRecord(art);
-        });
+    out.number(std::uint64_t(plan.artLength));
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (ArtWritten(plan.art[i]) == ArtWritten::own)
+            out.artRecord(folder.artOf(entries[i]));
 }
 
 // Every read checks what is left; after the first failure each read gives zero and the decoder
@@ -510,9 +502,11 @@ std::optional<MapNameCache::Folder> readFolder(Reader& in) {
     QByteArray records = written.toByteArray();
     qsizetype at = 0;
     std::uint32_t last = 0;
+    ArtState lastState = ArtState::Unknown;
     for (const auto& [i, art] : withArt) {
         if (art == sameArt) {
-            if (last == 0)
+            // The art of the last entry with art, which a listing keeps for this one too.
+            if (last == 0 || !isKeptArt(lastState, entries[i].maps.hasFailed()))
                 return std::nullopt;
             entries[i].art = last;
             continue;
@@ -522,14 +516,10 @@ std::optional<MapNameCache::Folder> readFolder(Reader& in) {
             !isKeptArt(record.state, entries[i].maps.hasFailed()))
             return std::nullopt;
         last = std::uint32_t(at + 1);
+        lastState = record.state;
         entries[i].art = last;
         at = record.at + record.packed.size();
     }
-    // An entry taking the art of the last one takes what a listing would keep of it.
-    for (const auto& [i, art] : withArt)
-        if (!isKeptArt(MapNameCache::Folder::artRecordAt(records, entries[i].art - 1).state,
-                       entries[i].maps.hasFailed()))
-            return std::nullopt;
     if (at != records.size() || !folder.restore(std::move(entries), std::move(records)))
         return std::nullopt;
     return folder;
@@ -547,10 +537,9 @@ Encoding::Encoding(const MapNameCache::Folders& folders, const QString& gameFold
         if (isExact(it.key()))
             paths.append(it.key());
     paths.sort();
-    // Worked out once: both passes need the length before the records.
-    artLengths.reserve(std::size_t(paths.size()));
+    plans.reserve(std::size_t(paths.size()));
     for (const QString& path : paths)
-        artLengths.push_back(artLengthOf(*folders.constFind(path)));
+        plans.push_back(planOf(*folders.constFind(path)));
     Writer counting;
     writeBody(counting);
     bytes = std::size_t(headerSize) + counting.size();
@@ -561,7 +550,7 @@ void Encoding::writeBody(Writer& body) const {
     body.text(lister);
     body.number(std::uint64_t(paths.size()));
     for (qsizetype i = 0; i < paths.size(); ++i)
-        writeFolder(body, paths[i], *folders.constFind(paths[i]), artLengths[std::size_t(i)]);
+        writeFolder(body, paths[i], *folders.constFind(paths[i]), plans[std::size_t(i)]);
 }
 
 void Encoding::writeInto(char* to) const {

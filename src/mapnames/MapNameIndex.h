@@ -55,6 +55,12 @@ class Writer;
 // its own. The folders, game folder and lister must outlive it.
 class Encoding {
 public:
+    // What is written of the art of a folder's entries (see the .cpp).
+    struct FolderPlan {
+        std::size_t exactNames = 0;
+        std::vector<std::uint8_t> art; // for each entry
+        qsizetype artLength = 0;
+    };
 
     // Counts the bytes: a pass over every entry.
     Encoding(const MapNameCache::Folders& folders, const QString& gameFolder,
@@ -66,12 +72,13 @@ public:
 
 private:
     void writeBody(Writer& body) const;
+    static FolderPlan planOf(const MapNameCache::Folder& folder);
 
     const MapNameCache::Folders& folders;
     const QString& gameFolder;
     const QString& lister;
     QStringList paths;
-    std::vector<qsizetype> artLengths; // of the art records of each of paths
+    std::vector<FolderPlan> plans; // for each of paths
     std::size_t bytes = 0;
 };
 

@@ -203,4 +203,38 @@ TEST(MapTitles, AScanAndAPassAskedToStopReadNoMore) {
         0);
 }
 
+// Archives shared out over threads, batch by batch: the same blocks win, the same files are
+// read and refused, each archive is opened once.
+TEST(MapTitles, AreTheSameReadOnAnyNumberOfThreads) {
+    const GameFolder game;
+    // More script files than one batch holds.
+    for (int i = 0; i < 400; ++i)
+        game.writeFilledArchive(
+            QStringLiteral("mod/p%1.pk3").arg(i, 4, 10, QChar(u'0')),
+            {{QStringLiteral("scripts/p%1.arena").arg(i),
+              QStringLiteral("{ map shared%1 longname \"From %2\" }").arg(i % 50).arg(i).toUtf8()},
+             {QStringLiteral("scripts/d%1.defi").arg(i % 300),
+              QStringLiteral("{ map d%1 author \"%2\" }").arg(i % 300).arg(i).toUtf8()},
+             {QStringLiteral("scripts/big%1.arena").arg(i % 3 == 0 ? i : -1),
+              QByteArray(i % 3 == 0 ? 9000 : 10, ' ')}});
+    game.write("mod/scripts/loose.arena", "{ map shared7 longname Loose }");
+    const GameFiles files = scanGame(game);
+    auto told = [&](int threads) {
+        const MapTitles titles = MapTitles::read(files, nullptr, threads);
+        QStringList lines = titles.unreadable();
+        lines << QString::number(titles.filesRead()) << QString::number(titles.archivesOpened())
+              << QString::number(titles.size());
+        for (int m = 0; m < 50; ++m)
+            lines << relative(titles.find(QStringLiteral("shared%1").arg(m).toUtf8())->arenaFile,
+                              game);
+        for (int d = 0; d < 300; d += 3)
+            lines << titles.find(QStringLiteral("d%1").arg(d).toUtf8())->author();
+        return lines;
+    };
+    const QStringList one = told(1);
+    EXPECT_EQ(one.at(one.size() - 150 - 1), "350"); // 50 shared names, 300 described
+    EXPECT_EQ(told(2), one);
+    EXPECT_EQ(told(4), one);
+}
+
 } // namespace
