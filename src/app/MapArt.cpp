@@ -104,6 +104,8 @@ void MapArt::waitUntilIdle() {
 }
 
 void MapArt::work() {
+    // Small reads and a few directories: nearly all system calls, which the cores share.
+    constexpr int threads = 4;
     const std::vector<QByteArray> below{QByteArrayLiteral("levelshots/"),
                                         QByteArrayLiteral("scripts/")};
     std::unique_lock guard(lock);
@@ -121,8 +123,7 @@ void MapArt::work() {
             // say) leaves them out instead of ending the program from this thread.
             auto result = std::make_shared<GameFiles>();
             try {
-                *result = GameFiles::fromListing(path, listed, below, MapTitles::readingThreads,
-                                                 &abandonScan);
+                *result = GameFiles::fromListing(path, listed, below, threads, &abandonScan);
             } catch (const std::exception&) {
                 *result = GameFiles();
             }
@@ -153,7 +154,7 @@ void MapArt::work() {
             guard.unlock();
             auto result = std::make_shared<MapTitles>();
             try {
-                *result = MapTitles::read(*from, &abandonScan);
+                *result = MapTitles::read(*from, &abandonScan, threads);
             } catch (const std::exception&) {
                 *result = MapTitles();
             }
