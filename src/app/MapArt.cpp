@@ -106,16 +106,16 @@ void MapArt::waitUntilIdle() {
 void MapArt::work() {
     // Small reads and a few directories: nearly all system calls, which the cores share.
     constexpr int threads = 4;
-    const std::vector<QByteArray> below{QByteArrayLiteral("levelshots/"),
-                                        QByteArrayLiteral("scripts/")};
+    // Pictures first, from the levelshots alone: the scripts, read after, are most of the work.
+    const std::vector<QByteArray> pictureFolder{QByteArrayLiteral("levelshots/")};
+    const std::vector<QByteArray> scriptFolder{QByteArrayLiteral("scripts/")};
     std::unique_lock guard(lock);
     for (;;) {
         const quint64 started = generation;
         if (scanAsked && !found) {
             const SearchPath path = *folders;
             // Handed over: the listing's archives are read once, by this scan.
-            const std::vector<ListedFolderArt> listed = std::move(listedFiles);
-            listedFiles.clear();
+            const std::vector<ListedFolderArt> listed = listedFiles;
             // Under the lock: a rescan from now on abandons this scan.
             abandonScan = false;
             guard.unlock();
@@ -123,7 +123,8 @@ void MapArt::work() {
             // say) leaves them out instead of ending the program from this thread.
             auto result = std::make_shared<GameFiles>();
             try {
-                *result = GameFiles::fromListing(path, listed, below, threads, &abandonScan);
+                *result =
+                    GameFiles::fromListing(path, listed, pictureFolder, threads, &abandonScan);
             } catch (const std::exception&) {
                 *result = GameFiles();
             }
@@ -150,11 +151,16 @@ void MapArt::work() {
                 emit pictureReadyOnWorker(map, QPrivateSignal());
             }
         } else if (found && !titles) {
-            const std::shared_ptr<const GameFiles> from = found;
+            const SearchPath path = *folders;
+            // Handed over: the listing's archives are not needed after this.
+            const std::vector<ListedFolderArt> listed = std::move(listedFiles);
+            listedFiles.clear();
             guard.unlock();
             auto result = std::make_shared<MapTitles>();
             try {
-                *result = MapTitles::read(*from, &abandonScan, threads);
+                const GameFiles scripts =
+                    GameFiles::fromListing(path, listed, scriptFolder, threads, &abandonScan);
+                *result = MapTitles::read(scripts, &abandonScan, threads);
             } catch (const std::exception&) {
                 *result = MapTitles();
             }
