@@ -128,7 +128,6 @@ GameFiles GameFiles::scan(const SearchPath& path, const std::vector<QByteArray>&
 GameFiles GameFiles::fromListing(const SearchPath& path, const std::vector<ListedFolderArt>& listed,
                                  const std::vector<QByteArray>& below, int threads,
                                  const std::atomic<bool>* stop) {
-    auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
     std::vector<QByteArray> normalBelow;
     for (const QByteArray& folder : below)
         normalBelow.push_back(normalGamePath(folder));
@@ -168,18 +167,8 @@ GameFiles GameFiles::fromListing(const SearchPath& path, const std::vector<Liste
             for (const QString& name : names)
                 archives.push_back({pathIn(archiveFolder, name), ArtState::Unknown, {}, {}, 0, 0});
         }
-        // Reading the directories left unread is nearly all system calls, which two cores do
-        // twice as fast; the files are then added in search order whatever the order they were
-        // read in.
-        std::vector<ArchiveFiles> read(archives.size());
-        spread(archives.size(), threads, [&](std::size_t i) {
-            if (!stopped())
-                read[i] = filesOf(archives[i], normalBelow);
-        });
-        if (stopped())
+        if (!found.addArchives(archives, normalBelow, threads, stop))
             return found;
-        for (std::size_t i = 0; i < archives.size(); ++i)
-            found.addArchive(archives[i].path, std::move(read[i]));
     }
     return found;
 }
@@ -187,26 +176,35 @@ GameFiles GameFiles::fromListing(const SearchPath& path, const std::vector<Liste
 GameFiles GameFiles::fromArchives(const std::vector<SearchedFolder>& folders,
                                   const std::vector<QByteArray>& below, int threads,
                                   const std::atomic<bool>* stop) {
-    auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
     std::vector<QByteArray> normalBelow;
     for (const QByteArray& folder : below)
         normalBelow.push_back(normalGamePath(folder));
     GameFiles found;
     for (const SearchedFolder& folder : folders) {
         found.addLooseFiles(folder.looseFolder, below, stop);
-        const std::vector<ArchiveArt>& archives = folder.archives;
-        // Unpacked on the threads, which also read the archives the listing did not.
-        std::vector<ArchiveFiles> read(archives.size());
-        spread(archives.size(), threads, [&](std::size_t i) {
-            if (!stopped())
-                read[i] = filesOf(archives[i], normalBelow);
-        });
-        if (stopped())
+        if (!found.addArchives(folder.archives, normalBelow, threads, stop))
             return found;
-        for (std::size_t i = 0; i < archives.size(); ++i)
-            found.addArchive(archives[i].path, std::move(read[i]));
     }
     return found;
+}
+
+bool GameFiles::addArchives(const std::vector<ArchiveArt>& archives,
+                            const std::vector<QByteArray>& normalBelow, int threads,
+                            const std::atomic<bool>* stop) {
+    auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
+    // Unpacking, and reading the directories the listing did not, is nearly all system calls and
+    // small copies, which the cores share; the files are then added in the order given whatever
+    // the order they were read in.
+    std::vector<ArchiveFiles> read(archives.size());
+    spread(archives.size(), threads, [&](std::size_t i) {
+        if (!stopped())
+            read[i] = filesOf(archives[i], normalBelow);
+    });
+    if (stopped())
+        return false;
+    for (std::size_t i = 0; i < archives.size(); ++i)
+        addArchive(archives[i].path, std::move(read[i]));
+    return true;
 }
 
 void GameFiles::addArchive(const QString& path, ArchiveFiles read) {

@@ -115,6 +115,11 @@ private:
     static ArchiveFiles filesOf(const QString& path, const std::vector<QByteArray>& below);
     static ArchiveFiles filesOf(const ArchiveArt& art, const std::vector<QByteArray>& below);
     void addArchive(const QString& path, ArchiveFiles read);
+    // Adds the archives' files in the order given, their directories unpacked (or read, for
+    // those the listing did not) on up to threads threads; false once stop is set.
+    bool addArchives(const std::vector<ArchiveArt>& archives,
+                     const std::vector<QByteArray>& normalBelow, int threads,
+                     const std::atomic<bool>* stop);
     void addLooseFiles(const QString& folder, const std::vector<QByteArray>& below,
                        const std::atomic<bool>* stop);
     void add(qint32 place, qint64 index, QByteArray stored,
